@@ -1,0 +1,63 @@
+// The diagrams of one document as the host keeps them in memory: numbers,
+// names, modified flags and symbols in document order, with their geometry
+// and relations. Loaded from and saved to JSON or BPMN documents.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kovdgm::host {
+
+// Two 16-bit values: x and y of a position, width and height of a size.
+using Pair16 = std::array<int16_t, 2>;
+
+struct Symbol {
+  int32_t id = 0;
+  int32_t type = 0;
+  std::string name;
+  Pair16 position{0, 0};  // right edge and bottom edge
+  Pair16 size{0, 0};      // width and height
+  std::optional<Pair16> label;  // name-label position, once written
+  int32_t origin = 0;       // connections (781, 782, 783)
+  int32_t destination = 0;  // connections
+  int32_t pool = 0;         // swimlanes (780): the pool's id, 0 for none
+  std::vector<int32_t> frames;  // group boxes (848): framed symbols' ids
+
+  bool operator==(const Symbol&) const = default;
+};
+
+struct Diagram {
+  int32_t number = 1;
+  std::string name;
+  bool modified = false;
+  std::vector<Symbol> symbols;
+
+  bool operator==(const Diagram&) const = default;
+
+  // The symbol with `id`, or nullptr.
+  Symbol* FindSymbol(int32_t id);
+  const Symbol* FindSymbol(int32_t id) const;
+};
+
+bool IsConnectionType(int32_t type);
+
+// All diagrams of one document. Symbol ids are unique across the document.
+class DiagramStore {
+ public:
+  std::vector<Diagram>& diagrams() { return diagrams_; }
+  const std::vector<Diagram>& diagrams() const { return diagrams_; }
+
+  // The diagram numbered `number`, or nullptr.
+  Diagram* FindDiagram(int32_t number);
+  const Diagram* FindDiagram(int32_t number) const;
+
+  bool operator==(const DiagramStore&) const = default;
+
+ private:
+  std::vector<Diagram> diagrams_;
+};
+
+}  // namespace kovdgm::host

@@ -1,0 +1,1 @@
+#include "host/json_document.h"

@@ -1,0 +1,1 @@
+#include "kovdgm/application.h"

@@ -1,0 +1,42 @@
+// Keyed records (|Key=value|Key=value|) and the small text formats that
+// travel between the steps: position and size pairs, connection records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kovdgm {
+
+inline constexpr size_t kMaxRecordLength = 32767;
+
+// Looks up the first "|key=" in `record`. True when found and closed by a
+// bar; `value` then holds the text up to that bar (possibly empty).
+// Otherwise false and `value` is empty.
+bool GetKeyValue(std::string_view key, std::string_view record,
+                 std::string& value);
+
+// The value of `key`, or "" when absent (callers that ignore the result).
+std::string KeyValue(std::string_view key, std::string_view record);
+
+// Appends "key=value|" to a record that ends with a bar (or starts one when
+// `record` is empty). Overflow error when the record would pass 32,767
+// characters.
+void AppendKeyValue(std::string& record, std::string_view key,
+                    std::string_view value);
+
+// Splits at the first blank into the rounded numeric values of the text
+// before it and of all the text after it. Without a blank, both keep their
+// values.
+void SplitNumberPair(std::string_view text, int16_t& first, int16_t& second);
+
+// The second number of a position / size text; 0 without a blank.
+int16_t GetPositionY(std::string_view text);
+int16_t GetSizeHeight(std::string_view text);
+
+// Head before the first bar, middle up to the second bar, tail the rest
+// (further bars included). Fewer than two bars: invalid-argument error.
+void SplitThreeFields(std::string_view text, std::string& head,
+                      std::string& middle, std::string& tail);
+
+}  // namespace kovdgm

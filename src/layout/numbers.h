@@ -1,0 +1,42 @@
+// Numbers as the layout reads and writes them: the numeric value of a text,
+// rounding half to even into 16 and 32 bits, decimal text, and the checked
+// 16-bit arithmetic that every step uses. Out of range is an overflow error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kovdgm {
+
+// The number a text begins with. Blanks, tabs and line feeds are skipped
+// wherever they stand; then an optional sign, digits and an optional decimal
+// point with further digits; reading stops at the first character that
+// cannot continue the number. "" or a text starting otherwise gives 0.
+// Examples: "  42  " -> 42, "12.5" -> 12.5, "1 2" -> 12, "12abc" -> 12.
+double NumericValue(std::string_view text);
+
+// Nearest integer, a half going to the even neighbour (12.5 -> 12,
+// 13.5 -> 14). Outside the target range: overflow error naming `what`.
+int16_t RoundTo16(double value, std::string_view what = "value");
+int32_t RoundTo32(double value, std::string_view what = "value");
+
+// NumericValue then RoundTo16 / RoundTo32.
+int16_t TextTo16(std::string_view text, std::string_view what = "value");
+int32_t TextTo32(std::string_view text, std::string_view what = "value");
+
+// An exact integer narrowed to 16 bits; overflow error when out of range.
+int16_t Checked16(int64_t value, std::string_view what = "value");
+
+// Checked 16-bit sum, difference and product.
+int16_t Add16(int32_t a, int32_t b, std::string_view what = "sum");
+int16_t Sub16(int32_t a, int32_t b, std::string_view what = "difference");
+int16_t Mul16(int32_t a, int32_t b, std::string_view what = "product");
+
+// Plain decimal: optional minus sign, digits, no blanks, no leading zeros.
+std::string DecimalText(int64_t value);
+
+// Two decimal integers joined by one blank ("250 130").
+std::string PairText(int64_t first, int64_t second);
+
+}  // namespace kovdgm

@@ -1,0 +1,1 @@
+#include "layout/run_loop_helpers.h"

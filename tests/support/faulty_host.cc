@@ -1,0 +1,98 @@
+#include "faulty_host.h"
+
+#include "kovdgm/errors.h"
+
+namespace kovdgm::testing {
+
+int FaultyHost::CallCount(const std::string& op) const {
+  auto it = counts_.find(op);
+  return it == counts_.end() ? 0 : it->second;
+}
+
+bool FaultyHost::Intercept(const std::string& op, int32_t& status) {
+  log_.push_back(op);
+  int nth = ++counts_[op];
+  if (failures_.count({op, nth}) != 0) {
+    throw HostCallError(op + " call " + std::to_string(nth) + " failed");
+  }
+  auto it = statuses_.find({op, nth});
+  if (it == statuses_.end()) return false;
+  status = it->second;
+  return true;
+}
+
+void FaultyHost::FindNextSymbol(int32_t diagram_id, int32_t previous,
+                                const std::string& name_filter,
+                                int32_t type_code, int32_t& found,
+                                int32_t& end) {
+  int32_t unused = 0;
+  Intercept("FindNextSymbol", unused);
+  inner_.FindNextSymbol(diagram_id, previous, name_filter, type_code, found,
+                        end);
+}
+
+void FaultyHost::OpenSymbol(int32_t diagram_id, int32_t handle,
+                            int32_t& reference, int32_t& status) {
+  if (Intercept("OpenSymbol", status)) return;
+  inner_.OpenSymbol(diagram_id, handle, reference, status);
+}
+
+void FaultyHost::OpenSymbolById(int32_t diagram_id, int32_t id,
+                                int32_t& reference, int32_t& status) {
+  if (Intercept("OpenSymbolById", status)) return;
+  inner_.OpenSymbolById(diagram_id, id, reference, status);
+}
+
+void FaultyHost::GetSymbolProperty(int32_t diagram_id, int32_t reference,
+                                   int32_t property_code, std::string& buffer,
+                                   int32_t length, int32_t& status) {
+  if (Intercept("GetSymbolProperty", status)) return;
+  inner_.GetSymbolProperty(diagram_id, reference, property_code, buffer,
+                           length, status);
+}
+
+void FaultyHost::SetSymbolProperty(int32_t diagram_id, int32_t reference,
+                                   int32_t property_code,
+                                   const std::string& text, int32_t& status) {
+  if (Intercept("SetSymbolProperty", status)) return;
+  inner_.SetSymbolProperty(diagram_id, reference, property_code, text,
+                           status);
+}
+
+void FaultyHost::CloseSymbol(int32_t diagram_id, int32_t reference,
+                             int32_t& status) {
+  if (Intercept("CloseSymbol", status)) {
+    // The reference is still closed, so that leak checks stay meaningful.
+    int32_t inner_status = 0;
+    inner_.CloseSymbol(diagram_id, reference, inner_status);
+    return;
+  }
+  inner_.CloseSymbol(diagram_id, reference, status);
+}
+
+void FaultyHost::RefreshDiagram(int32_t diagram_id, int32_t& status) {
+  if (Intercept("RefreshDiagram", status)) return;
+  inner_.RefreshDiagram(diagram_id, status);
+}
+
+void FaultyHost::SaveDiagram(int32_t diagram_id, int32_t& flag,
+                             int32_t& status) {
+  if (Intercept("SaveDiagram", status)) return;
+  inner_.SaveDiagram(diagram_id, flag, status);
+}
+
+void FaultyHost::FindNextRelated(int32_t previous, int32_t relation_code,
+                                 int32_t item_id, int32_t& found,
+                                 int32_t& end) {
+  int32_t unused = 0;
+  Intercept("FindNextRelated", unused);
+  inner_.FindNextRelated(previous, relation_code, item_id, found, end);
+}
+
+void FaultyHost::IsDiagramModified(int32_t& flag) {
+  int32_t unused = 0;
+  Intercept("IsDiagramModified", unused);
+  inner_.IsDiagramModified(flag);
+}
+
+}  // namespace kovdgm::testing
