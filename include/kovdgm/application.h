@@ -11,6 +11,7 @@
 namespace kovdgm {
 
 class LayoutGrid;
+struct RunState;
 
 // What a run hands back. ok is true when the run completed, and also when
 // the user declined the save question or there was nothing to lay out.
@@ -46,7 +47,14 @@ class Application {
   void IsPoolOrSwimlaneId(const std::string& id, const TextList& PoolList,
                           const TextList& SwimlaneList, bool& result);
 
+  // The run's phases, in the order Run calls them.
   void RunSteps(const std::string& CommandLine);
+  bool ConfirmSaved(HostModel& model, int32_t diagramId);
+  bool TakeInventories(RunState& state);
+  void PlaceThreads(RunState& state);
+  void PlaceOrphans(RunState& state);
+  void FitGroupBoxes(RunState& state);
+  void WriteBack(RunState& state);
 
   HostLauncher& launcher_;
   HostStringTable& strings_;

@@ -1,1 +1,15 @@
-int main() { return 0; }
+// The kovdgm command's entry point.
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/kovdgm_command.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  kovdgm::cli::Console console{std::cin, std::cout, std::cerr,
+                               isatty(STDIN_FILENO) != 0};
+  return kovdgm::cli::RunKovdgm(args, console);
+}

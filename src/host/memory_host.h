@@ -4,7 +4,11 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "host/diagram_store.h"
 #include "kovdgm/host_model.h"
@@ -64,16 +68,41 @@ class MemoryHost : public HostModel {
   void IsDiagramModified(int32_t& flag) override;
 
  private:
+  // Where an open reference points: the diagram and the symbol's index in
+  // its list. Symbols are never added or removed, so indexes stay valid.
   struct OpenSymbolEntry {
     int32_t diagram_number;
     size_t index;
   };
-  // Sketch only; the implementation may keep what it needs.
+  // A symbol's place in the working store: which diagram, which index.
+  struct SymbolPlace {
+    size_t diagram_index;
+    size_t index;
+  };
+
+  // The working diagram numbered `diagram_id`; throws HostCallError naming
+  // `operation` and the id when there is none.
+  Diagram& WorkingDiagram(int32_t diagram_id, const char* operation);
+  // The symbol behind an open reference of `diagram_id`, or nullptr.
+  Symbol* ReferencedSymbol(int32_t diagram_id, int32_t reference);
+  int32_t NewReference(int32_t diagram_number, size_t index);
+  // Where the symbol with `id` is, in the document or in one diagram.
+  std::optional<SymbolPlace> FindPlace(int32_t id) const;
+  std::optional<size_t> FindIndex(int32_t diagram_number, int32_t id) const;
+  void IndexSymbols();
+  std::vector<int32_t> FramedHandles(const SymbolPlace& group_box) const;
+  void FindFramedSymbol(int32_t previous, int32_t group_box_id,
+                        int32_t& found, int32_t& end) const;
+
   DiagramStore working_;
   DiagramStore saved_;
   int32_t active_diagram_;
   int32_t next_reference_ = 1;
   std::map<int32_t, OpenSymbolEntry> open_;
+  // Built once: the store's symbols are never added or removed. The first
+  // symbol of an id wins, as a search in document order would find it.
+  std::unordered_map<int32_t, SymbolPlace> places_;
+  std::map<std::pair<int32_t, int32_t>, size_t> indexes_;  // (diagram, id)
   int save_count_ = 0;
   int refresh_count_ = 0;
 };

@@ -29,6 +29,10 @@ inline constexpr std::string_view kSymbolDDID = "SymbolDDID";
 inline constexpr std::string_view kDummyLanePrefix = "DummyFor";
 inline constexpr std::string_view kUnaffiliatedLaneName = "DummyForUnaffiliateds";
 inline constexpr std::string_view kUnaffiliatedLanePosY = "9999";
+// SwimlaneDDID of every synthetic lane, and PoolDDID of the catch-all lane:
+// no symbol and no pool has the id 0.
+inline constexpr std::string_view kSyntheticLaneDDID = "0";
+inline constexpr std::string_view kUnaffiliatedLanePoolDDID = "0";
 
 // GroupBoxList
 inline constexpr std::string_view kGroupBoxName = "GroupBoxName";

@@ -1,0 +1,30 @@
+# Shared by the project's scripts: the Debian packages the build needs, and
+# a check that installs them (as root) or names the exact command (otherwise).
+KOVDGM_PACKAGES="cmake ninja-build g++ libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev libpugixml-dev libbenchmark-dev"
+KOVDGM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+KOVDGM_BUILD="${KOVDGM_BUILD:-$KOVDGM_ROOT/build}"
+
+# ensure_packages PACKAGE... : installs what is missing, or stops with the line.
+ensure_packages() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+      || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These Debian packages are missing. Install them, then run this again:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing ${missing[*]} ..."
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+configure_and_build() {
+  # shellcheck disable=SC2086
+  ensure_packages $KOVDGM_PACKAGES
+  cmake -S "$KOVDGM_ROOT" -B "$KOVDGM_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$KOVDGM_BUILD" -j "$(nproc)"
+}

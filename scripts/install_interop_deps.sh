@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what the interoperability test needs: Debian's chromium (only when
+# no chromium is on PATH) and the node packages of tests/interop (npm ci).
+set -euo pipefail
+
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+have_chromium() {
+  command -v chromium >/dev/null 2>&1 || [ -x /usr/bin/chromium ]
+}
+
+if ! have_chromium; then
+  sudo_prefix=""
+  if [ "$(id -u)" -ne 0 ]; then sudo_prefix="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo_prefix apt-get update
+  $sudo_prefix apt-get install -y --no-install-recommends chromium fonts-dejavu-core
+fi
+
+if ! command -v npm >/dev/null 2>&1; then
+  echo "install_interop_deps: npm is missing (Debian package npm)" >&2
+  exit 1
+fi
+
+cd "$repo_root/tests/interop"
+# playwright-core never downloads a browser of its own; chromium comes from Debian.
+PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund

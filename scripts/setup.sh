@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Fresh machine to first picture: installs what is missing, builds, and lays
+# out the bundled example into out/ together with its SVG picture.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+configure_and_build
+mkdir -p "$KOVDGM_ROOT/out"
+"$KOVDGM_BUILD/kovdgm" layout "$KOVDGM_ROOT/examples/order-handling.json" \
+  -o "$KOVDGM_ROOT/out/order-handling.json" --seed 1 \
+  --svg "$KOVDGM_ROOT/out/order-handling.svg"
+echo "Picture of the laid-out example: out/order-handling.svg"

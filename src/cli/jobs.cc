@@ -1,0 +1,122 @@
+#include "cli/jobs.h"
+
+#include "cli/kovdgm_command.h"
+
+#include <ostream>
+
+#include "host/diagram_store.h"
+#include "host/document_error.h"
+#include "host/document_file.h"
+#include "host/memory_host.h"
+#include "host/svg_renderer.h"
+#include "kovdgm/application.h"
+#include "layout/numbers.h"
+
+namespace kovdgm::cli {
+namespace {
+
+std::string Shown(const std::string& path) {
+  return path == "-" ? "standard output" : path;
+}
+
+host::DocumentFile LoadDocument(const std::string& input,
+                                const std::optional<std::string>& format,
+                                Console& console) {
+  host::DocumentFile document =
+      host::DocumentFile::Load(input, host::ChooseFormat(input, format));
+  for (const std::string& warning : document.warnings()) {
+    console.err << "kovdgm: " << input << ": warning: " << warning << "\n";
+  }
+  return document;
+}
+
+// The diagram that --diagram names, or the document's first.
+int32_t ChooseDiagram(const host::DiagramStore& store,
+                      const std::optional<int32_t>& wanted,
+                      const std::string& input) {
+  if (store.diagrams().empty()) {
+    throw host::DocumentError(input, "", "the document holds no diagram");
+  }
+  if (!wanted) return store.diagrams().front().number;
+  if (store.FindDiagram(*wanted) == nullptr) {
+    std::string numbers;
+    for (const host::Diagram& diagram : store.diagrams()) {
+      numbers += (numbers.empty() ? "" : ", ") + std::to_string(diagram.number);
+    }
+    throw UsageError{"--diagram " + std::to_string(*wanted) + ": " + input +
+                     " has no such diagram (it has " + numbers + ")"};
+  }
+  return *wanted;
+}
+
+// What a declined save question means for the user, and how to change it.
+void ReportDeclined(const ConsoleMessageBox& box, std::ostream& status) {
+  if (box.cancelled_without_terminal()) {
+    status << "not laid out: the diagram has unsaved changes and there is no "
+              "terminal to ask; give --save-first yes to save them first and "
+              "lay out, or --save-first no to leave the diagram as it is\n";
+  } else {
+    status << "not laid out: the diagram has unsaved changes and the answer "
+              "was "
+           << (box.answer() == kAnswerNo ? "No" : "Cancel") << "\n";
+  }
+}
+
+}  // namespace
+
+int RunLayoutJob(const LayoutOptions& options, Console& console) {
+  host::DocumentFile document =
+      LoadDocument(options.input, options.format, console);
+  int32_t diagram = ChooseDiagram(document.store(), options.diagram,
+                                  options.input);
+  std::string output = options.output.value_or(options.input);
+  std::ostream& status = output == "-" ? console.err : console.out;
+
+  host::MemoryHost model(document.store(), diagram);
+  host::MemoryLauncher launcher(model);
+  host::MemoryStringTable strings;
+  ConsoleMessageBox box(console, options.save_first);
+  std::unique_ptr<RandomSource> random = MakeRandomSource(options.seed);
+  Application application(launcher, strings, box, *random);
+  RunResult result = application.Run(DecimalText(diagram));
+
+  // The saved state is what the run committed; a run that saved nothing
+  // leaves the input as it was, while -o always gets a complete document.
+  if (model.has_saved() || options.output) {
+    document.Save(model.saved(), output);
+  }
+  if (options.svg) {
+    host::WriteSvgFile(*model.saved().FindDiagram(diagram), *options.svg);
+  }
+  if (!result.ok) {
+    console.err << "kovdgm: layout of diagram " << diagram << " in "
+                << options.input << " failed (" << ErrorCodeName(result.code)
+                << "): " << result.message << "\n";
+    return kExitLayoutFailed;
+  }
+  if (box.asked() && box.answer() != kAnswerYes) {
+    ReportDeclined(box, status);
+  } else if (box.warned()) {
+    status << "nothing to lay out in diagram " << diagram << " of "
+           << options.input << "\n";
+  } else {
+    status << "laid out diagram " << diagram << " of " << options.input
+           << " into " << Shown(output) << "\n";
+  }
+  return kExitDone;
+}
+
+int RunRenderJob(const RenderOptions& options, Console& console) {
+  host::DocumentFile document =
+      LoadDocument(options.input, options.format, console);
+  int32_t diagram = ChooseDiagram(document.store(), options.diagram,
+                                  options.input);
+  host::WriteSvgFile(*document.store().FindDiagram(diagram), options.output);
+  if (options.output != "-") {
+    console.out << "drew diagram " << diagram << " of " << options.input
+                << " into " << options.output << "\n";
+  }
+  return kExitDone;
+}
+
+}  // namespace kovdgm::cli

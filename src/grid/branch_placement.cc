@@ -1,0 +1,198 @@
+#include "grid/branch_placement.h"
+
+#include <string_view>
+
+#include "layout/keyed_record.h"
+#include "layout/layout_error.h"
+#include "layout/numbers.h"
+#include "layout/record_keys.h"
+
+namespace kovdgm {
+
+int16_t FirstRowOfLaneRecord(const std::string* record) {
+  double n = record == nullptr ? 1.0
+                               : NumericValue(KeyValue(kSwimlaneNumber, *record));
+  return RoundTo16((n - 1) * kRowsPerLane + 1, "first row of a lane band");
+}
+
+BranchPlacement::BranchPlacement(LayoutGrid& grid, TextList& ConnectionList,
+                                 const AffiliatedSymbolLists* lanes)
+    : grid_(grid),
+      ConnectionList_(ConnectionList),
+      lanes_(lanes),
+      R_(grid.LastRow()),
+      C_(grid.LastColumn()) {
+  IndexPlacedSymbols();
+}
+
+void BranchPlacement::IndexPlacedSymbols() {
+  for (int16_t r = 1; r <= grid_.LastRow(); ++r) {
+    for (int16_t c = 1; c <= grid_.LastColumn(); ++c) {
+      const std::string& text = grid_.Cell(r, c);
+      if (!text.empty()) first_cell_.emplace(text, CellPosition{r, c});
+    }
+  }
+}
+
+// FindSymbolInGrid over the array's own bounds, answered from the index.
+bool BranchPlacement::FindPlaced(const std::string& id,
+                                 CellPosition& cell) const {
+  // An empty id "stands" in the first free cell; the index holds no such.
+  if (id.empty()) return FindSymbolInGrid(grid_, id, cell.row, cell.column);
+  auto found = first_cell_.find(id);
+  if (found == first_cell_.end()) return false;
+  cell = found->second;
+  return true;
+}
+
+void BranchPlacement::Write(int16_t row, int16_t column, std::string_view id) {
+  grid_.Cell(row, column) = std::string(id);
+  if (id.empty()) return;
+  auto [found, added] =
+      first_cell_.emplace(std::string(id), CellPosition{row, column});
+  const CellPosition& known = found->second;
+  if (!added && (row < known.row || (row == known.row && column < known.column))) {
+    found->second = CellPosition{row, column};
+  }
+}
+
+int16_t BranchPlacement::AddColumn() {
+  int16_t column = Add16(grid_.LastColumn(), 1, "grid last column");
+  ResizeGrid(grid_, grid_.LastRow(), column);
+  return column;
+}
+
+int16_t BranchPlacement::FirstEmptyRow(int16_t column, int16_t from) const {
+  for (int16_t r = from; r <= R_; ++r) {
+    if (grid_.Cell(r, column).empty()) return r;
+  }
+  return 0;
+}
+
+void BranchPlacement::ParseConnections() {
+  connections_.clear();
+  std::string connection_id;
+  for (const std::string& record : ConnectionList_) {
+    Connection connection;
+    SplitThreeFields(record, connection_id, connection.origin,
+                     connection.destination);
+    connections_.push_back(std::move(connection));
+  }
+}
+
+void BranchPlacement::RemoveConnection(size_t k) {
+  ConnectionList_.erase(ConnectionList_.begin() + k);
+  connections_.erase(connections_.begin() + k);
+}
+
+void BranchPlacement::GrowAlongConnections() {
+  if (ConnectionList_.empty()) return;
+  RunPhase([this] { return SuccessorPass(); });
+  if (ConnectionList_.empty()) return;
+  RunPhase([this] { return PredecessorPass(); });
+}
+
+// Every placement ends its pass and the next pass starts again from the top.
+// A pass that met work but changed nothing leaves the grid and the list as
+// they were, so every further pass up to the cap would repeat it unchanged:
+// the phase may end there with the same result.
+template <typename Pass>
+void BranchPlacement::RunPhase(Pass pass) {
+  ParseConnections();
+  for (int passes = 0; passes < kMaxPlacementPasses; ++passes) {
+    widened_ = false;
+    PassOutcome outcome = pass();
+    if (outcome == PassOutcome::kChanged || widened_) continue;
+    return;
+  }
+}
+
+// Cells row by row, rows 1 to R and columns 1 to C; for each cell the
+// connections that start at it, in list order.
+BranchPlacement::PassOutcome BranchPlacement::SuccessorPass() {
+  std::unordered_map<std::string_view, std::vector<size_t>> by_origin;
+  for (size_t k = 0; k < connections_.size(); ++k) {
+    by_origin[connections_[k].origin].push_back(k);
+  }
+  bool met_work = false;
+  for (int16_t r = 1; r <= R_; ++r) {
+    for (int16_t c = 1; c <= C_; ++c) {
+      const std::string& text = grid_.Cell(r, c);
+      if (text.empty()) continue;
+      auto records = by_origin.find(text);
+      if (records == by_origin.end()) continue;
+      met_work = true;
+      for (size_t k : records->second) {
+        if (PlaceSuccessor(r, c, k)) return PassOutcome::kChanged;
+      }
+    }
+  }
+  return met_work ? PassOutcome::kWorkOnly : PassOutcome::kNoWork;
+}
+
+// True when the connection was used up (and the pass ends).
+bool BranchPlacement::PlaceSuccessor(int16_t row, int16_t column, size_t k) {
+  const std::string destination = connections_[k].destination;
+  CellPosition placed;
+  if (FindPlaced(destination, placed)) {
+    RemoveConnection(k);
+    return true;
+  }
+  // A successor of the last column gets one more column; C stays the bound
+  // of the scans, so widening again for the same C changes nothing.
+  if (column == C_ && grid_.LastColumn() == C_) {
+    AddColumn();
+    widened_ = true;
+  }
+  int16_t target = SuccessorRow(row, column + 1, destination);
+  if (target == 0) return false;
+  Write(target, column + 1, destination);
+  RemoveConnection(k);
+  return true;
+}
+
+int16_t BranchPlacement::SuccessorRow(int16_t row, int16_t column,
+                                      const std::string& destination) {
+  if (lanes_ == nullptr) {
+    if (grid_.Cell(row, column).empty()) return row;
+    return FirstEmptyRow(column, 1);
+  }
+  if (!lane_records_) lane_records_.emplace(*lanes_);
+  int16_t lane_row = FirstRowOfLaneRecord(lane_records_->Find(destination));
+  if (lane_row < 1 || lane_row > R_) {
+    ThrowInvalidArgument("the lane of symbol \"" + destination +
+                         "\" starts at grid row " + std::to_string(lane_row) +
+                         ", outside rows 1 to " + std::to_string(R_));
+  }
+  return FirstEmptyRow(column, lane_row);
+}
+
+// Connections in list order whose origin is unplaced and destination placed.
+BranchPlacement::PassOutcome BranchPlacement::PredecessorPass() {
+  bool met_work = false;
+  for (size_t k = 0; k < connections_.size(); ++k) {
+    CellPosition cell;
+    if (FindPlaced(connections_[k].origin, cell)) continue;
+    if (!FindPlaced(connections_[k].destination, cell)) continue;
+    met_work = true;
+    int16_t column = PredecessorColumn(cell.column);
+    if (column == 0) continue;
+    int16_t row = FirstEmptyRow(column, cell.row);
+    if (row == 0) continue;
+    Write(row, column, connections_[k].origin);
+    RemoveConnection(k);
+    return PassOutcome::kChanged;
+  }
+  return met_work ? PassOutcome::kWorkOnly : PassOutcome::kNoWork;
+}
+
+// The column left of a destination. Column 0 is no layout column: with
+// lanes it holds the lane labels and a predecessor of column 1 finds no
+// place; without lanes such a predecessor goes below it in column 1, which
+// moves nothing already placed.
+int16_t BranchPlacement::PredecessorColumn(int16_t column) const {
+  return column - 1;
+  return lanes_ == nullptr ? 1 : 0;
+}
+
+}  // namespace kovdgm

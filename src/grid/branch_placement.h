@@ -1,0 +1,88 @@
+// The growth of the placed part of the grid along the remaining connections,
+// shared by both thread placements: an unplaced successor goes one column to
+// the right of its origin, an unplaced predecessor one column to the left of
+// its destination, and each connection goes once both its ends are placed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "grid/layout_grid.h"
+#include "layout/affiliated_symbols.h"
+#include "layout/text_list.h"
+#include "threads/affiliated_record_index.h"
+
+namespace kovdgm {
+
+inline constexpr int kMaxPlacementPasses = 1000;
+
+// First row of the lane band of the symbol whose affiliated record this is:
+// (n - 1) × 20 + 1 for its SwimlaneNumber n ("" counts as 0); lane 1 when
+// there is no record (nullptr).
+int16_t FirstRowOfLaneRecord(const std::string* record);
+
+class BranchPlacement {
+ public:
+  // Takes the grid's last row and column now as R and C, the bounds of every
+  // scan of this call. Without lanes (`lanes` null) a successor goes to the
+  // row of its origin or else the first free row of its column; with lanes
+  // its search starts at the first row of its own lane's band.
+  BranchPlacement(LayoutGrid& grid, TextList& ConnectionList,
+                  const AffiliatedSymbolLists* lanes);
+
+  int16_t R() const { return R_; }
+  int16_t C() const { return C_; }
+
+  // Writes `id` into a cell and keeps the placed-symbol lookup current.
+  void Write(int16_t row, int16_t column, std::string_view id);
+
+  // Adds one column past the grid's own last column; returns its number.
+  int16_t AddColumn();
+
+  // First row among `from` to R whose cell in `column` is empty; 0 if none.
+  int16_t FirstEmptyRow(int16_t column, int16_t from) const;
+
+  // Successor passes, then predecessor passes while connections remain; each
+  // phase ends after a pass that meets no work, and after 1000 passes.
+  void GrowAlongConnections();
+
+ private:
+  struct CellPosition {
+    int16_t row = 0;
+    int16_t column = 0;
+  };
+  struct Connection {
+    std::string origin;
+    std::string destination;
+  };
+  enum class PassOutcome { kNoWork, kWorkOnly, kChanged };
+
+  void IndexPlacedSymbols();
+  bool FindPlaced(const std::string& id, CellPosition& cell) const;
+  void ParseConnections();
+  void RemoveConnection(size_t k);
+  template <typename Pass>
+  void RunPhase(Pass pass);
+  PassOutcome SuccessorPass();
+  bool PlaceSuccessor(int16_t row, int16_t column, size_t k);
+  int16_t SuccessorRow(int16_t row, int16_t column,
+                       const std::string& destination);
+  PassOutcome PredecessorPass();
+  int16_t PredecessorColumn(int16_t column) const;
+
+  LayoutGrid& grid_;
+  TextList& ConnectionList_;
+  const AffiliatedSymbolLists* lanes_;
+  std::optional<AffiliatedRecordIndex> lane_records_;
+  int16_t R_;
+  int16_t C_;
+  bool widened_ = false;
+  // The first cell of each placed id in FindSymbolInGrid's scan order.
+  std::unordered_map<std::string, CellPosition> first_cell_;
+  std::vector<Connection> connections_;
+};
+
+}  // namespace kovdgm

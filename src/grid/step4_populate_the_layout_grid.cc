@@ -1,0 +1,253 @@
+#include "grid/step4_populate_the_layout_grid.h"
+
+#include <unordered_set>
+
+#include "grid/branch_placement.h"
+#include "layout/keyed_record.h"
+#include "layout/layout_error.h"
+#include "layout/numbers.h"
+#include "threads/affiliated_record_index.h"
+#include "threads/thread_text.h"
+
+namespace kovdgm {
+namespace {
+
+// A lane takes threads only into the first ten rows of its band.
+constexpr int16_t kThreadRowsPerBand = 10;
+
+int16_t BandFirstRow(int16_t lane) {
+  return Add16(Mul16(lane - 1, kRowsPerLane, "lane band start"), 1,
+               "lane band start");
+}
+
+bool RowEmptyIn(const LayoutGrid& grid, int16_t row, int16_t last_column) {
+  for (int16_t c = 1; c <= last_column; ++c) {
+    if (!grid.Cell(row, c).empty()) return false;
+  }
+  return true;
+}
+
+int16_t FirstEmptyGridRow(const LayoutGrid& grid, int16_t from, int16_t to,
+                          int16_t last_column) {
+  for (int16_t r = from; r <= to; ++r) {
+    if (RowEmptyIn(grid, r, last_column)) return r;
+  }
+  return 0;
+}
+
+// The last row holding anything in the layout columns, widened ones
+// included, so that cutting the grid to it never drops a symbol.
+int16_t LastRowInUse(const LayoutGrid& grid) {
+  for (int16_t r = grid.LastRow(); r >= 1; --r) {
+    if (!RowEmptyIn(grid, r, grid.LastColumn())) return r;
+  }
+  return 0;
+}
+
+// Without lanes every entry needs a column and the thread an empty row.
+void MakeRoomForThread(LayoutGrid& grid, size_t entry_count) {
+  int16_t columns = Checked16(static_cast<int64_t>(entry_count),
+                              "thread entry count");
+  if (columns > grid.LastColumn()) ResizeGrid(grid, grid.LastRow(), columns);
+  if (FirstEmptyGridRow(grid, 1, grid.LastRow(), grid.LastColumn()) == 0) {
+    ResizeGrid(grid, Add16(grid.LastRow(), 1, "grid last row"),
+               grid.LastColumn());
+  }
+}
+
+struct LaneEntry {
+  std::string_view id;
+  int16_t lane = 1;
+  int16_t column = 0;
+};
+
+// "id\p" entries; a lane number outside 1 to laneCount (an orphan of no
+// lane carries an empty one) counts as lane 1.
+std::vector<LaneEntry> ReadLaneEntries(
+    const std::vector<std::string_view>& entries, int16_t laneCount) {
+  std::vector<LaneEntry> lane_entries;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::string_view entry = entries[i];
+    size_t separator = entry.find(kLaneSeparator);
+    if (separator == std::string_view::npos) {
+      ThrowInvalidArgument("thread entry \"" + std::string(entry) +
+                           "\" has no lane number after a backslash");
+    }
+    int16_t p = TextTo16(entry.substr(separator + 1), "lane number");
+    LaneEntry lane_entry;
+    lane_entry.id = entry.substr(0, separator);
+    lane_entry.lane = p >= 1 && p <= laneCount ? p : 1;
+    lane_entry.column = Checked16(static_cast<int64_t>(i) + 1, "thread column");
+    lane_entries.push_back(lane_entry);
+  }
+  return lane_entries;
+}
+
+void RequireLaneBands(const LayoutGrid& grid, int16_t laneCount) {
+  if (laneCount >= 1 && int32_t{laneCount} * kRowsPerLane <= grid.LastRow()) {
+    return;
+  }
+  ThrowInvalidArgument("lane count " + std::to_string(laneCount) +
+                       " does not fit the grid's rows 1 to " +
+                       std::to_string(grid.LastRow()) +
+                       " at 20 rows per lane");
+}
+
+void WriteLaneLabels(LayoutGrid& grid) {
+  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
+    grid.Cell(r, 0) = DecimalText((r - 1) / kRowsPerLane + 1);
+  }
+}
+
+// For a lane whose ten thread rows are taken: the first row of its band
+// that is free in every column its entries go to; 0 when there is none.
+int16_t SharedBandRow(const LayoutGrid& grid, int16_t lane,
+                      const std::vector<LaneEntry>& entries) {
+  int16_t first = BandFirstRow(lane);
+  for (int16_t r = first; r < first + kRowsPerLane; ++r) {
+    bool free = true;
+    for (const LaneEntry& entry : entries) {
+      if (entry.lane == lane && !grid.Cell(r, entry.column).empty()) {
+        free = false;
+        break;
+      }
+    }
+    if (free) return r;
+  }
+  return 0;
+}
+
+// Last resort, still inside the lane's band (the band decides the lane the
+// symbol is drawn in): the first band row free in the entry's own column,
+// else the band's first free cell in columns 1 to C, rows outer, else the
+// band's first row of a new column. Nothing placed is moved.
+void WriteInBand(BranchPlacement& placement, const LayoutGrid& grid,
+                 const LaneEntry& entry) {
+  int16_t first = BandFirstRow(entry.lane);
+  int16_t last = static_cast<int16_t>(first + kRowsPerLane - 1);
+  int16_t row = placement.FirstEmptyRow(entry.column, first);
+  if (row != 0 && row <= last) {
+    placement.Write(row, entry.column, entry.id);
+    return;
+  }
+  for (int16_t r = first; r <= last; ++r) {
+    for (int16_t c = 1; c <= placement.C(); ++c) {
+      if (!grid.Cell(r, c).empty()) continue;
+      placement.Write(r, c, entry.id);
+      return;
+    }
+  }
+  placement.Write(first, placement.AddColumn(), entry.id);
+}
+
+// All entries of one lane go into the same row, found before any is written.
+void WriteLaneThread(BranchPlacement& placement, const LayoutGrid& grid,
+                     const std::vector<LaneEntry>& entries,
+                     std::vector<int16_t> rows) {
+  std::vector<bool> searched(rows.size(), false);
+  for (const LaneEntry& entry : entries) {
+    if (rows[entry.lane] == 0 && !searched[entry.lane]) {
+      rows[entry.lane] = SharedBandRow(grid, entry.lane, entries);
+      searched[entry.lane] = true;
+    }
+  }
+  for (const LaneEntry& entry : entries) {
+    if (rows[entry.lane] != 0) {
+      placement.Write(rows[entry.lane], entry.column, entry.id);
+    } else {
+      WriteInBand(placement, grid, entry);
+    }
+  }
+}
+
+}  // namespace
+
+int16_t PopulateTheLayoutGrid(bool hasLanes, int16_t laneCount,
+                              LayoutGrid& grid, TextList& ConnectionList,
+                              const AffiliatedSymbolLists& affiliated,
+                              const std::string& threadText) {
+  if (!hasLanes) return PlaceThreadWithoutLanes(grid, ConnectionList, threadText);
+  return PlaceThreadInLanes(grid, ConnectionList, threadText, laneCount,
+                            affiliated);
+}
+
+int16_t PlaceThreadWithoutLanes(LayoutGrid& grid, TextList& ConnectionList,
+                                const std::string& threadText) {
+  std::vector<std::string_view> entries = ThreadEntries(threadText);
+  if (!entries.empty()) MakeRoomForThread(grid, entries.size());
+  BranchPlacement placement(grid, ConnectionList, nullptr);
+  if (!entries.empty()) {
+    int16_t row = FirstEmptyGridRow(grid, 1, placement.R(), placement.C());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      placement.Write(row, static_cast<int16_t>(i + 1), entries[i]);
+    }
+  }
+  DropPlacedConnections(ConnectionList, grid, placement.R(), placement.C());
+  placement.GrowAlongConnections();
+  return LastRowInUse(grid);
+}
+
+int16_t PlaceThreadInLanes(LayoutGrid& grid, TextList& ConnectionList,
+                           const std::string& threadText, int16_t laneCount,
+                           const AffiliatedSymbolLists& affiliated) {
+  RequireLaneBands(grid, laneCount);
+  std::vector<LaneEntry> entries =
+      ReadLaneEntries(ThreadEntries(threadText), laneCount);
+  // A later thread can be longer than the first, which sized the grid.
+  if (entries.size() > static_cast<size_t>(grid.LastColumn())) {
+    ResizeGrid(grid, grid.LastRow(), entries.back().column);
+  }
+  WriteLaneLabels(grid);
+  BranchPlacement placement(grid, ConnectionList, &affiliated);
+  std::vector<int16_t> free_rows;
+  FindFreeLaneRows(laneCount, placement.C(), grid, free_rows);
+  WriteLaneThread(placement, grid, entries, free_rows);
+  DropPlacedConnections(ConnectionList, grid, placement.R(), placement.C());
+  placement.GrowAlongConnections();
+  return placement.R();
+}
+
+void DropPlacedConnections(TextList& ConnectionList, const LayoutGrid& grid,
+                           int16_t last_row, int16_t last_column) {
+  // The grid does not change here, so one look at its cells answers every
+  // record; an empty id matches a free cell, as a cell-by-cell scan would.
+  std::unordered_set<std::string_view> placed;
+  bool has_free_cell = false;
+  for (int16_t r = 1; r <= last_row; ++r) {
+    for (int16_t c = 1; c <= last_column; ++c) {
+      const std::string& text = grid.Cell(r, c);
+      if (text.empty()) has_free_cell = true;
+      else placed.insert(text);
+    }
+  }
+  auto stands = [&](const std::string& id) {
+    return id.empty() ? has_free_cell : placed.count(id) != 0;
+  };
+  std::string connection_id, origin, destination;
+  std::erase_if(ConnectionList, [&](const std::string& record) {
+    SplitThreeFields(record, connection_id, origin, destination);
+    return stands(origin) && stands(destination);
+  });
+}
+
+void FindFreeLaneRows(int16_t laneCount, int16_t last_column,
+                      const LayoutGrid& grid, std::vector<int16_t>& freeRows) {
+  if (laneCount < 0) {
+    ThrowInvalidArgument("lane count " + std::to_string(laneCount) +
+                         " is negative");
+  }
+  freeRows.assign(static_cast<size_t>(laneCount) + 1, 0);
+  for (int16_t lane = 1; lane <= laneCount; ++lane) {
+    int16_t first = BandFirstRow(lane);
+    freeRows[lane] = FirstEmptyGridRow(
+        grid, first, static_cast<int16_t>(first + kThreadRowsPerBand - 1),
+        last_column);
+  }
+}
+
+int16_t FirstRowOfSymbolLane(const AffiliatedSymbolLists& affiliated,
+                             const std::string& id) {
+  return FirstRowOfLaneRecord(AffiliatedRecordIndex(affiliated).Find(id));
+}
+
+}  // namespace kovdgm

@@ -1,0 +1,62 @@
+// Step 4: lays one ThreadText into the LayoutGrid as a row of cells and grows
+// the placed part along the remaining connections (successors to the right,
+// predecessors to the left), removing each connection once both ends stand.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grid/layout_grid.h"
+#include "layout/affiliated_symbols.h"
+#include "layout/text_list.h"
+
+namespace kovdgm {
+
+// PlaceThreadWithoutLanes or PlaceThreadInLanes; returns the new
+// GridRowBound.
+int16_t PopulateTheLayoutGrid(bool hasLanes, int16_t laneCount,
+                              LayoutGrid& grid, TextList& ConnectionList,
+                              const AffiliatedSymbolLists& affiliated,
+                              const std::string& threadText);
+
+// The thread goes into the first row that is empty in every layout column,
+// entry i into column i. Room is made first: the grid widens to the thread's
+// entry count, and gains a row when no row is empty. A successor of the last
+// column widens the grid by one more column. Returns the last row holding a
+// symbol (0 for an empty grid), which covers every placed row.
+int16_t PlaceThreadWithoutLanes(LayoutGrid& grid, TextList& ConnectionList,
+                                const std::string& threadText);
+
+// Writes the lane labels into column 0, then puts each entry "id\p" into
+// column i of lane p's free row (FindFreeLaneRows); a lane number outside 1
+// to laneCount counts as lane 1. When a lane's first ten band rows are all
+// taken, its entries go to the first row of its band that is free in their
+// columns, else each to the first band row free in its own column, else to
+// the band's first free cell, else to the band's first row of a new column.
+// A successor of the last column widens the grid by one column; successors
+// start their search at their lane's first row. Returns the grid's last row.
+// Errors: laneCount below 1 or beyond the grid's bands, an entry without a
+// backslash (invalid argument).
+int16_t PlaceThreadInLanes(LayoutGrid& grid, TextList& ConnectionList,
+                           const std::string& threadText, int16_t laneCount,
+                           const AffiliatedSymbolLists& affiliated);
+
+// Removes every record whose origin and destination both stand in rows 1 to
+// last_row and columns 1 to last_column; the rest keep their order.
+void DropPlacedConnections(TextList& ConnectionList, const LayoutGrid& grid,
+                           int16_t last_row, int16_t last_column);
+
+// freeRows[L], for lanes 1 to laneCount, is the first of the first ten rows
+// of lane L's band that is empty in columns 1 to last_column, or 0 when none
+// is. freeRows is resized to laneCount + 1; entry 0 stays 0.
+void FindFreeLaneRows(int16_t laneCount, int16_t last_column,
+                      const LayoutGrid& grid, std::vector<int16_t>& freeRows);
+
+// The first row of the band of the lane of symbol `id`, from the SwimlaneNumber
+// of its first affiliated record; lane 1 when it has none.
+int16_t FirstRowOfSymbolLane(const AffiliatedSymbolLists& affiliated,
+                             const std::string& id);
+
+}  // namespace kovdgm

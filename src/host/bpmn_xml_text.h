@@ -1,0 +1,77 @@
+// Byte-level work on the text of a BPMN file: line numbers of offsets, the
+// extent of an element and of its attribute values, and a list of edits that
+// rewrites only the bytes it names, so everything else survives unchanged.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovdgm::host {
+
+// Line numbers (from 1) of byte offsets in one text.
+class LineIndex {
+ public:
+  explicit LineIndex(std::string_view text);
+  int LineOf(size_t offset) const;
+  int ColumnOf(size_t offset) const;
+
+ private:
+  std::vector<size_t> line_starts_;
+};
+
+// Where one element stands in the text. All offsets are byte offsets;
+// `end` is one past the closing '>' of the end tag (or of "/>").
+struct ElementSpan {
+  size_t begin = 0;            // the '<' of the start tag
+  size_t start_tag_end = 0;    // one past the '>' of the start tag
+  size_t end = 0;
+  bool self_closing = false;
+  size_t end_tag_begin = 0;    // the '<' of "</name>"; equals end when self-closing
+};
+
+// A value between quotes: [begin, end) excludes the quotes.
+struct ValueSpan {
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+// Scans the element whose start tag begins at `begin` (the '<'). Requires a
+// well-formed text (the caller parsed it first); a text that ends early
+// throws std::runtime_error rather than reading past it.
+ElementSpan ScanElement(std::string_view text, size_t begin);
+
+// The value of attribute `qualified_name` in the start tag of `span`.
+std::optional<ValueSpan> FindAttributeValue(std::string_view text,
+                                            const ElementSpan& span,
+                                            std::string_view qualified_name);
+
+// The blanks and tabs that open the line holding `offset`.
+std::string IndentOfLine(std::string_view text, size_t offset);
+
+// Replacements of byte ranges of one text; ranges must not overlap (an
+// insertion is a range of length 0). Apply leaves all other bytes alone.
+class TextEdits {
+ public:
+  void Replace(size_t begin, size_t end, std::string text);
+  void Insert(size_t at, std::string text) { Replace(at, at, std::move(text)); }
+  bool empty() const { return edits_.empty(); }
+  // Throws std::logic_error when two edits overlap.
+  std::string Apply(std::string_view original) const;
+
+ private:
+  struct Edit {
+    size_t begin;
+    size_t end;
+    std::string text;
+    size_t order;
+  };
+  std::vector<Edit> edits_;
+};
+
+// Text with the five XML special characters written as entities.
+std::string EscapeXml(std::string_view text);
+
+}  // namespace kovdgm::host

@@ -1,0 +1,547 @@
+// Draws a diagram as SVG: frames for pools and lanes, one shape per symbol
+// kind, orthogonal connection routes and names, in layers from back to front.
+#include "host/svg_renderer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "host/file_io.h"
+#include "kovdgm/host_model.h"
+
+namespace kovdgm::host {
+namespace {
+
+constexpr double kMargin = 20;
+constexpr double kBandWidth = 30;   // name band at the left of pools and lanes
+constexpr double kCharWidth = 7;    // a generous average for 12px sans-serif
+constexpr double kLineHeight = 14;
+constexpr double kBaseline = 11;    // from the top of a text line to its baseline
+constexpr double kTextPadding = 4;
+constexpr double kOutsideNameWidth = 120;  // wrap width of names under shapes
+constexpr double kLoopClearance = 20;     // self loops above a symbol
+constexpr double kBackLoopClearance = 30; // clears a name under the symbols
+
+struct Point {
+  double x;
+  double y;
+};
+
+// An axis-aligned box in diagram coordinates, x0 <= x1 and y0 <= y1.
+struct Box {
+  double x0;
+  double y0;
+  double x1;
+  double y1;
+  double Width() const { return x1 - x0; }
+  double Height() const { return y1 - y0; }
+  double CenterX() const { return (x0 + x1) / 2; }
+  double CenterY() const { return (y0 + y1) / 2; }
+};
+
+// Positions name the right and bottom edges; a negative size still gives a
+// proper box rather than an inverted one.
+Box BoxOf(Pair16 position, Pair16 size) {
+  const double x = position[0], y = position[1];
+  const double left = x - size[0], top = y - size[1];
+  return {std::min(x, left), std::min(y, top), std::max(x, left),
+          std::max(y, top)};
+}
+
+// Coordinates with at most one decimal, locale-independent, never "-0".
+std::string Number(double value) {
+  double rounded = std::round(value * 10) / 10;
+  if (rounded == 0) rounded = 0;
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded,
+                              std::chars_format::fixed, 1);
+  std::string text(buffer, result.ptr);
+  if (text.ends_with(".0")) text.resize(text.size() - 2);
+  return text;
+}
+
+// Length of a valid UTF-8 sequence starting at `text[i]`, or 0 when the
+// bytes there are malformed (overlong forms, surrogates, past U+10FFFF).
+size_t Utf8SequenceLength(std::string_view text, size_t i) {
+  const auto byte = [&](size_t k) {
+    return static_cast<unsigned char>(text[k]);
+  };
+  const unsigned char lead = byte(i);
+  size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2
+                  : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  }
+  if (length < 3) return length;
+  const unsigned char second = byte(i + 1);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+    return 0;
+  }
+  // U+FFFE and U+FFFF are not XML characters.
+  if (lead == 0xEF && second == 0xBF && byte(i + 2) >= 0xBE) return 0;
+  return length;
+}
+
+// Text that XML accepts: malformed bytes become U+FFFD, control characters
+// blanks; line feeds stay, since they break lines of names.
+std::string CleanText(std::string_view text) {
+  std::string clean;
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) {
+      clean += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    const char c = text[i];
+    if (length == 1 && static_cast<unsigned char>(c) < 0x20 && c != '\n') {
+      clean += ' ';
+    } else {
+      clean.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  return clean;
+}
+
+std::string EscapeXml(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&apos;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+bool IsContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+size_t CharacterCount(std::string_view text) {
+  return static_cast<size_t>(
+      std::count_if(text.begin(), text.end(),
+                    [](char c) { return !IsContinuationByte(c); }));
+}
+
+// Byte offset after the first `count` characters of `text`.
+size_t PrefixBytes(std::string_view text, size_t count) {
+  size_t i = 0;
+  for (size_t seen = 0; i < text.size(); ++i) {
+    if (!IsContinuationByte(text[i]) && seen++ == count) break;
+  }
+  return i;
+}
+
+// Greedy word wrap of one paragraph; a word longer than a line is cut.
+void WrapParagraph(std::string_view paragraph, size_t max_chars,
+                   std::vector<std::string>& lines) {
+  std::string line;
+  size_t start = 0;
+  while (start <= paragraph.size()) {
+    size_t end = std::min(paragraph.find(' ', start), paragraph.size());
+    std::string_view word = paragraph.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    while (CharacterCount(word) > max_chars) {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      const size_t cut = PrefixBytes(word, max_chars);
+      lines.emplace_back(word.substr(0, cut));
+      word.remove_prefix(cut);
+    }
+    if (word.empty()) continue;
+    if (!line.empty() && CharacterCount(line) + 1 + CharacterCount(word) > max_chars) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line.append(word);
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+}
+
+// The lines of a cleaned name wrapped to `width`; line feeds break lines.
+std::vector<std::string> WrapText(std::string_view name, double width) {
+  const size_t max_chars =
+      static_cast<size_t>(std::max(1.0, std::floor(width / kCharWidth)));
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t end = std::min(name.find('\n', start), name.size());
+    WrapParagraph(name.substr(start, end - start), max_chars, lines);
+    start = end + 1;
+  }
+  return lines;
+}
+
+double TextWidth(const std::vector<std::string>& lines) {
+  size_t widest = 0;
+  for (const std::string& line : lines) {
+    widest = std::max(widest, CharacterCount(line));
+  }
+  return static_cast<double>(widest) * kCharWidth;
+}
+
+// Orthogonal route from the side of `from` that faces `to` into the facing
+// side of `to`. Routes to a symbol on the left keep off the right sides,
+// where forward routes leave: one at the same height loops below both, one
+// higher or lower turns into the top or bottom of its destination.
+std::vector<Point> RouteConnection(const Box& from, const Box& to) {
+  const double dx_gap = std::max(to.x0 - from.x1, from.x0 - to.x1);
+  const double dy_gap = std::max(to.y0 - from.y1, from.y0 - to.y1);
+  const bool leftward = to.x1 <= from.x0;
+  if (leftward && dy_gap < 0) {
+    const double y = std::max(from.y1, to.y1) + kBackLoopClearance;
+    return {{from.CenterX(), from.y1}, {from.CenterX(), y},
+            {to.CenterX(), y}, {to.CenterX(), to.y1}};
+  }
+  if (leftward && dx_gap >= dy_gap) {
+    const double ey = to.CenterY() < from.CenterY() ? to.y1 : to.y0;
+    return {{from.x0, from.CenterY()}, {to.CenterX(), from.CenterY()},
+            {to.CenterX(), ey}};
+  }
+  if (dx_gap >= dy_gap) {
+    const double sx = from.x1, ex = to.x0;
+    if (from.CenterY() == to.CenterY()) {
+      return {{sx, from.CenterY()}, {ex, to.CenterY()}};
+    }
+    const double mx = (sx + ex) / 2;
+    return {{sx, from.CenterY()}, {mx, from.CenterY()}, {mx, to.CenterY()},
+            {ex, to.CenterY()}};
+  }
+  const bool downward = to.CenterY() >= from.CenterY();
+  const double sy = downward ? from.y1 : from.y0;
+  const double ey = downward ? to.y0 : to.y1;
+  if (from.CenterX() == to.CenterX()) {
+    return {{from.CenterX(), sy}, {to.CenterX(), ey}};
+  }
+  const double my = (sy + ey) / 2;
+  return {{from.CenterX(), sy}, {from.CenterX(), my}, {to.CenterX(), my},
+          {to.CenterX(), ey}};
+}
+
+// A connection from a symbol to itself: out of the right side, over the
+// top, down into the top.
+std::vector<Point> RouteSelfLoop(const Box& box) {
+  const double x = box.x1 + kLoopClearance, y = box.y0 - kLoopClearance;
+  return {{box.x1, box.CenterY()}, {x, box.CenterY()}, {x, y},
+          {box.CenterX(), y}, {box.CenterX(), box.y0}};
+}
+
+// Collects the SVG elements of the picture and the extent they cover.
+class Picture {
+ public:
+  void DrawFrame(const Symbol& symbol);
+  void DrawGroupBox(const Symbol& symbol);
+  void DrawConnection(const Symbol& connection, const Diagram& diagram);
+  void DrawFlowSymbol(const Symbol& symbol);
+  void DrawOutsideName(const Symbol& symbol);
+  std::string Finish(std::string_view title) const;
+
+ private:
+  void Cover(double x, double y);
+  void Cover(const Box& box) {
+    Cover(box.x0, box.y0);
+    Cover(box.x1, box.y1);
+  }
+  void Rectangle(const Box& box, double radius, std::string_view style);
+  void Polygon(const std::vector<Point>& points, std::string_view element,
+               std::string_view style);
+  void Circle(const Box& box, std::string_view style);
+  void Page(const Box& box);
+  void TextLines(const std::vector<std::string>& lines, double center_x,
+                 double top);
+  void NameInside(const Symbol& symbol, const Box& box);
+  void NameConnection(const Symbol& connection, const std::vector<Point>& route);
+  void NameAt(const std::vector<std::string>& lines, const Symbol& symbol,
+              double center_x, double top);
+
+  std::string body_;
+  bool covered_ = false;
+  Box extent_{0, 0, 0, 0};
+};
+
+void Picture::Cover(double x, double y) {
+  if (!covered_) {
+    extent_ = {x, y, x, y};
+    covered_ = true;
+    return;
+  }
+  extent_ = {std::min(extent_.x0, x), std::min(extent_.y0, y),
+             std::max(extent_.x1, x), std::max(extent_.y1, y)};
+}
+
+void Picture::Rectangle(const Box& box, double radius,
+                        std::string_view style) {
+  body_ += "<rect x=\"" + Number(box.x0) + "\" y=\"" + Number(box.y0) +
+           "\" width=\"" + Number(box.Width()) + "\" height=\"" +
+           Number(box.Height()) + "\"";
+  if (radius > 0) body_ += " rx=\"" + Number(radius) + "\"";
+  body_ += ' ';
+  body_.append(style).append("/>\n");
+  Cover(box);
+}
+
+void Picture::Polygon(const std::vector<Point>& points,
+                      std::string_view element, std::string_view style) {
+  body_.append("<").append(element).append(" points=\"");
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (i > 0) body_ += ' ';
+    body_ += Number(points[i].x) + "," + Number(points[i].y);
+    Cover(points[i].x, points[i].y);
+  }
+  body_.append("\" ").append(style).append("/>\n");
+}
+
+// Centred lines from `top` down; the extent grows by their estimated size.
+void Picture::TextLines(const std::vector<std::string>& lines,
+                        double center_x, double top) {
+  if (lines.empty()) return;
+  body_ += "<text text-anchor=\"middle\">";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const double baseline = top + static_cast<double>(i) * kLineHeight + kBaseline;
+    body_ += "<tspan x=\"" + Number(center_x) + "\" y=\"" + Number(baseline) +
+             "\">" + EscapeXml(lines[i]) + "</tspan>";
+  }
+  body_ += "</text>\n";
+  const double half = TextWidth(lines) / 2;
+  Cover(center_x - half, top);
+  Cover(center_x + half, top + static_cast<double>(lines.size()) * kLineHeight);
+}
+
+// A vertical band at the frame's left holding the name, read bottom to top.
+void Picture::DrawFrame(const Symbol& symbol) {
+  const Box box = BoxOf(symbol.position, symbol.size);
+  const bool pool = symbol.type == kTypePool;
+  Rectangle(box, 0,
+            pool ? R"(fill="none" stroke="#333333" stroke-width="1.5")"
+                 : R"(fill="none" stroke="#8a8a8a" stroke-width="1")");
+  const double band = std::min(kBandWidth, box.Width() / 2);
+  Rectangle({box.x0, box.y0, box.x0 + band, box.y1}, 0,
+            pool ? R"(fill="#e8e8e8" stroke="#333333" stroke-width="1.5")"
+                 : R"(fill="#f4f4f4" stroke="#8a8a8a" stroke-width="1")");
+  std::string name = CleanText(symbol.name);
+  std::replace(name.begin(), name.end(), '\n', ' ');
+  if (name.empty()) return;
+  body_ += "<text transform=\"translate(" + Number(box.x0 + band / 2) + " " +
+           Number(box.CenterY()) +
+           ") rotate(-90)\" x=\"0\" y=\"4\" text-anchor=\"middle\">" +
+           EscapeXml(name) + "</text>\n";
+}
+
+void Picture::DrawGroupBox(const Symbol& symbol) {
+  const Box box = BoxOf(symbol.position, symbol.size);
+  Rectangle(box, 10,
+            R"(fill="none" stroke="#7b1fa2" stroke-width="1.5" stroke-dasharray="8 4 2 4")");
+}
+
+void Picture::DrawConnection(const Symbol& connection,
+                             const Diagram& diagram) {
+  const Symbol* origin = diagram.FindSymbol(connection.origin);
+  const Symbol* destination = diagram.FindSymbol(connection.destination);
+  if (origin == nullptr || destination == nullptr ||
+      IsConnectionType(origin->type) || IsConnectionType(destination->type)) {
+    return;
+  }
+  const Box from = BoxOf(origin->position, origin->size);
+  const Box to = BoxOf(destination->position, destination->size);
+  const std::vector<Point> route =
+      origin == destination ? RouteSelfLoop(from) : RouteConnection(from, to);
+  std::string_view style =
+      R"~(fill="none" stroke="#222222" stroke-width="1.5" marker-end="url(#arrow-filled)")~";
+  if (connection.type == kTypeMessageConnection) {
+    style = R"~(fill="none" stroke="#222222" stroke-width="1.5" stroke-dasharray="8 5" marker-end="url(#arrow-open)")~";
+  } else if (connection.type == kTypeAssociation) {
+    style = R"(fill="none" stroke="#555555" stroke-width="1.5" stroke-dasharray="2 4")";
+  }
+  Polygon(route, "polyline", style);
+  NameConnection(connection, route);
+}
+
+// Without a label position a connection's name sits above the middle of
+// the longest segment of its route, or right of it when that is vertical.
+void Picture::NameConnection(const Symbol& connection,
+                             const std::vector<Point>& route) {
+  const std::vector<std::string> lines =
+      WrapText(CleanText(connection.name), kOutsideNameWidth);
+  size_t longest = 0;
+  const auto length = [&](size_t i) {
+    return std::abs(route[i + 1].x - route[i].x) +
+           std::abs(route[i + 1].y - route[i].y);
+  };
+  for (size_t i = 1; i + 1 < route.size(); ++i) {
+    if (length(i) > length(longest)) longest = i;
+  }
+  const Point a = route[longest], b = route[longest + 1];
+  const double height = static_cast<double>(lines.size()) * kLineHeight;
+  if (a.x == b.x) {
+    NameAt(lines, connection, a.x + kTextPadding + TextWidth(lines) / 2,
+           (a.y + b.y) / 2 - height / 2);
+  } else {
+    NameAt(lines, connection, (a.x + b.x) / 2,
+           (a.y + b.y) / 2 - kTextPadding - height);
+  }
+}
+
+void Picture::NameInside(const Symbol& symbol, const Box& box) {
+  const std::vector<std::string> lines =
+      WrapText(CleanText(symbol.name), box.Width() - 2 * kTextPadding);
+  TextLines(lines, box.CenterX(),
+            box.CenterY() - static_cast<double>(lines.size()) * kLineHeight / 2);
+}
+
+// At the symbol's label position when it has one, else at the given place.
+void Picture::NameAt(const std::vector<std::string>& lines,
+                     const Symbol& symbol, double center_x, double top) {
+  if (symbol.label.has_value()) {
+    const auto& label = *symbol.label;
+    center_x = label[0] - TextWidth(lines) / 2;
+    top = label[1] - static_cast<double>(lines.size()) * kLineHeight;
+  }
+  TextLines(lines, center_x, top);
+}
+
+// The largest circle centred in the box.
+void Picture::Circle(const Box& box, std::string_view style) {
+  const double radius = std::min(box.Width(), box.Height()) / 2;
+  body_ += "<circle cx=\"" + Number(box.CenterX()) + "\" cy=\"" +
+           Number(box.CenterY()) + "\" r=\"" + Number(radius) + "\" ";
+  body_.append(style).append("/>\n");
+  Cover(box);
+}
+
+// A page with its top right corner folded over.
+void Picture::Page(const Box& box) {
+  const double fold = std::min({12.0, box.Width() / 2, box.Height() / 2});
+  Polygon({{box.x0, box.y0}, {box.x1 - fold, box.y0}, {box.x1, box.y0 + fold},
+           {box.x1, box.y1}, {box.x0, box.y1}},
+          "polygon", R"(fill="#ffffff" stroke="#555555" stroke-width="1.2")");
+  Polygon({{box.x1 - fold, box.y0}, {box.x1 - fold, box.y0 + fold},
+           {box.x1, box.y0 + fold}},
+          "polyline", R"(fill="none" stroke="#555555" stroke-width="1.2")");
+}
+
+void Picture::DrawFlowSymbol(const Symbol& symbol) {
+  const Box box = BoxOf(symbol.position, symbol.size);
+  switch (symbol.type) {
+    case kTypeActivity:
+      Rectangle(box, std::min({10.0, box.Width() / 2, box.Height() / 2}),
+                R"(fill="#eef4fb" stroke="#2b4c7e" stroke-width="1.5")");
+      NameInside(symbol, box);
+      return;
+    case kTypeStartSymbol:
+      Circle(box, R"(fill="#eaf7ea" stroke="#2e7d32" stroke-width="1.5")");
+      return;
+    case kTypeEvent:
+      Circle(box, R"(fill="#fdecea" stroke="#b71c1c" stroke-width="4")");
+      return;
+    case kTypeGateway:
+      Polygon({{box.CenterX(), box.y0}, {box.x1, box.CenterY()},
+               {box.CenterX(), box.y1}, {box.x0, box.CenterY()}},
+              "polygon", R"(fill="#fff8e1" stroke="#b8860b" stroke-width="1.5")");
+      return;
+    case kTypeArtifact:
+      Page(box);
+      return;
+    default:
+      Rectangle(box, 0, R"(fill="#ffffff" stroke="#444444" stroke-width="1")");
+      NameInside(symbol, box);
+      return;
+  }
+}
+
+// Names not drawn with their shape: a group box's inside its top edge, the
+// others under the shape or at the label position.
+void Picture::DrawOutsideName(const Symbol& symbol) {
+  const Box box = BoxOf(symbol.position, symbol.size);
+  if (symbol.type == kTypeGroupBox) {
+    TextLines(WrapText(CleanText(symbol.name), box.Width() - 2 * kTextPadding),
+              box.CenterX(), box.y0 + kTextPadding);
+    return;
+  }
+  const std::vector<std::string> lines = WrapText(
+      CleanText(symbol.name), std::max(box.Width(), kOutsideNameWidth));
+  NameAt(lines, symbol, box.CenterX(), box.y1 + kTextPadding);
+}
+
+std::string Picture::Finish(std::string_view title) const {
+  const Box view = {extent_.x0 - kMargin, extent_.y0 - kMargin,
+                    extent_.x1 + kMargin, extent_.y1 + kMargin};
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+         Number(view.Width()) + "\" height=\"" + Number(view.Height()) +
+         "\" viewBox=\"" + Number(view.x0) + " " + Number(view.y0) + " " +
+         Number(view.Width()) + " " + Number(view.Height()) +
+         "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+  svg += "<title>" + EscapeXml(CleanText(title)) + "</title>\n";
+  svg +=
+      "<defs>\n"
+      "<marker id=\"arrow-filled\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
+      "markerWidth=\"10\" markerHeight=\"10\" markerUnits=\"userSpaceOnUse\" "
+      "orient=\"auto\"><path d=\"M 0 0 L 10 5 L 0 10 z\" fill=\"#222222\"/></marker>\n"
+      "<marker id=\"arrow-open\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" "
+      "markerWidth=\"10\" markerHeight=\"10\" markerUnits=\"userSpaceOnUse\" "
+      "orient=\"auto\"><path d=\"M 1 1 L 9 5 L 1 9\" fill=\"none\" "
+      "stroke=\"#222222\" stroke-width=\"1.5\"/></marker>\n"
+      "</defs>\n";
+  svg += "<rect x=\"" + Number(view.x0) + "\" y=\"" + Number(view.y0) +
+         "\" width=\"" + Number(view.Width()) + "\" height=\"" +
+         Number(view.Height()) + "\" fill=\"#ffffff\"/>\n";
+  return svg + body_ + "</svg>\n";
+}
+
+bool HasOutsideName(int32_t type) {
+  return type == kTypeStartSymbol || type == kTypeEvent ||
+         type == kTypeGateway || type == kTypeArtifact ||
+         type == kTypeGroupBox;
+}
+
+bool IsFrameType(int32_t type) {
+  return type == kTypePool || type == kTypeSwimlane;
+}
+
+}  // namespace
+
+std::string RenderSvg(const Diagram& diagram) {
+  Picture picture;
+  // Back to front: pools under their lanes, then group boxes, routes,
+  // shapes, and last the names outside shapes so that nothing hides them.
+  for (int32_t frame_type : {kTypePool, kTypeSwimlane}) {
+    for (const Symbol& symbol : diagram.symbols) {
+      if (symbol.type == frame_type) picture.DrawFrame(symbol);
+    }
+  }
+  for (const Symbol& symbol : diagram.symbols) {
+    if (symbol.type == kTypeGroupBox) picture.DrawGroupBox(symbol);
+  }
+  for (const Symbol& symbol : diagram.symbols) {
+    if (IsConnectionType(symbol.type)) picture.DrawConnection(symbol, diagram);
+  }
+  for (const Symbol& symbol : diagram.symbols) {
+    if (!IsFrameType(symbol.type) && symbol.type != kTypeGroupBox &&
+        !IsConnectionType(symbol.type)) {
+      picture.DrawFlowSymbol(symbol);
+    }
+  }
+  for (const Symbol& symbol : diagram.symbols) {
+    if (HasOutsideName(symbol.type)) picture.DrawOutsideName(symbol);
+  }
+  return picture.Finish(diagram.name);
+}
+
+void WriteSvgFile(const Diagram& diagram, const std::string& path) {
+  WriteFileAtomically(path, RenderSvg(diagram));
+}
+
+}  // namespace kovdgm::host

@@ -1,0 +1,137 @@
+// Step 1 of the layout pass: pools and swimlanes before the layout, and the
+// driver of the whole step.
+#include "inventory/step1_inventory_existing_swimlanes.h"
+
+#include <string_view>
+
+#include "inventory/swimlane_numbering.h"
+#include "inventory/symbol_affiliation.h"
+#include "inventory/symbol_enumeration.h"
+#include "layout/host_calls.h"
+#include "layout/keyed_record.h"
+#include "layout/numbers.h"
+#include "layout/record_keys.h"
+
+namespace kovdgm {
+namespace {
+
+// Opens one pool or lane and reads its four texts. False (and the symbol
+// closed again when it was opened) when the open or a read fails; on true
+// the symbol is still open and `reference` names it.
+bool OpenAndRead(HostModel& model, int32_t diagramId, int32_t handle,
+                 int32_t& reference, SymbolTexts& texts) {
+  if (!OpenSymbolByHandle(model, diagramId, handle, reference)) return false;
+  if (ReadSymbolTexts(model, diagramId, reference, texts)) return true;
+  CloseQuietly(model, diagramId, reference);
+  return false;
+}
+
+void ListPool(HostModel& model, int32_t diagramId, int32_t handle,
+              TextList& PoolList) {
+  int32_t reference = 0;
+  SymbolTexts pool;
+  if (!OpenAndRead(model, diagramId, handle, reference, pool)) return;
+  CloseQuietly(model, diagramId, reference);
+  std::string record;
+  AppendKeyValue(record, kPoolName, pool.name);
+  AppendKeyValue(record, kPoolDDID, pool.id);
+  AppendKeyValue(record, kPoolOrigPosY,
+                 DecimalText(GetPositionY(pool.position)));
+  AppendKeyValue(record, kPoolHeight, DecimalText(GetSizeHeight(pool.size)));
+  AppendEntry(PoolList, std::move(record), "PoolList");
+}
+
+void ListSwimlane(HostModel& model, int32_t diagramId, int32_t handle,
+                  TextList& SwimlaneList) {
+  int32_t reference = 0;
+  SymbolTexts lane;
+  if (!OpenAndRead(model, diagramId, handle, reference, lane)) return;
+  int32_t lane_id = TextTo32(lane.id, "id of swimlane \"" + lane.name + "\"");
+  // Only the first pool counts; a lane in no pool takes no part in the
+  // layout of lanes.
+  int32_t in_no_pool = 0;
+  int32_t pool_id =
+      FirstRelated(model, kRelationPoolOfSwimlane, lane_id, in_no_pool);
+  CloseQuietly(model, diagramId, reference);
+  if (in_no_pool != 0) return;
+  std::string record;
+  AppendKeyValue(record, kSwimlaneName, lane.name);
+  AppendKeyValue(record, kSwimlaneDDID, lane.id);
+  AppendKeyValue(record, kSwimlaneOrigPosY,
+                 DecimalText(GetPositionY(lane.position)));
+  AppendKeyValue(record, kSwimlaneOrigHeight,
+                 DecimalText(GetSizeHeight(lane.size)));
+  AppendKeyValue(record, kPoolDDID, DecimalText(pool_id));
+  AppendEntry(SwimlaneList, std::move(record), "SwimlaneList");
+}
+
+// True when y lies in the record's band: from its y value minus its height
+// to its y value, both ends included.
+bool BandHolds(std::string_view record, std::string_view y_key,
+               std::string_view height_key, std::string_view name,
+               int16_t y) {
+  std::string where = " of \"" + std::string(name) + "\"";
+  int16_t high = TextTo16(KeyValue(y_key, record), std::string(y_key) + where);
+  int16_t height =
+      TextTo16(KeyValue(height_key, record), std::string(height_key) + where);
+  int16_t low = Sub16(high, height, "lower edge of the band" + where);
+  return low <= y && y <= high;
+}
+
+}  // namespace
+
+int16_t InventoryExistingSwimlanes(HostModel& model, int32_t diagramId,
+                                   const TextList& SymbolIdList,
+                                   TextList& PoolList, TextList& SwimlaneList,
+                                   AffiliatedSymbolLists& affiliated) {
+  InventoryPools(model, diagramId, PoolList);
+  InventorySwimlanes(model, diagramId, SwimlaneList);
+  AffiliateSymbols(model, diagramId, SymbolIdList, PoolList, SwimlaneList,
+                   affiliated);
+  AddPoolDummySwimlanes(PoolList, SwimlaneList);
+  AddUnaffiliatedDummySwimlane(affiliated.UnaffiliatedSymbolList,
+                               SwimlaneList);
+  NumberPools(PoolList);
+  NumberSwimlanes(SwimlaneList);
+  PropagateSwimlaneNumbers(SwimlaneList, affiliated);
+  return EntryCount(SwimlaneList);
+}
+
+void InventoryPools(HostModel& model, int32_t diagramId, TextList& PoolList) {
+  ForEachSymbol(model, diagramId, kTypePool, [&](int32_t handle) {
+    ListPool(model, diagramId, handle, PoolList);
+  });
+}
+
+void InventorySwimlanes(HostModel& model, int32_t diagramId,
+                        TextList& SwimlaneList) {
+  ForEachSymbol(model, diagramId, kTypeSwimlane, [&](int32_t handle) {
+    ListSwimlane(model, diagramId, handle, SwimlaneList);
+  });
+}
+
+bool FindSwimlaneAtY(const TextList& SwimlaneList, int16_t y,
+                     std::string& lane_name) {
+  for (const std::string& record : SwimlaneList) {
+    lane_name = KeyValue(kSwimlaneName, record);
+    if (BandHolds(record, kSwimlaneOrigPosY, kSwimlaneOrigHeight, lane_name,
+                  y)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FindPoolAtY(const TextList& PoolList, int16_t y, std::string& pool_name,
+                 std::string& pool_id) {
+  for (const std::string& record : PoolList) {
+    pool_name = KeyValue(kPoolName, record);
+    pool_id = KeyValue(kPoolDDID, record);
+    if (BandHolds(record, kPoolOrigPosY, kPoolHeight, pool_name, y)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace kovdgm

@@ -1,0 +1,51 @@
+// Step 1 of the layout pass: the pools and swimlanes as they stand before
+// the layout, and its driver, which files the symbols under them and numbers
+// them by vertical position.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kovdgm/host_model.h"
+#include "layout/affiliated_symbols.h"
+#include "layout/text_list.h"
+
+namespace kovdgm {
+
+// Runs the whole step on lists the caller has emptied: InventoryPools,
+// InventorySwimlanes, AffiliateSymbols, AddPoolDummySwimlanes,
+// AddUnaffiliatedDummySwimlane, NumberPools, NumberSwimlanes and
+// PropagateSwimlaneNumbers, in that order. Returns the number of lanes in
+// SwimlaneList, synthetic ones included.
+int16_t InventoryExistingSwimlanes(HostModel& model, int32_t diagramId,
+                                   const TextList& SymbolIdList,
+                                   TextList& PoolList, TextList& SwimlaneList,
+                                   AffiliatedSymbolLists& affiliated);
+
+// Appends one record per pool (type 779) in host order:
+// |PoolName=..|PoolDDID=..|PoolOrigPosY=..|PoolHeight=..| with name and id
+// as the host returned them and y and height in decimal. A pool that does
+// not open, or one of whose four properties cannot be read, gets no record.
+// A y or height outside 16 bits is an overflow error.
+void InventoryPools(HostModel& model, int32_t diagramId, TextList& PoolList);
+
+// Appends one record per swimlane (type 780) that lies in a pool:
+// |SwimlaneName=..|SwimlaneDDID=..|SwimlaneOrigPosY=..|SwimlaneOrigHeight=..
+// |PoolDDID=..| with the pool id (relation 29, first item only) in decimal.
+// Lanes that do not open, cannot be read or lie in no pool are skipped.
+void InventorySwimlanes(HostModel& model, int32_t diagramId,
+                        TextList& SwimlaneList);
+
+// The first lane, in list order, whose band (OrigPosY - OrigHeight to
+// OrigPosY, both ends included) holds y. `lane_name` is overwritten for
+// every record examined, so it is meaningful only after true; on an empty
+// list it keeps its value. A band below -32,768 is an overflow error.
+bool FindSwimlaneAtY(const TextList& SwimlaneList, int16_t y,
+                     std::string& lane_name);
+
+// The same over PoolList, by PoolOrigPosY and PoolHeight; fills the pool's
+// name and id.
+bool FindPoolAtY(const TextList& PoolList, int16_t y, std::string& pool_name,
+                 std::string& pool_id);
+
+}  // namespace kovdgm

@@ -1,0 +1,121 @@
+// Part of step 1: symbols filed under lanes and pools, and synthetic lanes.
+#include "inventory/symbol_affiliation.h"
+
+#include <algorithm>
+#include <string>
+
+#include "inventory/step1_inventory_existing_swimlanes.h"
+#include "inventory/symbol_enumeration.h"
+#include "layout/host_calls.h"
+#include "layout/keyed_record.h"
+#include "layout/numbers.h"
+#include "layout/record_keys.h"
+
+namespace kovdgm {
+namespace {
+
+// Opens the symbol of one SymbolIdList entry and reads the texts that must
+// be readable for it to be filed. Only the position is used: filing looks
+// at y alone. All four reads are made before their statuses are looked at.
+// False when it does not open or a read fails (closed again when it was
+// opened).
+bool ReadSymbolToFile(HostModel& model, int32_t diagramId,
+                      const std::string& id_text, std::string& name,
+                      std::string& position) {
+  int32_t reference = 0;
+  int32_t status = 0;
+  model.OpenSymbolById(diagramId,
+                       TextTo32(id_text, "symbol id \"" + id_text + "\""),
+                       reference, status);
+  if (status != 0) return false;
+  std::string type_text, size_text;
+  bool read = ReadPropertiesInOrder(
+      model, diagramId, reference,
+      {{kPropertyName, kNameBufferLength, &name},
+       {kPropertyType, kValueBufferLength, &type_text},
+       {kPropertyPosition, kValueBufferLength, &position},
+       {kPropertySize, kValueBufferLength, &size_text}},
+      AfterFailedRead::kReadOn);
+  CloseQuietly(model, diagramId, reference);
+  return read;
+}
+
+// Lanes are tried before pools; the first band in list order wins.
+void FileSymbol(const std::string& name, const std::string& id_text,
+                int16_t y, const TextList& PoolList,
+                const TextList& SwimlaneList,
+                AffiliatedSymbolLists& affiliated) {
+  std::string record;
+  AppendKeyValue(record, kSymbolName, name);
+  AppendKeyValue(record, kSymbolDDID, id_text);
+  std::string lane_name, pool_name, pool_id;
+  if (FindSwimlaneAtY(SwimlaneList, y, lane_name)) {
+    AppendKeyValue(record, kSwimlaneName, lane_name);
+    AppendEntry(affiliated.SwimlaneSymbolList, std::move(record),
+                "SwimlaneSymbolList");
+  } else if (FindPoolAtY(PoolList, y, pool_name, pool_id)) {
+    AppendKeyValue(record, kPoolName, pool_name);
+    AppendKeyValue(record, kPoolDDID, pool_id);
+    AppendEntry(affiliated.PoolSymbolList, std::move(record),
+                "PoolSymbolList");
+  } else {
+    AppendKeyValue(record, kSwimlaneName, kUnaffiliatedLaneName);
+    AppendEntry(affiliated.UnaffiliatedSymbolList, std::move(record),
+                "UnaffiliatedSymbolList");
+  }
+}
+
+bool PoolHasLane(const TextList& SwimlaneList, const std::string& pool_id) {
+  return std::any_of(SwimlaneList.begin(), SwimlaneList.end(),
+                     [&](const std::string& lane) {
+                       return KeyValue(kPoolDDID, lane) == pool_id;
+                     });
+}
+
+std::string SyntheticLane(std::string_view name, std::string_view pos_y,
+                          std::string_view pool_id) {
+  std::string record;
+  AppendKeyValue(record, kSwimlaneName, name);
+  AppendKeyValue(record, kSwimlaneDDID, kSyntheticLaneDDID);
+  AppendKeyValue(record, kSwimlaneOrigPosY, pos_y);
+  AppendKeyValue(record, kPoolDDID, pool_id);
+  return record;
+}
+
+}  // namespace
+
+void AffiliateSymbols(HostModel& model, int32_t diagramId,
+                      const TextList& SymbolIdList, const TextList& PoolList,
+                      const TextList& SwimlaneList,
+                      AffiliatedSymbolLists& affiliated) {
+  for (const std::string& id_text : SymbolIdList) {
+    std::string name, position;
+    if (!ReadSymbolToFile(model, diagramId, id_text, name, position)) continue;
+    FileSymbol(name, id_text, GetPositionY(position), PoolList, SwimlaneList,
+               affiliated);
+  }
+}
+
+void AddPoolDummySwimlanes(const TextList& PoolList, TextList& SwimlaneList) {
+  for (const std::string& pool : PoolList) {
+    std::string pool_id = KeyValue(kPoolDDID, pool);
+    // Lanes appended for earlier pools count too.
+    if (PoolHasLane(SwimlaneList, pool_id)) continue;
+    std::string name =
+        std::string(kDummyLanePrefix) + KeyValue(kPoolName, pool);
+    AppendEntry(SwimlaneList,
+                SyntheticLane(name, KeyValue(kPoolOrigPosY, pool), pool_id),
+                "SwimlaneList");
+  }
+}
+
+void AddUnaffiliatedDummySwimlane(const TextList& UnaffiliatedSymbolList,
+                                  TextList& SwimlaneList) {
+  if (UnaffiliatedSymbolList.empty()) return;
+  AppendEntry(SwimlaneList,
+              SyntheticLane(kUnaffiliatedLaneName, kUnaffiliatedLanePosY,
+                            kUnaffiliatedLanePoolDDID),
+              "SwimlaneList");
+}
+
+}  // namespace kovdgm

@@ -1,0 +1,70 @@
+// Host enumeration and read patterns shared by the inventories: every symbol
+// of a type, every item related to one, and a run of property reads that
+// stops at the first failing status.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "kovdgm/host_model.h"
+
+namespace kovdgm {
+
+// Calls `visit` with the handle of every symbol of `type_code` (0: any), in
+// the host's order: FindNextSymbol from handle 0, then from the handle found
+// last, with the empty name filter, until the host sets the end flag.
+void ForEachSymbol(HostModel& model, int32_t diagram_id, int32_t type_code,
+                   const std::function<void(int32_t handle)>& visit);
+
+// Calls `visit` with every value FindNextRelated finds for `item_id` under
+// `relation_code`: from previous 0, then from the value found last, until
+// the host sets the end flag.
+void ForEachRelated(HostModel& model, int32_t relation_code, int32_t item_id,
+                    const std::function<void(int32_t found)>& visit);
+
+// The value of the first FindNextRelated call from previous 0; `end` gets
+// that call's end flag. `found` starts at 0, so a host that finds nothing
+// and leaves it alone answers 0.
+int32_t FirstRelated(HostModel& model, int32_t relation_code, int32_t item_id,
+                     int32_t& end);
+
+// Opens the symbol at `handle`. True on status 0, `reference` then naming
+// it; false otherwise, with nothing to close.
+bool OpenSymbolByHandle(HostModel& model, int32_t diagram_id, int32_t handle,
+                        int32_t& reference);
+
+// One property read: `value` receives the text of `property_code`, read
+// into a fresh buffer of `length` blanks.
+struct PropertyRead {
+  int32_t property_code;
+  int32_t length;
+  std::string* value;
+};
+
+// Whether a run of reads goes on after a read that fails.
+enum class AfterFailedRead { kStop, kReadOn };
+
+// Reads `reads` in order through ReadProperty; with kStop the first
+// non-zero status ends the run, with kReadOn every read is made. True when
+// every read succeeded. The symbol stays open either way; closing it is the
+// caller's part.
+bool ReadPropertiesInOrder(HostModel& model, int32_t diagram_id,
+                           int32_t reference,
+                           std::initializer_list<PropertyRead> reads,
+                           AfterFailedRead after_failure);
+
+// The four texts that pools, lanes and framed symbols are recorded with:
+// name (23, 81 blanks), id (42), position (2) and size (3), 10 blanks each,
+// read in that order, the first failing read ending the run.
+struct SymbolTexts {
+  std::string name;
+  std::string id;
+  std::string position;
+  std::string size;
+};
+bool ReadSymbolTexts(HostModel& model, int32_t diagram_id, int32_t reference,
+                     SymbolTexts& texts);
+
+}  // namespace kovdgm

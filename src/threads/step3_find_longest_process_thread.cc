@@ -1,0 +1,260 @@
+#include "threads/step3_find_longest_process_thread.h"
+
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "layout/keyed_record.h"
+#include "layout/layout_error.h"
+#include "layout/numbers.h"
+#include "layout/record_keys.h"
+#include "threads/affiliated_record_index.h"
+#include "threads/thread_text.h"
+
+namespace kovdgm {
+namespace {
+
+constexpr int kWalksPerSearch = 100;
+
+// Int(count × r) for a fresh r: a 0-based choice among `count`.
+int16_t Pick(RandomSource& random, int16_t count, std::string_view what) {
+  double r = random.Next();
+  if (!(r >= 0.0 && r < 1.0)) {
+    ThrowIndexOutOfRange("random number " + std::to_string(r) +
+                         " lies outside [0, 1) when choosing " +
+                         std::string(what));
+  }
+  double index = std::floor(count * r);
+  // count × r can round up to count itself when r is just below 1.
+  return static_cast<int16_t>(index < count ? index : count - 1);
+}
+
+void RequireTableSize(const TextList& table, int16_t size,
+                      std::string_view name) {
+  if (size < 0 || table.size() < static_cast<size_t>(size)) {
+    ThrowInvalidArgument(std::string(name) + " table holds " +
+                         std::to_string(table.size()) +
+                         " entries, fewer than " + std::to_string(size));
+  }
+}
+
+// The connections seen from their origins: the out-degree of each distinct
+// origin and its destinations in ConnectionList order.
+class WalkGraph {
+ public:
+  WalkGraph(int16_t n, const TextList& origins, const TextList& destinations,
+            int16_t d, const TextList& distinct_origins,
+            const std::vector<int16_t>& out_degrees) {
+    for (int16_t i = 0; i < n; ++i) {
+      destinations_[origins[i]].push_back(&destinations[i]);
+    }
+    for (int16_t j = 0; j < d; ++j) {
+      const std::string& origin = distinct_origins[j];
+      auto found = destinations_.find(origin);
+      size_t available = found == destinations_.end() ? 0 : found->second.size();
+      if (out_degrees[j] < 1 || static_cast<size_t>(out_degrees[j]) > available) {
+        ThrowInvalidArgument("out-degree " + std::to_string(out_degrees[j]) +
+                             " of origin \"" + origin + "\" does not match its " +
+                             std::to_string(available) + " connections");
+      }
+      out_degree_.emplace(origin, out_degrees[j]);
+    }
+  }
+
+  // 0 when `id` is no distinct origin: the walk ends there.
+  int16_t OutDegree(const std::string& id) const {
+    auto found = out_degree_.find(id);
+    return found == out_degree_.end() ? 0 : found->second;
+  }
+
+  // The destination of the b-th connection (from 1) whose origin is `id`.
+  const std::string& Destination(const std::string& id, int16_t b) const {
+    return *destinations_.at(id)[b - 1];
+  }
+
+ private:
+  std::unordered_map<std::string, int16_t> out_degree_;
+  std::unordered_map<std::string, std::vector<const std::string*>> destinations_;
+};
+
+// Whether the path already holds "|next|". While no id holds a bar, that is
+// exactly whether next is one of its entries, which the set answers.
+class WalkPath {
+ public:
+  WalkPath(const std::string& start, bool plain_ids) : plain_ids_(plain_ids) {
+    Append(start);
+  }
+  bool Holds(const std::string& next) const {
+    if (plain_ids_) return entries_.count(next) != 0;
+    return text_.find("|" + next + "|") != std::string::npos;
+  }
+  void Append(const std::string& next) {
+    AppendThreadEntry(text_, next);
+    if (plain_ids_) entries_.insert(next);
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  bool plain_ids_;
+  std::string text_ = "|";
+  std::unordered_set<std::string> entries_;
+};
+
+bool HoldsNoBar(const TextList& list, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (list[i].find('|') != std::string::npos) return false;
+  }
+  return true;
+}
+
+std::string Walk(const TextList& StartSymbolList, const WalkGraph& graph,
+                 bool plain_ids, RandomSource& random) {
+  int16_t starts = EntryCount(StartSymbolList);
+  int16_t start = starts == 1 ? 0 : Pick(random, starts, "a start symbol");
+  WalkPath path(StartSymbolList[start], plain_ids);
+  std::string current = StartSymbolList[start];
+  for (int16_t g = graph.OutDegree(current); g > 0;
+       g = graph.OutDegree(current)) {
+    int16_t b = g == 1 ? 1 : Pick(random, g, "a connection of " + current) + 1;
+    const std::string& next = graph.Destination(current, b);
+    // A thread never visits a symbol twice.
+    if (path.Holds(next)) break;
+    path.Append(next);
+    current = next;
+  }
+  return path.text();
+}
+
+// The thread's last symbol: the text between the last two bars.
+std::string LastSymbol(const std::string& threadText) {
+  size_t end = threadText.size() - 1;
+  size_t bar = end == 0 ? std::string::npos : threadText.rfind('|', end - 1);
+  if (bar == std::string::npos) return std::string();
+  return threadText.substr(bar + 1, end - bar - 1);
+}
+
+int16_t BarsAfterFirstCharacter(const std::string& text) {
+  int32_t bars = 0;
+  for (size_t i = 1; i < text.size(); ++i) bars += text[i] == '|';
+  return Checked16(bars, "thread entry count");
+}
+
+}  // namespace
+
+int16_t FindLongestProcessThread(const TextList& ConnectionList,
+                                 const TextList& StartSymbolList,
+                                 bool hasLanes, const TextList& SwimlaneList,
+                                 const AffiliatedSymbolLists& affiliated,
+                                 RandomSource& random,
+                                 std::string& threadText) {
+  if (ConnectionList.empty()) {
+    ThrowInvalidArgument("no connection left to trace a thread along");
+  }
+  int16_t n = Checked16(static_cast<int64_t>(ConnectionList.size()),
+                        "ConnectionList entry count");
+  // 1. Origins and destinations, one per connection record.
+  TextList origins(n), destinations(n);
+  std::string connection_id;
+  for (int16_t i = 0; i < n; ++i) {
+    SplitThreeFields(ConnectionList[i], connection_id, origins[i],
+                     destinations[i]);
+  }
+  // 2, 3. Distinct origins in the order of first appearance, out-degrees.
+  TextList ids;
+  std::unordered_map<std::string, size_t> position;
+  std::vector<int16_t> out_degrees;
+  for (const std::string& origin : origins) {
+    auto [found, added] = position.emplace(origin, ids.size());
+    if (added) {
+      ids.push_back(origin);
+      out_degrees.push_back(0);
+    }
+    ++out_degrees[found->second];
+  }
+  int16_t d = EntryCount(ids);
+  threadText = TraceRandomThreads(StartSymbolList, n, origins, destinations, d,
+                                  ids, out_degrees, random);
+  if (hasLanes) {
+    // Every thread symbol but the last is an origin; the last gets entry d+1.
+    ids.push_back(LastSymbol(threadText));
+    int16_t count = Add16(d, 1, "thread symbol count");
+    TextList lane_names;
+    LookUpSymbolLanes(affiliated, count, ids, lane_names);
+    threadText = TagThreadWithLaneNumbers(SwimlaneList, threadText, count, ids,
+                                          lane_names);
+  }
+  return BarsAfterFirstCharacter(threadText);
+}
+
+std::string TraceRandomThreads(const TextList& StartSymbolList, int16_t n,
+                               const TextList& origins,
+                               const TextList& destinations, int16_t d,
+                               const TextList& distinct_origins,
+                               const std::vector<int16_t>& out_degrees,
+                               RandomSource& random) {
+  if (StartSymbolList.empty()) {
+    ThrowInvalidArgument("no start symbol left to trace a thread from");
+  }
+  RequireTableSize(origins, n, "origins");
+  RequireTableSize(destinations, n, "destinations");
+  RequireTableSize(distinct_origins, d, "distinct origins");
+  if (out_degrees.size() < static_cast<size_t>(d)) {
+    ThrowInvalidArgument("out-degree table holds fewer than " +
+                         std::to_string(d) + " entries");
+  }
+  WalkGraph graph(n, origins, destinations, d, distinct_origins, out_degrees);
+  bool plain_ids = HoldsNoBar(StartSymbolList, StartSymbolList.size()) &&
+                   HoldsNoBar(destinations, n);
+  random.Reseed();
+  std::string best;
+  for (int walk = 0; walk < kWalksPerSearch; ++walk) {
+    std::string path = Walk(StartSymbolList, graph, plain_ids, random);
+    // Only a strictly longer text replaces the best: the first found stays.
+    if (path.size() > best.size()) best = std::move(path);
+  }
+  return best;
+}
+
+void LookUpSymbolLanes(const AffiliatedSymbolLists& affiliated, int16_t count,
+                       const TextList& ids, TextList& lane_names) {
+  RequireTableSize(ids, count, "ids");
+  AffiliatedRecordIndex records(affiliated);
+  lane_names.assign(count, std::string());
+  for (int16_t i = 0; i < count; ++i) {
+    const std::string* record = records.Find(ids[i]);
+    if (record != nullptr) lane_names[i] = KeyValue(kSwimlaneName, *record);
+  }
+}
+
+std::string TagThreadWithLaneNumbers(const TextList& SwimlaneList,
+                                     const std::string& threadText,
+                                     int16_t count, const TextList& ids,
+                                     const TextList& lane_names) {
+  RequireTableSize(ids, count, "ids");
+  RequireTableSize(lane_names, count, "lane names");
+  // First SwimlaneList position (from 1) of each lane name.
+  std::unordered_map<std::string, int16_t> lane_position;
+  for (int16_t p = 1; p <= EntryCount(SwimlaneList); ++p) {
+    lane_position.emplace(KeyValue(kSwimlaneName, SwimlaneList[p - 1]), p);
+  }
+  // The table positions of each id, in table order.
+  std::unordered_map<std::string_view, std::vector<int16_t>> positions_of;
+  for (int16_t j = 0; j < count; ++j) positions_of[ids[j]].push_back(j);
+
+  std::string out = "|";
+  for (std::string_view entry : ThreadEntries(threadText)) {
+    auto candidates = positions_of.find(entry);
+    if (candidates == positions_of.end()) continue;
+    for (int16_t j : candidates->second) {
+      auto lane = lane_position.find(lane_names[j]);
+      if (lane == lane_position.end()) continue;
+      AppendThreadEntry(out, std::string(entry) + kLaneSeparator +
+                                 DecimalText(lane->second));
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace kovdgm

@@ -1,0 +1,59 @@
+// Step 3: the process thread to lay out next, the longest of 100 random
+// walks from the start symbols along the connections not yet placed, handed
+// over as a ThreadText (with lane numbers in diagrams with lanes).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kovdgm/host_model.h"
+#include "layout/affiliated_symbols.h"
+#include "layout/text_list.h"
+
+namespace kovdgm {
+
+// Builds the walk tables from ConnectionList (records "id|origin|destination"),
+// traces the thread and, with lanes, tags each entry with its lane's position
+// in SwimlaneList (entries whose lane is not found are left out). Sets
+// threadText and returns its number of entries.
+// Requires: both lists non-empty (invalid-argument error otherwise).
+int16_t FindLongestProcessThread(const TextList& ConnectionList,
+                                 const TextList& StartSymbolList,
+                                 bool hasLanes, const TextList& SwimlaneList,
+                                 const AffiliatedSymbolLists& affiliated,
+                                 RandomSource& random,
+                                 std::string& threadText);
+
+// The longest, by text length, of 100 random walks; of equal lengths the
+// first found wins. A walk starts at a random entry of StartSymbolList (no
+// draw when it has one entry), follows a random outgoing connection (no draw
+// at out-degree 1) and ends at a symbol with none or before revisiting a
+// symbol. The tables hold n origins and destinations (one per connection)
+// and d distinct origins with their out-degrees. Calls random.Reseed() once,
+// then random.Next() for each draw. Result without lane numbers.
+// Errors: an empty StartSymbolList or tables shorter than n or d (invalid
+// argument); a random number outside [0, 1) (index out of range).
+std::string TraceRandomThreads(const TextList& StartSymbolList, int16_t n,
+                               const TextList& origins,
+                               const TextList& destinations, int16_t d,
+                               const TextList& distinct_origins,
+                               const std::vector<int16_t>& out_degrees,
+                               RandomSource& random);
+
+// lane_names[i] = the SwimlaneName of the first affiliated record of ids[i]
+// (lists searched in their order), or "" when there is none, for i below
+// count. lane_names is resized to count.
+void LookUpSymbolLanes(const AffiliatedSymbolLists& affiliated, int16_t count,
+                       const TextList& ids, TextList& lane_names);
+
+// threadText with each entry followed by "\" and p, p being the 1-based
+// position of the first SwimlaneList record named lane_names[j], for the
+// first j below count with ids[j] equal to the entry that finds a lane.
+// Entries that find none are left out.
+std::string TagThreadWithLaneNumbers(const TextList& SwimlaneList,
+                                     const std::string& threadText,
+                                     int16_t count, const TextList& ids,
+                                     const TextList& lane_names);
+
+}  // namespace kovdgm

@@ -1,0 +1,34 @@
+#include "threads/thread_text.h"
+
+#include "layout/layout_error.h"
+
+namespace kovdgm {
+
+std::vector<std::string_view> ThreadEntries(std::string_view threadText) {
+  if (threadText.empty() || threadText.front() != '|') {
+    ThrowInvalidArgument("thread text \"" + std::string(threadText) +
+                         "\" does not start with a bar");
+  }
+  std::vector<std::string_view> entries;
+  size_t start = 1;
+  for (size_t bar = threadText.find('|', start); bar != std::string_view::npos;
+       bar = threadText.find('|', start)) {
+    entries.push_back(threadText.substr(start, bar - start));
+    start = bar + 1;
+  }
+  return entries;
+}
+
+void AppendThreadEntry(std::string& threadText, std::string_view entry) {
+  if (threadText.size() + entry.size() + 1 > kMaxThreadTextLength) {
+    ThrowOverflow("thread text would pass 32767 characters at entry \"" +
+                  std::string(entry) + "\"");
+  }
+  threadText.append(entry).push_back('|');
+}
+
+std::string_view EntrySymbolId(std::string_view entry) {
+  return entry.substr(0, entry.find(kLaneSeparator));
+}
+
+}  // namespace kovdgm

@@ -1,0 +1,220 @@
+// The symbol arrangement's smaller procedures: label offsets, cell measures
+// and group box spans and centres.
+#include "update/arrangement_helpers.h"
+
+#include <algorithm>
+#include <string>
+
+#include "groupbox/group_box_grid.h"
+#include "layout/host_calls.h"
+#include "layout/keyed_record.h"
+#include "layout/layout_error.h"
+#include "layout/numbers.h"
+#include "layout/record_keys.h"
+#include "update/symbol_writes.h"
+
+namespace kovdgm {
+namespace {
+
+// Characters of a UTF-8 text: every byte that does not continue a sequence.
+int64_t CharacterCount(std::string_view text) {
+  return std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  });
+}
+
+int16_t CenterAt(const std::vector<int16_t>& centers, int32_t index,
+                 std::string_view what) {
+  if (index < 0 || static_cast<size_t>(index) >= centers.size()) {
+    ThrowIndexOutOfRange(std::string(what) + " " + std::to_string(index) +
+                         " has no centre (centres 1 to " +
+                         std::to_string(static_cast<int64_t>(centers.size()) - 1) +
+                         ")");
+  }
+  return centers[static_cast<size_t>(index)];
+}
+
+// The excess of the first entry for the cell's text over 140, by `size_of`.
+template <typename SizeOf>
+bool CellExcess(const LayoutGrid& grid, int16_t row, int16_t column,
+                const CellTable& table, SizeOf size_of, int16_t& excess) {
+  const std::string& text = grid.Cell(row, column);
+  if (text.empty()) return false;
+  const CellTableEntry* entry = table.FindFirst(text);
+  if (entry == nullptr || size_of(*entry) <= kLargestFittingSize) return false;
+  excess = Sub16(size_of(*entry), kLargestFittingSize, "cell excess");
+  return true;
+}
+
+int16_t LargestMarksInOneRow(const LayoutGrid& grid, std::string_view mark,
+                             int16_t row_bound, int16_t column_bound) {
+  int16_t largest = 0;
+  for (int16_t r = 1; r <= row_bound; ++r) {
+    int16_t count = 0;
+    for (int16_t c = 1; c <= column_bound; ++c) {
+      if (grid.Cell(r, c) == mark) ++count;
+    }
+    largest = std::max(largest, count);
+  }
+  return largest;
+}
+
+const std::string* FindSpanRecord(const TextList& GroupBoxSpanList,
+                                  std::string_view group_box_id) {
+  for (const std::string& record : GroupBoxSpanList) {
+    if (KeyValue(kGroupBoxDDID, record) == group_box_id) return &record;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const CellTableEntry* CellTable::FindFirst(std::string_view text) const {
+  for (const CellTableEntry& entry : entries) {
+    if (entry.cell_text == text) return &entry;
+  }
+  return nullptr;
+}
+
+bool GetNameLabelOffset(HostModel& model, int32_t diagram_id,
+                        int32_t reference, std::string_view name,
+                        int16_t& x_offset, int16_t& y_offset) {
+  int64_t n = CharacterCount(name);
+  std::string type_text;
+  ReadProperty(model, diagram_id, reference, kPropertyType, kValueBufferLength,
+               type_text);
+  int32_t type_code = TextTo32(type_text, "type code");
+  if (type_code == kTypeStartSymbol) {
+    x_offset = Checked16(5 * n - 25, "name label x offset");
+    y_offset = 60;
+    return true;
+  }
+  if (type_code == kTypeActivity) {
+    x_offset = Checked16(6 * n - 75, "name label x offset");
+    y_offset = 100;
+    return true;
+  }
+  return false;
+}
+
+void WritePositionAndNameLabel(HostModel& model, int32_t diagram_id,
+                               int32_t reference, std::string_view name,
+                               int16_t x, int16_t y) {
+  SetPropertyQuietly(model, diagram_id, reference, kPropertyPosition,
+                     PairText(x, y));
+  int16_t dx = 0;
+  int16_t dy = 0;
+  if (GetNameLabelOffset(model, diagram_id, reference, name, dx, dy)) {
+    SetPropertyQuietly(model, diagram_id, reference, kPropertyNameLabel,
+                       PairText(Add16(x, dx, "name label x"),
+                                Sub16(y, dy, "name label y")));
+  }
+}
+
+bool GetCellExcessWidth(const LayoutGrid& grid, int16_t row, int16_t column,
+                        const CellTable& table, int16_t& excess) {
+  return CellExcess(
+      grid, row, column, table,
+      [](const CellTableEntry& entry) { return entry.width; }, excess);
+}
+
+bool GetCellExcessHeight(const LayoutGrid& grid, int16_t row, int16_t column,
+                         const CellTable& table, int16_t& excess) {
+  const std::string& text = grid.Cell(row, column);
+  if (text.starts_with(kGroupBoxMarkPrefix) && SpansSeveralRows(text, table)) {
+    return false;
+  }
+  return CellExcess(
+      grid, row, column, table,
+      [](const CellTableEntry& entry) { return entry.height; }, excess);
+}
+
+void CollectGroupBoxSpans(const TextList& GroupBoxList,
+                          TextList& GroupBoxSpanList, const LayoutGrid& grid,
+                          int16_t row_bound, int16_t column_bound) {
+  for (const std::string& group_box : GroupBoxList) {
+    const std::string id = KeyValue(kGroupBoxDDID, group_box);
+    int16_t width = 0;
+    int16_t height = 0;
+    SplitNumberPair(KeyValue(kGroupBoxSizeXY, group_box), width, height);
+    int16_t straddle =
+        LargestMarksInOneRow(grid, GroupBoxMark(id), row_bound, column_bound);
+    if (straddle == 0) continue;
+    std::string record;
+    AppendKeyValue(record, kGroupBoxDDID, id);
+    AppendKeyValue(record, kGroupBoxStraddleCnt, DecimalText(straddle));
+    AppendKeyValue(record, kGroupBoxWidth, DecimalText(width));
+    AppendEntry(GroupBoxSpanList, std::move(record), "GroupBoxSpanList");
+  }
+}
+
+int16_t GetGroupBoxCenterX(const TextList& GroupBoxSpanList,
+                           std::string_view group_box_id,
+                           const CellTable& table,
+                           const std::vector<int16_t>& column_centers,
+                           int16_t& width) {
+  const std::string* record = FindSpanRecord(GroupBoxSpanList, group_box_id);
+  if (record == nullptr) {
+    ThrowInvalidArgument("group box " + std::string(group_box_id) +
+                         " has no record in GroupBoxSpanList");
+  }
+  // The columns the marks really cover: after an unfinished fitting the
+  // first mark in scan order need not stand in the box's first column.
+  const std::string mark = GroupBoxMark(group_box_id);
+  int16_t first = 0;
+  int16_t last = 0;
+  for (const CellTableEntry& entry : table.entries) {
+    if (entry.cell_text != mark) continue;
+    first = first == 0 ? entry.column : std::min(first, entry.column);
+    last = std::max(last, entry.column);
+  }
+  if (first == 0) {
+    ThrowInvalidArgument("group box " + std::string(group_box_id) +
+                         " has no mark in the cell table");
+  }
+  int32_t count = last - first + 1;
+  int16_t x = 0;
+  if (count % 2 == 1) {
+    x = CenterAt(column_centers, first + count / 2, "column");
+  } else {
+    int16_t left = CenterAt(column_centers, first, "column");
+    int16_t right = CenterAt(column_centers, last, "column");
+    x = RoundTo16(left + (right - left) / 2.0, "group box centre x");
+  }
+  width = TextTo16(KeyValue(kGroupBoxWidth, *record), "GroupBoxWidth");
+  return x;
+}
+
+int16_t GetGroupBoxCenterY(std::string_view group_box_id,
+                           const CellTable& table,
+                           const std::vector<int16_t>& row_centers,
+                           int16_t anchor_row) {
+  const std::string mark = GroupBoxMark(group_box_id);
+  if (!SpansSeveralRows(mark, table)) {
+    return CenterAt(row_centers, anchor_row, "row");
+  }
+  int16_t low = 32000;
+  int16_t high = 0;
+  for (const CellTableEntry& entry : table.entries) {
+    if (entry.cell_text != mark) continue;
+    int16_t center = CenterAt(row_centers, entry.row, "row");
+    low = std::min(low, center);
+    high = std::max(high, center);
+  }
+  return RoundTo16((low + high) / 2.0, "group box centre y");
+}
+
+bool SpansSeveralRows(std::string_view cell_text, const CellTable& table) {
+  const CellTableEntry* reference = nullptr;
+  for (const CellTableEntry& entry : table.entries) {
+    if (entry.cell_text != cell_text) continue;
+    if (reference == nullptr) {
+      reference = &entry;
+    } else if (entry.row != reference->row) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace kovdgm

@@ -1,0 +1,103 @@
+// The symbol arrangement's smaller procedures: the CellTable it collects,
+// name-label offsets, cell measures against the 200 pitch, and the spans and
+// centres of group boxes that cover several grid cells.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grid/layout_grid.h"
+#include "kovdgm/host_model.h"
+#include "layout/text_list.h"
+
+namespace kovdgm {
+
+// Default cell pitch, and the widest / highest symbol it holds unwidened.
+inline constexpr int16_t kCellPitch = 200;
+inline constexpr int16_t kCellMargin = 60;
+inline constexpr int16_t kLargestFittingSize = kCellPitch - kCellMargin;
+
+// One non-empty layout cell as the arrangement collected it. A group box
+// mark carries the box's name and size (its width later replaced by its
+// share per column).
+struct CellTableEntry {
+  std::string cell_text;
+  std::string name;
+  int16_t row = 0;
+  int16_t column = 0;
+  int16_t width = 0;
+  int16_t height = 0;
+};
+
+// Entries in scan order (rows from 1, within a row columns from 1); entry n
+// (from 1) is entries[n - 1]. Searched first to last, first match wins.
+struct CellTable {
+  std::vector<CellTableEntry> entries;
+
+  // The first entry whose cell text equals `text`, or nullptr.
+  const CellTableEntry* FindFirst(std::string_view text) const;
+};
+
+// Label offset of an open symbol from its own position, by its type code
+// (property 0, read into 10 blanks, status not examined): type 12 gives
+// (5n - 25, 60), type 6 gives (6n - 75, 100) for a name of n characters
+// (UTF-8 sequences count as one). Other types: false, offsets untouched.
+// The label goes to (X + x_offset, Y - y_offset). Overflow error beyond the
+// 16-bit range.
+bool GetNameLabelOffset(HostModel& model, int32_t diagram_id,
+                        int32_t reference, std::string_view name,
+                        int16_t& x_offset, int16_t& y_offset);
+
+// Writes an open symbol's position (property 2) as "x y" and, for the kinds
+// with a name label, the label's position (property 20) at its offset from
+// (x, y). Statuses of the writes are not examined.
+void WritePositionAndNameLabel(HostModel& model, int32_t diagram_id,
+                               int32_t reference, std::string_view name,
+                               int16_t x, int16_t y);
+
+// For a non-empty cell whose first table entry is wider (higher) than 140:
+// true and `excess` = width (height) - 140. Otherwise false, `excess`
+// untouched. A group box mark whose marks lie in several rows never gives a
+// height excess.
+bool GetCellExcessWidth(const LayoutGrid& grid, int16_t row, int16_t column,
+                        const CellTable& table, int16_t& excess);
+bool GetCellExcessHeight(const LayoutGrid& grid, int16_t row, int16_t column,
+                         const CellTable& table, int16_t& excess);
+
+// Appends to GroupBoxSpanList, in GroupBoxList order, one record
+// |GroupBoxDDID=id|GroupBoxStraddleCnt=n|GroupBoxWidth=w| per box with marks
+// in rows 1..row_bound, columns 1..column_bound: n is the largest number of
+// its marks in one row, w the first number of its GroupBoxSizeXY.
+void CollectGroupBoxSpans(const TextList& GroupBoxList,
+                          TextList& GroupBoxSpanList, const LayoutGrid& grid,
+                          int16_t row_bound, int16_t column_bound);
+
+// x of a group box: the middle of the columns its marks in `table` cover,
+// first to last column (n columns). For odd n the centre of the middle
+// column; for even n the middle between the first and the last column's
+// centres, rounded half to even. For a rectangular block this is its anchor
+// column and its straddle count; a block of another shape is still centred
+// over the columns it really covers. `width` receives the box's
+// GroupBoxWidth from its span record. Column centres are indexed by column.
+// Invalid-argument error when the box has no span record or no mark entry.
+int16_t GetGroupBoxCenterX(const TextList& GroupBoxSpanList,
+                           std::string_view group_box_id,
+                           const CellTable& table,
+                           const std::vector<int16_t>& column_centers,
+                           int16_t& width);
+
+// y of a group box: the centre of `anchor_row` when its marks lie in one row;
+// otherwise the middle between the lowest and highest row centres of its
+// marks' rows, rounded half to even. Row centres are indexed by row.
+int16_t GetGroupBoxCenterY(std::string_view group_box_id,
+                           const CellTable& table,
+                           const std::vector<int16_t>& row_centers,
+                           int16_t anchor_row);
+
+// True when the entries whose cell text equals `cell_text` lie in more than
+// one row.
+bool SpansSeveralRows(std::string_view cell_text, const CellTable& table);
+
+}  // namespace kovdgm

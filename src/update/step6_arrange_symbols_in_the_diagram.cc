@@ -1,0 +1,256 @@
+// Step 6 of the pass: measuring the grid, and writing every symbol and
+// group box back to the diagram centred in its cells.
+#include "update/step6_arrange_symbols_in_the_diagram.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "groupbox/group_box_geometry.h"
+#include "groupbox/group_box_grid.h"
+#include "layout/host_calls.h"
+#include "layout/keyed_record.h"
+#include "layout/layout_error.h"
+#include "layout/numbers.h"
+#include "layout/record_keys.h"
+#include "update/arrangement_helpers.h"
+#include "update/symbol_writes.h"
+
+namespace kovdgm {
+namespace {
+
+// The arrangement's modes; any mode but measuring writes.
+constexpr int16_t kMeasuringMode = 1;
+
+// Column widths and row heights, indexed by column and row (index 0 unused).
+struct GridMeasures {
+  std::vector<int16_t> column_widths;
+  std::vector<int16_t> row_heights;
+};
+
+// What the writing pass needs besides the grid.
+struct Plan {
+  const TextList& GroupBoxSpanList;
+  const CellTable& table;
+  std::vector<int16_t> column_centers;
+  std::vector<int16_t> row_centers;
+};
+
+bool IsFiller(const std::string& text) { return text == kFillerCell; }
+
+int16_t CountNonEmptyCells(const LayoutGrid& grid) {
+  int64_t count = 0;
+  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
+    for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+      if (!grid.Cell(r, c).empty()) ++count;
+    }
+  }
+  return Checked16(count, "number of non-empty grid cells");
+}
+
+// Name and size of a symbol from the host; an entry that cannot be opened
+// keeps an empty name and 0 by 0. A size without a blank also gives 0 by 0,
+// never the size of a symbol read before.
+void ReadSymbolCell(HostModel& model, int32_t diagram_id,
+                    CellTableEntry& entry) {
+  int32_t reference = 0;
+  if (!OpenSymbolWithId(model, diagram_id,
+                        TextTo32(entry.cell_text, "symbol id in the grid"),
+                        reference)) {
+    return;
+  }
+  ReadProperty(model, diagram_id, reference, kPropertyName, kNameBufferLength,
+               entry.name);
+  std::string size;
+  ReadProperty(model, diagram_id, reference, kPropertySize, kSizeBufferLength,
+               size);
+  SplitNumberPair(size, entry.width, entry.height);
+  CloseQuietly(model, diagram_id, reference);
+}
+
+CellTable CollectCells(HostModel& model, int32_t diagram_id,
+                       const LayoutGrid& grid, const TextList& GroupBoxList) {
+  CellTable table;
+  table.entries.reserve(static_cast<size_t>(CountNonEmptyCells(grid)));
+  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
+    for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+      const std::string& text = grid.Cell(r, c);
+      if (text.empty()) continue;
+      CellTableEntry& entry = table.entries.emplace_back();
+      entry.cell_text = text;
+      entry.row = r;
+      entry.column = c;
+      if (text.starts_with(kGroupBoxMarkPrefix)) {
+        LookUpGroupBox(GroupBoxList, text, entry.name, entry.width,
+                       entry.height);
+      } else {
+        ReadSymbolCell(model, diagram_id, entry);
+      }
+    }
+  }
+  return table;
+}
+
+// Each column a group box spans has to hold only its share of the width.
+void ShareGroupBoxWidths(const TextList& GroupBoxSpanList, CellTable& table) {
+  for (const std::string& span : GroupBoxSpanList) {
+    double width = NumericValue(KeyValue(kGroupBoxWidth, span));
+    double straddle = NumericValue(KeyValue(kGroupBoxStraddleCnt, span));
+    int16_t share = RoundTo16(std::floor(width / straddle), "group box share");
+    const std::string mark = GroupBoxMark(KeyValue(kGroupBoxDDID, span));
+    for (CellTableEntry& entry : table.entries) {
+      if (entry.cell_text == mark) entry.width = share;
+    }
+  }
+}
+
+GridMeasures MeasureGrid(const LayoutGrid& grid, const CellTable& table) {
+  GridMeasures measures{
+      std::vector<int16_t>(static_cast<size_t>(grid.LastColumn()) + 1,
+                           kCellPitch),
+      std::vector<int16_t>(static_cast<size_t>(grid.LastRow()) + 1,
+                           kCellPitch)};
+  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
+    for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+      int16_t excess = 0;
+      if (GetCellExcessWidth(grid, r, c, table, excess)) {
+        int16_t width = Add16(excess, kCellPitch, "column width");
+        measures.column_widths[c] = std::max(measures.column_widths[c], width);
+      }
+      if (GetCellExcessHeight(grid, r, c, table, excess)) {
+        int16_t height = Add16(excess, kCellPitch, "row height");
+        measures.row_heights[r] = std::max(measures.row_heights[r], height);
+      }
+    }
+  }
+  return measures;
+}
+
+int16_t LaneOfRow(const LayoutGrid& grid, int16_t row, size_t lane_slots) {
+  const std::string& label = grid.Cell(row, 0);
+  int16_t lane = TextTo16(label, "lane label");
+  if (lane < 1 || static_cast<size_t>(lane) >= lane_slots) {
+    ThrowIndexOutOfRange("lane label \"" + label + "\" in row " +
+                         std::to_string(row) + " names no lane from 1 to " +
+                         std::to_string(static_cast<int64_t>(lane_slots) - 1));
+  }
+  return lane;
+}
+
+void MeasureLanes(const LayoutGrid& grid, const GridMeasures& measures,
+                  int16_t& total_width, std::vector<int16_t>& lane_heights) {
+  int16_t sum = 0;
+  for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+    sum = Add16(sum, measures.column_widths[c], "total column width");
+  }
+  total_width = sum;
+  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
+    int16_t& lane = lane_heights[LaneOfRow(grid, r, lane_heights.size())];
+    lane = Add16(lane, measures.row_heights[r], "lane height");
+  }
+  // A lane with no row in the grid still gets room.
+  for (size_t lane = 1; lane < lane_heights.size(); ++lane) {
+    if (lane_heights[lane] == 0) lane_heights[lane] = kCellPitch / 2;
+  }
+}
+
+// Centre of each column (row) from the left edge of the first: half its own
+// size plus the sizes before it, rounded half to even.
+std::vector<int16_t> Centers(const std::vector<int16_t>& sizes) {
+  std::vector<int16_t> centers(sizes.size(), 0);
+  int16_t before = 0;
+  for (size_t i = 1; i < sizes.size(); ++i) {
+    centers[i] = RoundTo16(sizes[i] / 2.0 + before, "cell centre");
+    if (i + 1 < sizes.size()) {
+      before = Add16(before, sizes[i], "sum of cell sizes");
+    }
+  }
+  return centers;
+}
+
+// The first entry for a cell after the collapse: the symbol itself, or the
+// marks of the group box whose anchor it is.
+const CellTableEntry* FindWrittenEntry(const CellTable& table,
+                                       const std::string& text,
+                                       bool& is_anchor) {
+  const std::string mark = GroupBoxMark(text);
+  for (const CellTableEntry& entry : table.entries) {
+    if (entry.cell_text == text || entry.cell_text == mark) {
+      is_anchor = entry.cell_text == mark;
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+void WriteSymbol(HostModel& model, int32_t diagram_id, const std::string& text,
+                 const std::string& name, int16_t x, int16_t y) {
+  int32_t reference = 0;
+  if (!OpenSymbolWithId(model, diagram_id, TextTo32(text, "symbol id"),
+                        reference)) {
+    return;
+  }
+  WritePositionAndNameLabel(model, diagram_id, reference, name, x, y);
+  CloseQuietly(model, diagram_id, reference);
+}
+
+void WriteCell(HostModel& model, int32_t diagram_id, const std::string& text,
+               int16_t row, int16_t column, const Plan& plan) {
+  bool is_anchor = false;
+  const CellTableEntry* entry = FindWrittenEntry(plan.table, text, is_anchor);
+  if (entry == nullptr) return;  // every written cell was collected
+  int16_t width = entry->width;
+  int16_t x = plan.column_centers[column];
+  int16_t y = plan.row_centers[row];
+  if (is_anchor) {
+    x = GetGroupBoxCenterX(plan.GroupBoxSpanList, text, plan.table,
+                           plan.column_centers, width);
+    y = GetGroupBoxCenterY(text, plan.table, plan.row_centers, row);
+  }
+  // A position names the right and the bottom edge; columns start at 100.
+  int16_t right = RoundTo16(width / 2.0 + x + 100, "symbol x");
+  int16_t bottom = RoundTo16(entry->height / 2.0 + y, "symbol y");
+  WriteSymbol(model, diagram_id, text, entry->name, right, bottom);
+}
+
+void WritePositions(HostModel& model, int32_t diagram_id, LayoutGrid& grid,
+                    const TextList& GroupBoxList, const Plan& plan) {
+  for (const std::string& group_box : GroupBoxList) {
+    CollapseGroupBoxCells(KeyValue(kGroupBoxDDID, group_box), grid,
+                          grid.LastRow(), grid.LastColumn());
+  }
+  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
+    for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+      const std::string& text = grid.Cell(r, c);
+      if (text.empty() || IsFiller(text)) continue;
+      WriteCell(model, diagram_id, text, r, c, plan);
+    }
+  }
+  RefreshDiagramQuietly(model, diagram_id);
+  SaveDiagramQuietly(model, diagram_id);
+}
+
+}  // namespace
+
+void ArrangeSymbolsInTheDiagram(HostModel& model, int32_t diagram_id,
+                                LayoutGrid& grid, int16_t mode, bool has_lanes,
+                                const TextList& GroupBoxList,
+                                int16_t& total_width,
+                                std::vector<int16_t>& lane_heights) {
+  TextList GroupBoxSpanList;
+  CollectGroupBoxSpans(GroupBoxList, GroupBoxSpanList, grid, grid.LastRow(),
+                       grid.LastColumn());
+  CellTable table = CollectCells(model, diagram_id, grid, GroupBoxList);
+  ShareGroupBoxWidths(GroupBoxSpanList, table);
+  GridMeasures measures = MeasureGrid(grid, table);
+
+  if (mode == kMeasuringMode && has_lanes) {
+    MeasureLanes(grid, measures, total_width, lane_heights);
+    return;
+  }
+  Plan plan{GroupBoxSpanList, table, Centers(measures.column_widths),
+            Centers(measures.row_heights)};
+  WritePositions(model, diagram_id, grid, GroupBoxList, plan);
+}
+
+}  // namespace kovdgm

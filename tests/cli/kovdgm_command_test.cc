@@ -1,0 +1,197 @@
+#include "cli/kovdgm_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/json_document.h"
+
+namespace kovdgm::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two symbols joined by one connection, one of them a start symbol.
+constexpr const char* kSmallDiagram = R"({"kovdgm": 1, "diagrams": [
+  {"number": 1, "name": "Small", "modified": %s, "symbols": [
+    {"id": 1, "type": 12, "name": "Start", "position": [700, 500], "size": [36, 36]},
+    {"id": 2, "type": 6, "name": "Work", "position": [300, 900], "size": [100, 80]},
+    {"id": 3, "type": 781, "name": "", "origin": 1, "destination": 2}]}]})";
+
+constexpr const char* kNoConnection = R"({"kovdgm": 1, "diagrams": [
+  {"number": 1, "name": "Lonely", "symbols": [
+    {"id": 1, "type": 12, "name": "Start", "position": [700, 500], "size": [36, 36]}]}]})";
+
+std::string SmallDiagram(bool modified) {
+  std::string text = kSmallDiagram;
+  text.replace(text.find("%s"), 2, modified ? "true" : "false");
+  return text;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class KovdgmCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("kovdgm_cli_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  int Run(std::vector<std::string> args, bool terminal = false,
+          const std::string& typed = "") {
+    in_.str(typed);
+    out_.str("");
+    err_.str("");
+    Console console{in_, out_, err_, terminal};
+    return RunKovdgm(args, console);
+  }
+
+  fs::path dir_;
+  std::istringstream in_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(KovdgmCommand, HelpAndVersion) {
+  EXPECT_EQ(Run({"--help"}), kExitDone);
+  EXPECT_NE(out_.str().find("layout"), std::string::npos);
+  EXPECT_NE(out_.str().find("render"), std::string::npos);
+  EXPECT_EQ(Run({"layout", "--help"}), kExitDone);
+  EXPECT_NE(out_.str().find("--save-first"), std::string::npos);
+  EXPECT_EQ(Run({"--version"}), kExitDone);
+  EXPECT_EQ(out_.str(), "kovdgm 0.1.0\n");
+}
+
+TEST_F(KovdgmCommand, UsageErrorsGetStatusTwoAndOneMessage) {
+  fs::path input = Write("d.json", SmallDiagram(false));
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"layout"},
+      {"layout", input, "--save-first", "maybe"},
+      {"layout", input, "--seed", "abc"},
+      {"layout", input, "--format", "pdf"},
+      {"render", input},
+  };
+  for (const auto& args : cases) {
+    std::string shown;
+    for (const auto& arg : args) shown += arg + " ";
+    EXPECT_EQ(Run(args), kExitUsage) << shown;
+    EXPECT_EQ(err_.str().rfind("kovdgm", 0), 0u) << shown;
+    EXPECT_NE(err_.str().find("--help"), std::string::npos) << shown;
+  }
+  EXPECT_NE(err_.str().find("render"), std::string::npos);
+  EXPECT_EQ(ReadFile(input), SmallDiagram(false));
+}
+
+TEST_F(KovdgmCommand, DiagramThatDoesNotExistIsNamed) {
+  fs::path input = Write("d.json", SmallDiagram(false));
+  EXPECT_EQ(Run({"layout", input, "--diagram", "7"}), kExitUsage);
+  EXPECT_NE(err_.str().find("--diagram 7"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("it has 1"), std::string::npos) << err_.str();
+}
+
+TEST_F(KovdgmCommand, UnreadableDocumentsGetStatusThreeAndStayUnchanged) {
+  fs::path broken = Write("broken.json", "{\"kovdgm\": 1,\n  \"diagrams\": [\n");
+  EXPECT_EQ(Run({"layout", broken}), kExitBadDocument);
+  EXPECT_NE(err_.str().find("broken.json"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("line"), std::string::npos) << err_.str();
+  EXPECT_EQ(ReadFile(broken), "{\"kovdgm\": 1,\n  \"diagrams\": [\n");
+
+  EXPECT_EQ(Run({"layout", (dir_ / "missing.json").string()}), kExitBadDocument);
+  EXPECT_NE(err_.str().find("missing.json"), std::string::npos) << err_.str();
+
+  fs::path unknown = Write("d.txt", SmallDiagram(false));
+  EXPECT_EQ(Run({"layout", unknown}), kExitBadDocument);
+  EXPECT_NE(err_.str().find("--format"), std::string::npos) << err_.str();
+}
+
+TEST_F(KovdgmCommand, NothingToLayOutWarnsAndLeavesTheFile) {
+  fs::path input = Write("lonely.json", kNoConnection);
+  EXPECT_EQ(Run({"layout", input}), kExitDone);
+  EXPECT_NE(err_.str().find("warning: "), std::string::npos) << err_.str();
+  EXPECT_NE(out_.str().find("nothing to lay out"), std::string::npos);
+  EXPECT_EQ(ReadFile(input), kNoConnection);
+}
+
+TEST_F(KovdgmCommand, ModifiedDiagramWithoutTerminalIsCancelledAndSaysHow) {
+  fs::path input = Write("d.json", SmallDiagram(true));
+  EXPECT_EQ(Run({"layout", input}), kExitDone);
+  EXPECT_NE(out_.str().find("--save-first yes"), std::string::npos) << out_.str();
+  EXPECT_EQ(ReadFile(input), SmallDiagram(true));
+}
+
+TEST_F(KovdgmCommand, SaveQuestionAnsweredOnTheTerminal) {
+  fs::path input = Write("d.json", SmallDiagram(true));
+  EXPECT_EQ(Run({"layout", input}, true, "n\n"), kExitDone);
+  EXPECT_NE(err_.str().find("[y]es"), std::string::npos);
+  EXPECT_NE(out_.str().find("answer was No"), std::string::npos) << out_.str();
+  EXPECT_EQ(ReadFile(input), SmallDiagram(true));
+
+  EXPECT_EQ(Run({"layout", input, "--seed", "1"}, true, "maybe\ny\n"), kExitDone);
+  EXPECT_NE(out_.str().find("laid out"), std::string::npos) << out_.str();
+  host::DiagramStore saved = host::LoadJsonDocument(input);
+  EXPECT_FALSE(saved.diagrams()[0].modified);
+}
+
+TEST_F(KovdgmCommand, LayoutInPlaceIsRepeatableWithASeed) {
+  fs::path first = Write("a.json", SmallDiagram(true));
+  fs::path second = Write("b.json", SmallDiagram(true));
+  EXPECT_EQ(Run({"layout", first, "--seed", "7", "--save-first", "yes"}), kExitDone)
+      << err_.str();
+  EXPECT_EQ(Run({"layout", second, "--seed", "7", "--save-first", "yes"}), kExitDone)
+      << err_.str();
+  EXPECT_EQ(ReadFile(first), ReadFile(second));
+  host::DiagramStore laid_out = host::LoadJsonDocument(first);
+  const host::Symbol* start = laid_out.diagrams()[0].FindSymbol(1);
+  const host::Symbol* work = laid_out.diagrams()[0].FindSymbol(2);
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(work, nullptr);
+  EXPECT_LT(start->position[0], work->position[0]);  // the thread reads left to right
+}
+
+TEST_F(KovdgmCommand, OutputElsewhereLeavesTheInputAndDrawsThePicture) {
+  fs::path input = Write("d.json", SmallDiagram(false));
+  fs::path output = dir_ / "out.json";
+  fs::path picture = dir_ / "out.svg";
+  EXPECT_EQ(Run({"layout", input, "-o", output, "--svg", picture, "--seed", "1"}),
+            kExitDone)
+      << err_.str();
+  EXPECT_EQ(ReadFile(input), SmallDiagram(false));
+  EXPECT_NO_THROW(host::LoadJsonDocument(output.string()));
+  EXPECT_NE(ReadFile(picture).find("<svg"), std::string::npos);
+
+  EXPECT_EQ(Run({"render", output, "-o", dir_ / "again.svg"}), kExitDone);
+  EXPECT_NE(ReadFile(dir_ / "again.svg").find("<svg"), std::string::npos);
+}
+
+TEST_F(KovdgmCommand, UnwritableOutputFailsClearlyAndKeepsTheInput) {
+  fs::path input = Write("d.json", SmallDiagram(false));
+  fs::create_directories(dir_ / "taken.json");
+  EXPECT_EQ(Run({"layout", input, "-o", dir_ / "taken.json", "--seed", "1"}),
+            kExitBadDocument);
+  EXPECT_NE(err_.str().find("taken.json"), std::string::npos) << err_.str();
+  EXPECT_EQ(ReadFile(input), SmallDiagram(false));
+}
+
+}  // namespace
+}  // namespace kovdgm::cli

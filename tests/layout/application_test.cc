@@ -1,0 +1,136 @@
+#include "kovdgm/application.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "faulty_host.h"
+#include "host/memory_host.h"
+#include "scripted_services.h"
+#include "test_host.h"
+
+namespace kovdgm {
+namespace {
+
+using testing::FaultyHost;
+using testing::ScriptedMessageBox;
+using testing::SequenceRandomSource;
+
+// One start symbol and no connection: the run ends at the inventory with a
+// warning, which keeps these tests about what happens before it.
+const char* kNothingToLayOut = R"({"kovdgm": 1, "diagrams": [
+  {"number": 12, "name": "D", "modified": %s, "symbols": [
+    {"id": 1, "type": 12, "name": "S", "position": [100, 60], "size": [36, 36]}]}]})";
+
+std::string Document(bool modified) {
+  std::string text = kNothingToLayOut;
+  text.replace(text.find("%s"), 2, modified ? "true" : "false");
+  return text;
+}
+
+class NullLauncher : public HostLauncher {
+ public:
+  HostModel* RequestModel(std::string_view) override { return nullptr; }
+};
+
+struct Harness {
+  explicit Harness(bool modified, std::vector<int32_t> answers = {})
+      : memory(testing::HostFromJson(Document(modified), 12)),
+        host(*memory),
+        launcher(host),
+        box(std::move(answers)),
+        random({0.5}),
+        application(launcher, strings, box, random) {}
+
+  std::unique_ptr<host::MemoryHost> memory;
+  FaultyHost host;
+  host::MemoryLauncher launcher;
+  host::MemoryStringTable strings;
+  ScriptedMessageBox box;
+  SequenceRandomSource random;
+  Application application;
+};
+
+TEST(Run, UnmodifiedDiagramIsNotQuestionedNorSavedFirst) {
+  Harness harness(false);
+  RunResult result = harness.application.Run("12");
+  EXPECT_TRUE(result.ok) << result.message;
+  EXPECT_EQ(harness.host.CallCount("SaveDiagram"), 0);
+  ASSERT_EQ(harness.box.shown().size(), 1u);  // the inventory's warning only
+  EXPECT_EQ(harness.box.shown()[0].style, kStyleOkExclamation);
+}
+
+TEST(Run, SaveQuestionYesSavesThenGoesOn) {
+  Harness harness(true, {kAnswerYes});
+  RunResult result = harness.application.Run("12");
+  EXPECT_TRUE(result.ok) << result.message;
+  ASSERT_EQ(harness.box.shown().size(), 2u);
+  const testing::ShownBox& question = harness.box.shown()[0];
+  EXPECT_EQ(question.text, harness.strings.GetMessageText(kMessageSaveQuestion));
+  EXPECT_EQ(question.title, harness.strings.GetMessageText(kMessageBoxTitle));
+  EXPECT_EQ(question.style, kStyleYesNoCancelQuestion);
+  EXPECT_EQ(harness.memory->save_count(), 1);
+  EXPECT_FALSE(harness.memory->saved().FindDiagram(12)->modified);
+}
+
+TEST(Run, SaveQuestionNoOrCancelEndsWithSuccessAndTouchesNothing) {
+  for (int32_t answer : {kAnswerNo, kAnswerCancel}) {
+    Harness harness(true, {answer});
+    RunResult result = harness.application.Run("12");
+    EXPECT_TRUE(result.ok) << answer;
+    EXPECT_EQ(harness.box.shown().size(), 1u) << answer;
+    EXPECT_EQ(harness.host.log(), std::vector<std::string>{"IsDiagramModified"})
+        << answer;
+    EXPECT_FALSE(harness.memory->has_saved()) << answer;
+  }
+}
+
+struct CommandLineCase {
+  const char* command_line;
+  bool ok;
+  ErrorCode code;
+};
+
+TEST(Run, CommandLineIsReadAsANumber) {
+  // Diagram 12 exists; 0 does not, so the host call for it fails.
+  const CommandLineCase cases[] = {
+      {"12", true, ErrorCode::kNone},
+      {"  12  ", true, ErrorCode::kNone},
+      {"12abc", true, ErrorCode::kNone},
+      {"12.5", true, ErrorCode::kNone},
+      {"abc", false, ErrorCode::kHostCallFailed},
+      {"", false, ErrorCode::kHostCallFailed},
+      {"4294967296", false, ErrorCode::kOverflow},
+  };
+  for (const CommandLineCase& c : cases) {
+    Harness harness(true, {kAnswerYes});
+    RunResult result = harness.application.Run(c.command_line);
+    EXPECT_EQ(result.ok, c.ok) << '"' << c.command_line << '"';
+    EXPECT_EQ(result.code, c.code) << '"' << c.command_line << '"';
+  }
+}
+
+TEST(Run, LauncherWithoutModelIsTypeMismatch) {
+  NullLauncher launcher;
+  host::MemoryStringTable strings;
+  ScriptedMessageBox box;
+  SequenceRandomSource random({0.5});
+  Application application(launcher, strings, box, random);
+  RunResult result = application.Run("1");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.code, ErrorCode::kTypeMismatch);
+  EXPECT_NE(result.message.find("IKovImf"), std::string::npos);
+}
+
+TEST(Run, FailingHostCallEndsTheRunWithItsError) {
+  Harness harness(true, {kAnswerYes});
+  harness.host.FailCall("FindNextSymbol", 1);
+  RunResult result = harness.application.Run("12");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.code, ErrorCode::kHostCallFailed);
+  EXPECT_NE(result.message.find("FindNextSymbol"), std::string::npos);
+  EXPECT_EQ(harness.memory->save_count(), 1);  // the save before stays
+}
+
+}  // namespace
+}  // namespace kovdgm

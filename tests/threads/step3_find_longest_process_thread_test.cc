@@ -1,0 +1,242 @@
+// Tests of the thread search: the random walks, their tables, and the lane
+// tags of threads in diagrams with lanes.
+#include "threads/step3_find_longest_process_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "kovdgm/errors.h"
+#include "scripted_services.h"
+
+namespace kovdgm {
+namespace {
+
+using testing::SequenceRandomSource;
+
+// "c1|A|B", "c2|B|C" ... from origin and destination pairs.
+TextList ConnectionsOf(
+    const std::vector<std::pair<std::string, std::string>>& pairs) {
+  TextList list;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    list.push_back("c" + std::to_string(i + 1) + "|" + pairs[i].first + "|" +
+                   pairs[i].second);
+  }
+  return list;
+}
+
+std::string Trace(const TextList& connections, const TextList& starts,
+                  std::vector<double> numbers, int16_t* count = nullptr) {
+  SequenceRandomSource random(std::move(numbers));
+  std::string thread;
+  int16_t entries =
+      FindLongestProcessThread(connections, starts, false, {}, {}, random,
+                               thread);
+  if (count != nullptr) *count = entries;
+  return thread;
+}
+
+struct WalkCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> connections;
+  TextList starts;
+  std::vector<double> numbers;
+  std::string thread;
+  int16_t count;
+};
+
+TEST(FindLongestProcessThread, TracesTheExpectedThread) {
+  const WalkCase cases[] = {
+      {"chain", {{"A", "B"}, {"B", "C"}}, {"A"}, {0.5}, "|A|B|C|", 3},
+      {"cycle is not followed back", {{"A", "B"}, {"B", "A"}}, {"A"}, {0.5},
+       "|A|B|", 2},
+      {"dead end", {{"S", "E"}}, {"S"}, {0.5}, "|S|E|", 2},
+      {"longer branch found on the second walk",
+       {{"S", "A"}, {"S", "B"}, {"B", "C"}}, {"S"}, {0.0, 0.75},
+       "|S|B|C|", 3},
+      {"branch never drawn stays unfound",
+       {{"S", "A"}, {"S", "B"}, {"B", "C"}}, {"S"}, {0.0}, "|S|A|", 2},
+      {"equal lengths: first found wins (Y)", {{"X", "1"}, {"Y", "2"}},
+       {"X", "Y"}, {0.9, 0.1}, "|Y|2|", 2},
+      {"equal lengths: first found wins (X)", {{"X", "1"}, {"Y", "2"}},
+       {"X", "Y"}, {0.1, 0.9}, "|X|1|", 2},
+      {"text length beats entry count",
+       {{"1", "2"}, {"2", "3"}, {"100", "200"}}, {"1", "100"}, {0.0, 0.6},
+       "|100|200|", 2},
+      {"start chosen by its position in the list, copies included",
+       {{"S", "A"}, {"T", "B"}, {"B", "C"}}, {"S", "S", "T"}, {0.6},
+       "|S|A|", 2},
+  };
+  for (const WalkCase& c : cases) {
+    int16_t count = 0;
+    EXPECT_EQ(Trace(ConnectionsOf(c.connections), c.starts, c.numbers, &count),
+              c.thread)
+        << c.name;
+    EXPECT_EQ(count, c.count) << c.name;
+  }
+}
+
+TEST(TraceRandomThreads, ReseedsOnceAndDrawsOnlyAtRealChoices) {
+  struct DrawCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> connections;
+    TextList starts;
+    int drawn;
+  };
+  const DrawCase cases[] = {
+      {"one start, no branch", {{"A", "B"}, {"B", "C"}}, {"A"}, 0},
+      {"two starts", {{"A", "B"}, {"C", "D"}}, {"A", "C"}, 100},
+      {"one branch point per walk", {{"S", "A"}, {"S", "B"}}, {"S"}, 100},
+  };
+  for (const DrawCase& c : cases) {
+    SequenceRandomSource random({0.25});
+    std::string thread;
+    FindLongestProcessThread(ConnectionsOf(c.connections), c.starts, false, {},
+                             {}, random, thread);
+    EXPECT_EQ(random.reseeds(), 1) << c.name;
+    EXPECT_EQ(random.drawn(), c.drawn) << c.name;
+  }
+}
+
+TEST(TraceRandomThreads, WalksTheGivenTables) {
+  SequenceRandomSource random({0.5});
+  // 0.5 picks the second of two connections of S.
+  std::string thread = TraceRandomThreads({"S"}, 3, {"S", "S", "B"},
+                                          {"A", "B", "C"}, 2, {"S", "B"},
+                                          {2, 1}, random);
+  EXPECT_EQ(thread, "|S|B|C|");
+  EXPECT_EQ(random.reseeds(), 1);
+}
+
+TEST(TraceRandomThreads, RejectsBrokenInput) {
+  SequenceRandomSource random({0.5});
+  EXPECT_THROW(TraceRandomThreads({}, 1, {"A"}, {"B"}, 1, {"A"}, {1}, random),
+               LayoutError);
+  EXPECT_THROW(
+      TraceRandomThreads({"A"}, 2, {"A"}, {"B"}, 1, {"A"}, {1}, random),
+      LayoutError);
+  // An out-degree larger than the origin's connections.
+  EXPECT_THROW(
+      TraceRandomThreads({"A"}, 1, {"A"}, {"B"}, 1, {"A"}, {2}, random),
+      LayoutError);
+}
+
+TEST(TraceRandomThreads, RandomNumberOutsideUnitIntervalIsAnError) {
+  SequenceRandomSource random({1.0});
+  try {
+    TraceRandomThreads({"A", "C"}, 1, {"A"}, {"B"}, 1, {"A"}, {1}, random);
+    FAIL() << "no error";
+  } catch (const LayoutError& error) {
+    EXPECT_EQ(error.code(), ErrorCode::kIndexOutOfRange);
+  }
+}
+
+TEST(FindLongestProcessThread, EmptyListsAreInvalidArguments) {
+  SequenceRandomSource random({0.5});
+  std::string thread;
+  EXPECT_THROW(FindLongestProcessThread({}, {"A"}, false, {}, {}, random,
+                                        thread),
+               LayoutError);
+  EXPECT_THROW(FindLongestProcessThread(ConnectionsOf({{"A", "B"}}), {}, false,
+                                        {}, {}, random, thread),
+               LayoutError);
+}
+
+TEST(FindLongestProcessThread, ConnectionRecordWithoutTwoBarsIsAnError) {
+  SequenceRandomSource random({0.5});
+  std::string thread;
+  EXPECT_THROW(FindLongestProcessThread({"c1|A"}, {"A"}, false, {}, {},
+                                        random, thread),
+               LayoutError);
+}
+
+class LaneTagTest : public ::testing::Test {
+ protected:
+  LaneTagTest() {
+    lanes_ = {"|SwimlaneName=Clerk|SwimlaneNumber=1|",
+              "|SwimlaneName=Boss|SwimlaneNumber=2|",
+              "|SwimlaneName=Clerk|SwimlaneNumber=3|"};
+    affiliated_.SwimlaneSymbolList = {
+        "|SymbolName=a|SymbolDDID=1|SwimlaneName=Clerk|SwimlaneNumber=1|",
+        "|SymbolName=b|SymbolDDID=2|SwimlaneName=Boss|SwimlaneNumber=2|"};
+    affiliated_.PoolSymbolList = {
+        "|SymbolName=c|SymbolDDID=3|PoolName=P|PoolDDID=9|"
+        "SwimlaneName=Boss|SwimlaneNumber=2|"};
+    affiliated_.UnaffiliatedSymbolList = {
+        "|SymbolName=d|SymbolDDID=4|SwimlaneName=Gone|"};
+  }
+
+  std::string Trace(const TextList& connections, int16_t& count) {
+    SequenceRandomSource random({0.5});
+    std::string thread;
+    count = FindLongestProcessThread(connections, {"1"}, true, lanes_,
+                                     affiliated_, random, thread);
+    return thread;
+  }
+
+  TextList lanes_;
+  AffiliatedSymbolLists affiliated_;
+};
+
+TEST_F(LaneTagTest, TagsEveryEntryWithItsLanePosition) {
+  int16_t count = 0;
+  EXPECT_EQ(Trace(ConnectionsOf({{"1", "2"}, {"2", "3"}}), count),
+            "|1\\1|2\\2|3\\2|");
+  EXPECT_EQ(count, 3);
+}
+
+TEST_F(LaneTagTest, EntryWhoseLaneIsNotListedIsLeftOutAndNotCounted) {
+  int16_t count = 0;
+  // 4 names the lane "Gone"; 5 stands in no affiliated list at all.
+  EXPECT_EQ(Trace(ConnectionsOf({{"1", "4"}, {"4", "2"}, {"2", "5"}}), count),
+            "|1\\1|2\\2|");
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(LaneTagTest, DuplicateLaneNameGetsThePositionOfTheFirst) {
+  int16_t count = 0;
+  // Symbol 1's lane Clerk stands at positions 1 and 3.
+  EXPECT_EQ(Trace(ConnectionsOf({{"1", "2"}}), count), "|1\\1|2\\2|");
+}
+
+TEST_F(LaneTagTest, NoTaggableEntryGivesTheEmptyThread) {
+  affiliated_ = {};
+  int16_t count = -1;
+  EXPECT_EQ(Trace(ConnectionsOf({{"1", "2"}}), count), "|");
+  EXPECT_EQ(count, 0);
+}
+
+TEST(TagThreadWithLaneNumbers, TriesEveryTablePositionOfAnEntry) {
+  // The first position of id 7 names no lane; the second does.
+  std::string tagged = TagThreadWithLaneNumbers(
+      {"|SwimlaneName=L1|", "|SwimlaneName=L2|"}, "|7|8|", 3, {"7", "8", "7"},
+      {"nowhere", "L1", "L2"});
+  EXPECT_EQ(tagged, "|7\\2|8\\1|");
+}
+
+TEST(LookUpSymbolLanes, SearchesTheListsInOrderFirstRecordWinning) {
+  AffiliatedSymbolLists lists;
+  lists.SwimlaneSymbolList = {"|SymbolDDID=1|SwimlaneName=A|",
+                              "|SymbolDDID=1|SwimlaneName=B|"};
+  lists.PoolSymbolList = {"|SymbolDDID=1|SwimlaneName=C|",
+                          "|SymbolDDID=2|SwimlaneName=D|"};
+  lists.UnaffiliatedSymbolList = {"|SymbolDDID=3|SwimlaneName=E|"};
+  TextList names;
+  LookUpSymbolLanes(lists, 4, {"1", "2", "3", "4"}, names);
+  EXPECT_EQ(names, (TextList{"A", "D", "E", ""}));
+}
+
+TEST(MakeRandomSource, SeedOneGivesAFixedStream) {
+  // SplitMix64 outputs for state 1, shifted right by 11 bits, times 2^-53.
+  const uint64_t outputs[] = {0x910a2dec89025cc1ULL, 0xbeeb8da1658eec67ULL,
+                              0xf893a2eefb32555eULL, 0x71c18690ee42c90bULL};
+  std::unique_ptr<RandomSource> random = MakeRandomSource(1);
+  for (uint64_t output : outputs) {
+    EXPECT_EQ(random->Next(), static_cast<double>(output >> 11) * 0x1.0p-53);
+    random->Reseed();  // a seeded stream ignores reseeding
+  }
+}
+
+}  // namespace
+}  // namespace kovdgm

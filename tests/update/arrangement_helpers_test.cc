@@ -1,0 +1,242 @@
+// Tests of the arrangement helpers: label offsets, cell excess, group box
+// spans and centres.
+#include "update/arrangement_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include "../groupbox/grid_rows.h"
+#include "kovdgm/errors.h"
+#include "test_host.h"
+
+namespace kovdgm {
+namespace {
+
+using testing::GridFromRows;
+
+// Entries in scan order, from (text, row, column, width, height).
+CellTable TableOf(
+    std::initializer_list<std::tuple<std::string, int16_t, int16_t, int16_t,
+                                     int16_t>> entries) {
+  CellTable table;
+  for (const auto& [text, row, column, width, height] : entries) {
+    table.entries.push_back({text, "", row, column, width, height});
+  }
+  return table;
+}
+
+class NameLabelOffsetTest : public ::testing::Test {
+ protected:
+  // Opens the symbol of `type`, asks for the offsets of `name`.
+  bool OffsetsFor(int32_t type, const std::string& name, int16_t& dx,
+                  int16_t& dy) {
+    auto host = testing::HostFromJson(testing::DiagramJson(
+        R"({"id": 1, "type": )" + std::to_string(type) + R"(, "name": "n"})"));
+    int32_t reference = 0, status = 0;
+    host->OpenSymbolById(1, 1, reference, status);
+    EXPECT_EQ(status, 0);
+    return GetNameLabelOffset(*host, 1, reference, name, dx, dy);
+  }
+};
+
+TEST_F(NameLabelOffsetTest, GrowsWithTheNameForStartSymbolsAndActivities) {
+  const struct {
+    int32_t type;
+    std::string name;
+    int16_t dx;
+    int16_t dy;
+  } cases[] = {
+      {12, "", -25, 60},
+      {12, "Start", 0, 60},
+      {12, "Received", 15, 60},
+      {6, "Check orders", -3, 100},
+      {6, "Check incoming order", 45, 100},
+      {12, "Pr\xC3\xBC" "fung", 10, 60},  // 7 characters in 8 bytes
+  };
+  for (const auto& c : cases) {
+    int16_t dx = 0, dy = 0;
+    EXPECT_TRUE(OffsetsFor(c.type, c.name, dx, dy)) << c.name;
+    EXPECT_EQ(dx, c.dx) << c.name;
+    EXPECT_EQ(dy, c.dy) << c.name;
+  }
+}
+
+TEST_F(NameLabelOffsetTest, OtherKindsHaveNoLabel) {
+  for (int32_t type : {777, 778, 848, 779}) {
+    int16_t dx = 11, dy = 22;
+    EXPECT_FALSE(OffsetsFor(type, "Received", dx, dy)) << type;
+    EXPECT_EQ(dx, 11) << type;
+    EXPECT_EQ(dy, 22) << type;
+  }
+}
+
+TEST_F(NameLabelOffsetTest, OverflowForANameFarTooLong) {
+  int16_t dx = 0, dy = 0;
+  try {
+    OffsetsFor(12, std::string(7000, 'a'), dx, dy);
+    FAIL() << "no error";
+  } catch (const LayoutError& error) {
+    EXPECT_EQ(error.code(), ErrorCode::kOverflow);
+  }
+}
+
+TEST(GetCellExcess, MeasuresTheFirstEntryAgainstOneHundredForty) {
+  LayoutGrid grid = GridFromRows({{"1", "2", "3", "", "1"}}, 5);
+  CellTable table = TableOf({{"1", 1, 1, 140, 141},
+                             {"2", 1, 2, 141, 140},
+                             {"3", 1, 3, 400, 90},
+                             {"1", 1, 5, 999, 999}});
+  const struct {
+    int16_t column;
+    bool width_answer;
+    int16_t width_excess;
+    bool height_answer;
+    int16_t height_excess;
+  } cases[] = {
+      {1, false, -1, true, 1},  {2, true, 1, false, -1},
+      {3, true, 260, false, -1}, {4, false, -1, false, -1},
+      {5, false, -1, true, 1},  // the first entry of "1" counts
+  };
+  for (const auto& c : cases) {
+    int16_t width_excess = -1, height_excess = -1;
+    EXPECT_EQ(GetCellExcessWidth(grid, 1, c.column, table, width_excess),
+              c.width_answer)
+        << c.column;
+    EXPECT_EQ(width_excess, c.width_excess) << c.column;
+    EXPECT_EQ(GetCellExcessHeight(grid, 1, c.column, table, height_excess),
+              c.height_answer)
+        << c.column;
+    EXPECT_EQ(height_excess, c.height_excess) << c.column;
+  }
+}
+
+TEST(GetCellExcessHeight, BoxOverSeveralRowsNeverWidensARow) {
+  LayoutGrid grid = GridFromRows({{"GB5", "GB6"}, {"GB5"}}, 2);
+  CellTable table = TableOf({{"GB5", 1, 1, 100, 400},
+                             {"GB6", 1, 2, 100, 400},
+                             {"GB5", 2, 1, 100, 400}});
+  int16_t excess = -1;
+  EXPECT_FALSE(GetCellExcessHeight(grid, 1, 1, table, excess));
+  EXPECT_FALSE(GetCellExcessHeight(grid, 2, 1, table, excess));
+  EXPECT_TRUE(GetCellExcessHeight(grid, 1, 2, table, excess));
+  EXPECT_EQ(excess, 260);
+}
+
+TEST(CollectGroupBoxSpans, StraddleCountIsTheMostMarksInOneRow) {
+  LayoutGrid grid = GridFromRows(
+      {{"GB5", "GB5", "GB7", "1"}, {"GB5", "GB5", "GB5", "GB7"}, {"GB7"}}, 4);
+  TextList boxes = {
+      "|GroupBoxName=A|GroupBoxDDID=7|GroupBoxSizeXY=300 100|",
+      "|GroupBoxName=B|GroupBoxDDID=9|GroupBoxSizeXY=300 100|",
+      "|GroupBoxName=C|GroupBoxDDID=5|GroupBoxSizeXY=900 250|",
+  };
+  TextList spans = {"|earlier|"};
+  CollectGroupBoxSpans(boxes, spans, grid, 2, 4);
+  EXPECT_EQ(spans, (TextList{
+                       "|earlier|",
+                       "|GroupBoxDDID=7|GroupBoxStraddleCnt=1|GroupBoxWidth=300|",
+                       "|GroupBoxDDID=5|GroupBoxStraddleCnt=3|GroupBoxWidth=900|",
+                   }));
+}
+
+TEST(GetGroupBoxCenterX, CentresOverTheBoxsColumns) {
+  const std::vector<int16_t> centers = {0, 100, 355, 610};
+  const TextList spans = {
+      "|GroupBoxDDID=1|GroupBoxStraddleCnt=1|GroupBoxWidth=150|",
+      "|GroupBoxDDID=2|GroupBoxStraddleCnt=2|GroupBoxWidth=400|",
+      "|GroupBoxDDID=3|GroupBoxStraddleCnt=3|GroupBoxWidth=900|",
+  };
+  const struct {
+    std::string id;
+    CellTable table;
+    int16_t x;
+    int16_t width;
+  } cases[] = {
+      {"1", TableOf({{"GB1", 1, 1, 0, 0}}), 100, 150},
+      {"2", TableOf({{"GB2", 1, 1, 0, 0}, {"GB2", 1, 2, 0, 0}}), 228, 400},
+      {"3",
+       TableOf({{"GB3", 1, 1, 0, 0}, {"GB3", 1, 2, 0, 0}, {"GB3", 1, 3, 0, 0}}),
+       355, 900},
+  };
+  for (const auto& c : cases) {
+    int16_t width = 0;
+    EXPECT_EQ(GetGroupBoxCenterX(spans, c.id, c.table, centers, width), c.x)
+        << c.id;
+    EXPECT_EQ(width, c.width) << c.id;
+  }
+}
+
+TEST(GetGroupBoxCenterX, CentresOverCoveredColumnsOfBlocksThatAreNoRectangle) {
+  // Blocks an unfinished fitting can leave. Counting the straddle count's
+  // columns from the first mark in scan order would start in the wrong
+  // column, or read columns that do not exist.
+  const std::vector<int16_t> centers = {0, 100, 355, 610};
+  const TextList spans = {
+      "|GroupBoxDDID=4|GroupBoxStraddleCnt=3|GroupBoxWidth=900|",
+      "|GroupBoxDDID=5|GroupBoxStraddleCnt=2|GroupBoxWidth=400|"};
+  const struct {
+    const char* name;
+    std::string id;
+    CellTable table;
+  } cases[] = {
+      {"first mark in the last column", "4",
+       TableOf({{"GB4", 1, 3, 0, 0},
+                {"GB4", 2, 1, 0, 0},
+                {"GB4", 2, 2, 0, 0},
+                {"GB4", 2, 3, 0, 0}})},
+      {"L-shaped, two marks to a row over three columns", "5",
+       TableOf({{"GB5", 1, 1, 0, 0},
+                {"GB5", 1, 2, 0, 0},
+                {"GB5", 2, 2, 0, 0},
+                {"GB5", 2, 3, 0, 0}})},
+  };
+  for (const auto& c : cases) {
+    int16_t width = 0;
+    EXPECT_EQ(GetGroupBoxCenterX(spans, c.id, c.table, centers, width), 355)
+        << c.name;
+  }
+}
+
+TEST(GetGroupBoxCenterX, BoxWithoutSpanRecordIsAnError) {
+  int16_t width = 0;
+  try {
+    GetGroupBoxCenterX({}, "4", TableOf({{"GB4", 1, 1, 0, 0}}), {0, 100},
+                       width);
+    FAIL() << "no error";
+  } catch (const LayoutError& error) {
+    EXPECT_EQ(error.code(), ErrorCode::kInvalidArgument);
+    EXPECT_NE(std::string(error.what()).find("4"), std::string::npos);
+  }
+}
+
+TEST(GetGroupBoxCenterY, OneRowGivesTheAnchorRowsCentre) {
+  const std::vector<int16_t> centers = {0, 100, 380, 705};
+  CellTable table = TableOf({{"GB5", 1, 1, 0, 0},
+                             {"GB6", 2, 2, 0, 0},
+                             {"GB6", 3, 2, 0, 0},
+                             {"GB5", 1, 2, 0, 0}});
+  EXPECT_EQ(GetGroupBoxCenterY("5", table, centers, 1), 100);
+  EXPECT_EQ(GetGroupBoxCenterY("6", table, centers, 2), 542);  // 542.5 -> 542
+}
+
+TEST(SpansSeveralRows, AnswersTrueOnlyForEntriesInMoreThanOneRow) {
+  const struct {
+    const char* name;
+    CellTable table;
+    bool answer;
+  } cases[] = {
+      {"no entries", CellTable{}, false},
+      {"one entry", TableOf({{"GB5", 2, 1, 0, 0}}), false},
+      {"one row", TableOf({{"GB5", 2, 1, 0, 0}, {"GB5", 2, 3, 0, 0}}), false},
+      {"other texts elsewhere",
+       TableOf({{"GB5", 2, 1, 0, 0}, {"GB6", 3, 1, 0, 0}}), false},
+      {"two rows",
+       TableOf({{"GB5", 2, 1, 0, 0}, {"1", 3, 1, 0, 0}, {"GB5", 4, 1, 0, 0}}),
+       true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SpansSeveralRows("GB5", c.table), c.answer) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kovdgm
