@@ -191,7 +191,7 @@ BranchPlacement::PassOutcome BranchPlacement::PredecessorPass() {
 // place; without lanes such a predecessor goes below it in column 1, which
 // moves nothing already placed.
 int16_t BranchPlacement::PredecessorColumn(int16_t column) const {
-  return column - 1;
+  if (column > 1) return column - 1;
   return lanes_ == nullptr ? 1 : 0;
 }
 

@@ -31,9 +31,8 @@ bool ReadNewGroupBoxPosition(HostModel& model, int32_t diagram_id,
   if (!OpenSymbolWithId(model, diagram_id, group_box_id, reference)) {
     return false;
   }
-  int32_t status = ReadProperty(model, diagram_id, reference,
-                                kPropertyPosition, kValueBufferLength,
-                                position);
+  int32_t status = ReadProperty(model, diagram_id, reference, kPropertyPosition,
+                                kValueBufferLength, position);
   CloseQuietly(model, diagram_id, reference);
   return status == 0;
 }

@@ -74,9 +74,9 @@ void FitOneGroupBox(std::string_view mark, LayoutGrid& working,
     int16_t shift_row = 0;
     int16_t foreign_row = 0;
     int16_t foreign_column = 0;
-    int16_t result = ExamineGroupBoxBlock(mark, working, row_bound,
-                                          column_count, shift_row, foreign_row,
-                                          foreign_column);
+    int16_t result =
+        ExamineGroupBoxBlock(mark, working, row_bound, column_count, shift_row,
+                             foreign_row, foreign_column);
     if (result == 0) return;
     if (result == 1) {
       ShiftOtherMarkRows(mark, working, row_bound, column_count, shift_row);

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/connection_routes.h"
 #include "host/file_io.h"
+#include "host/svg_text.h"
 #include "kovdgm/host_model.h"
 
 namespace kovdgm::host {
@@ -22,34 +24,6 @@ constexpr double kLineHeight = 14;
 constexpr double kBaseline = 11;    // from the top of a text line to its baseline
 constexpr double kTextPadding = 4;
 constexpr double kOutsideNameWidth = 120;  // wrap width of names under shapes
-constexpr double kLoopClearance = 20;     // self loops above a symbol
-constexpr double kBackLoopClearance = 30; // clears a name under the symbols
-
-struct Point {
-  double x;
-  double y;
-};
-
-// An axis-aligned box in diagram coordinates, x0 <= x1 and y0 <= y1.
-struct Box {
-  double x0;
-  double y0;
-  double x1;
-  double y1;
-  double Width() const { return x1 - x0; }
-  double Height() const { return y1 - y0; }
-  double CenterX() const { return (x0 + x1) / 2; }
-  double CenterY() const { return (y0 + y1) / 2; }
-};
-
-// Positions name the right and bottom edges; a negative size still gives a
-// proper box rather than an inverted one.
-Box BoxOf(Pair16 position, Pair16 size) {
-  const double x = position[0], y = position[1];
-  const double left = x - size[0], top = y - size[1];
-  return {std::min(x, left), std::min(y, top), std::max(x, left),
-          std::max(y, top)};
-}
 
 // Coordinates with at most one decimal, locale-independent, never "-0".
 std::string Number(double value) {
@@ -63,128 +37,6 @@ std::string Number(double value) {
   return text;
 }
 
-// Length of a valid UTF-8 sequence starting at `text[i]`, or 0 when the
-// bytes there are malformed (overlong forms, surrogates, past U+10FFFF).
-size_t Utf8SequenceLength(std::string_view text, size_t i) {
-  const auto byte = [&](size_t k) {
-    return static_cast<unsigned char>(text[k]);
-  };
-  const unsigned char lead = byte(i);
-  size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2
-                  : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  }
-  if (length < 3) return length;
-  const unsigned char second = byte(i + 1);
-  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
-    return 0;
-  }
-  // U+FFFE and U+FFFF are not XML characters.
-  if (lead == 0xEF && second == 0xBF && byte(i + 2) >= 0xBE) return 0;
-  return length;
-}
-
-// Text that XML accepts: malformed bytes become U+FFFD, control characters
-// blanks; line feeds stay, since they break lines of names.
-std::string CleanText(std::string_view text) {
-  std::string clean;
-  for (size_t i = 0; i < text.size();) {
-    const size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) {
-      clean += "\xEF\xBF\xBD";
-      ++i;
-      continue;
-    }
-    const char c = text[i];
-    if (length == 1 && static_cast<unsigned char>(c) < 0x20 && c != '\n') {
-      clean += ' ';
-    } else {
-      clean.append(text.substr(i, length));
-    }
-    i += length;
-  }
-  return clean;
-}
-
-std::string EscapeXml(std::string_view text) {
-  std::string escaped;
-  for (char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&apos;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
-
-bool IsContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-size_t CharacterCount(std::string_view text) {
-  return static_cast<size_t>(
-      std::count_if(text.begin(), text.end(),
-                    [](char c) { return !IsContinuationByte(c); }));
-}
-
-// Byte offset after the first `count` characters of `text`.
-size_t PrefixBytes(std::string_view text, size_t count) {
-  size_t i = 0;
-  for (size_t seen = 0; i < text.size(); ++i) {
-    if (!IsContinuationByte(text[i]) && seen++ == count) break;
-  }
-  return i;
-}
-
-// Greedy word wrap of one paragraph; a word longer than a line is cut.
-void WrapParagraph(std::string_view paragraph, size_t max_chars,
-                   std::vector<std::string>& lines) {
-  std::string line;
-  size_t start = 0;
-  while (start <= paragraph.size()) {
-    size_t end = std::min(paragraph.find(' ', start), paragraph.size());
-    std::string_view word = paragraph.substr(start, end - start);
-    start = end + 1;
-    if (word.empty()) continue;
-    while (CharacterCount(word) > max_chars) {
-      if (!line.empty()) lines.push_back(std::move(line));
-      line.clear();
-      const size_t cut = PrefixBytes(word, max_chars);
-      lines.emplace_back(word.substr(0, cut));
-      word.remove_prefix(cut);
-    }
-    if (word.empty()) continue;
-    if (!line.empty() && CharacterCount(line) + 1 + CharacterCount(word) > max_chars) {
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line.append(word);
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-}
-
-// The lines of a cleaned name wrapped to `width`; line feeds break lines.
-std::vector<std::string> WrapText(std::string_view name, double width) {
-  const size_t max_chars =
-      static_cast<size_t>(std::max(1.0, std::floor(width / kCharWidth)));
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= name.size()) {
-    const size_t end = std::min(name.find('\n', start), name.size());
-    WrapParagraph(name.substr(start, end - start), max_chars, lines);
-    start = end + 1;
-  }
-  return lines;
-}
-
 double TextWidth(const std::vector<std::string>& lines) {
   size_t widest = 0;
   for (const std::string& line : lines) {
@@ -193,55 +45,26 @@ double TextWidth(const std::vector<std::string>& lines) {
   return static_cast<double>(widest) * kCharWidth;
 }
 
-// Orthogonal route from the side of `from` that faces `to` into the facing
-// side of `to`. Routes to a symbol on the left keep off the right sides,
-// where forward routes leave: one at the same height loops below both, one
-// higher or lower turns into the top or bottom of its destination.
-std::vector<Point> RouteConnection(const Box& from, const Box& to) {
-  const double dx_gap = std::max(to.x0 - from.x1, from.x0 - to.x1);
-  const double dy_gap = std::max(to.y0 - from.y1, from.y0 - to.y1);
-  const bool leftward = to.x1 <= from.x0;
-  if (leftward && dy_gap < 0) {
-    const double y = std::max(from.y1, to.y1) + kBackLoopClearance;
-    return {{from.CenterX(), from.y1}, {from.CenterX(), y},
-            {to.CenterX(), y}, {to.CenterX(), to.y1}};
-  }
-  if (leftward && dx_gap >= dy_gap) {
-    const double ey = to.CenterY() < from.CenterY() ? to.y1 : to.y0;
-    return {{from.x0, from.CenterY()}, {to.CenterX(), from.CenterY()},
-            {to.CenterX(), ey}};
-  }
-  if (dx_gap >= dy_gap) {
-    const double sx = from.x1, ex = to.x0;
-    if (from.CenterY() == to.CenterY()) {
-      return {{sx, from.CenterY()}, {ex, to.CenterY()}};
-    }
-    const double mx = (sx + ex) / 2;
-    return {{sx, from.CenterY()}, {mx, from.CenterY()}, {mx, to.CenterY()},
-            {ex, to.CenterY()}};
-  }
-  const bool downward = to.CenterY() >= from.CenterY();
-  const double sy = downward ? from.y1 : from.y0;
-  const double ey = downward ? to.y0 : to.y1;
-  if (from.CenterX() == to.CenterX()) {
-    return {{from.CenterX(), sy}, {to.CenterX(), ey}};
-  }
-  const double my = (sy + ey) / 2;
-  return {{from.CenterX(), sy}, {from.CenterX(), my}, {to.CenterX(), my},
-          {to.CenterX(), ey}};
+bool HasOutsideName(int32_t type) {
+  return type == kTypeStartSymbol || type == kTypeEvent ||
+         type == kTypeGateway || type == kTypeArtifact ||
+         type == kTypeGroupBox;
 }
 
-// A connection from a symbol to itself: out of the right side, over the
-// top, down into the top.
-std::vector<Point> RouteSelfLoop(const Box& box) {
-  const double x = box.x1 + kLoopClearance, y = box.y0 - kLoopClearance;
-  return {{box.x1, box.CenterY()}, {x, box.CenterY()}, {x, y},
-          {box.CenterX(), y}, {box.CenterX(), box.y0}};
+bool IsFrameType(int32_t type) {
+  return type == kTypePool || type == kTypeSwimlane;
+}
+
+// Symbols drawn with a shape of their own, which routes keep clear of.
+bool IsFlowSymbol(int32_t type) {
+  return !IsFrameType(type) && type != kTypeGroupBox && !IsConnectionType(type);
 }
 
 // Collects the SVG elements of the picture and the extent they cover.
 class Picture {
  public:
+  explicit Picture(const Diagram& diagram);
+
   void DrawFrame(const Symbol& symbol);
   void DrawGroupBox(const Symbol& symbol);
   void DrawConnection(const Symbol& connection, const Diagram& diagram);
@@ -267,10 +90,19 @@ class Picture {
   void NameAt(const std::vector<std::string>& lines, const Symbol& symbol,
               double center_x, double top);
 
+  std::vector<Box> obstacles_;  // the flow symbols' boxes
   std::string body_;
   bool covered_ = false;
   Box extent_{0, 0, 0, 0};
 };
+
+Picture::Picture(const Diagram& diagram) {
+  for (const Symbol& symbol : diagram.symbols) {
+    if (IsFlowSymbol(symbol.type)) {
+      obstacles_.push_back(BoxOf(symbol.position, symbol.size));
+    }
+  }
+}
 
 void Picture::Cover(double x, double y) {
   if (!covered_) {
@@ -357,7 +189,8 @@ void Picture::DrawConnection(const Symbol& connection,
   const Box from = BoxOf(origin->position, origin->size);
   const Box to = BoxOf(destination->position, destination->size);
   const std::vector<Point> route =
-      origin == destination ? RouteSelfLoop(from) : RouteConnection(from, to);
+      origin == destination ? RouteSelfLoop(from)
+                            : RouteConnection(from, to, obstacles_);
   std::string_view style =
       R"~(fill="none" stroke="#222222" stroke-width="1.5" marker-end="url(#arrow-filled)")~";
   if (connection.type == kTypeMessageConnection) {
@@ -501,20 +334,10 @@ std::string Picture::Finish(std::string_view title) const {
   return svg + body_ + "</svg>\n";
 }
 
-bool HasOutsideName(int32_t type) {
-  return type == kTypeStartSymbol || type == kTypeEvent ||
-         type == kTypeGateway || type == kTypeArtifact ||
-         type == kTypeGroupBox;
-}
-
-bool IsFrameType(int32_t type) {
-  return type == kTypePool || type == kTypeSwimlane;
-}
-
 }  // namespace
 
 std::string RenderSvg(const Diagram& diagram) {
-  Picture picture;
+  Picture picture(diagram);
   // Back to front: pools under their lanes, then group boxes, routes,
   // shapes, and last the names outside shapes so that nothing hides them.
   for (int32_t frame_type : {kTypePool, kTypeSwimlane}) {
@@ -529,10 +352,7 @@ std::string RenderSvg(const Diagram& diagram) {
     if (IsConnectionType(symbol.type)) picture.DrawConnection(symbol, diagram);
   }
   for (const Symbol& symbol : diagram.symbols) {
-    if (!IsFrameType(symbol.type) && symbol.type != kTypeGroupBox &&
-        !IsConnectionType(symbol.type)) {
-      picture.DrawFlowSymbol(symbol);
-    }
+    if (IsFlowSymbol(symbol.type)) picture.DrawFlowSymbol(symbol);
   }
   for (const Symbol& symbol : diagram.symbols) {
     if (HasOutsideName(symbol.type)) picture.DrawOutsideName(symbol);

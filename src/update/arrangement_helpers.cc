@@ -26,10 +26,10 @@ int64_t CharacterCount(std::string_view text) {
 int16_t CenterAt(const std::vector<int16_t>& centers, int32_t index,
                  std::string_view what) {
   if (index < 0 || static_cast<size_t>(index) >= centers.size()) {
-    ThrowIndexOutOfRange(std::string(what) + " " + std::to_string(index) +
-                         " has no centre (centres 1 to " +
-                         std::to_string(static_cast<int64_t>(centers.size()) - 1) +
-                         ")");
+    ThrowIndexOutOfRange(
+        std::string(what) + " " + std::to_string(index) +
+        " has no centre (centres 1 to " +
+        std::to_string(static_cast<int64_t>(centers.size()) - 1) + ")");
   }
   return centers[static_cast<size_t>(index)];
 }
@@ -67,6 +67,19 @@ const std::string* FindSpanRecord(const TextList& GroupBoxSpanList,
   return nullptr;
 }
 
+// The smallest and the largest column of the entries holding `mark`.
+bool FindCoveredColumns(const CellTable& table, std::string_view mark,
+                        int16_t& first, int16_t& last) {
+  bool found = false;
+  for (const CellTableEntry& entry : table.entries) {
+    if (entry.cell_text != mark) continue;
+    first = found ? std::min(first, entry.column) : entry.column;
+    last = found ? std::max(last, entry.column) : entry.column;
+    found = true;
+  }
+  return found;
+}
+
 }  // namespace
 
 const CellTableEntry* CellTable::FindFirst(std::string_view text) const {
@@ -76,9 +89,9 @@ const CellTableEntry* CellTable::FindFirst(std::string_view text) const {
   return nullptr;
 }
 
-bool GetNameLabelOffset(HostModel& model, int32_t diagram_id,
-                        int32_t reference, std::string_view name,
-                        int16_t& x_offset, int16_t& y_offset) {
+bool GetNameLabelOffset(HostModel& model, int32_t diagram_id, int32_t reference,
+                        std::string_view name, int16_t& x_offset,
+                        int16_t& y_offset) {
   int64_t n = CharacterCount(name);
   std::string type_text;
   ReadProperty(model, diagram_id, reference, kPropertyType, kValueBufferLength,
@@ -105,9 +118,9 @@ void WritePositionAndNameLabel(HostModel& model, int32_t diagram_id,
   int16_t dx = 0;
   int16_t dy = 0;
   if (GetNameLabelOffset(model, diagram_id, reference, name, dx, dy)) {
-    SetPropertyQuietly(model, diagram_id, reference, kPropertyNameLabel,
-                       PairText(Add16(x, dx, "name label x"),
-                                Sub16(y, dy, "name label y")));
+    SetPropertyQuietly(
+        model, diagram_id, reference, kPropertyNameLabel,
+        PairText(Add16(x, dx, "name label x"), Sub16(y, dy, "name label y")));
   }
 }
 
@@ -160,15 +173,9 @@ int16_t GetGroupBoxCenterX(const TextList& GroupBoxSpanList,
   }
   // The columns the marks really cover: after an unfinished fitting the
   // first mark in scan order need not stand in the box's first column.
-  const std::string mark = GroupBoxMark(group_box_id);
   int16_t first = 0;
   int16_t last = 0;
-  for (const CellTableEntry& entry : table.entries) {
-    if (entry.cell_text != mark) continue;
-    first = first == 0 ? entry.column : std::min(first, entry.column);
-    last = std::max(last, entry.column);
-  }
-  if (first == 0) {
+  if (!FindCoveredColumns(table, GroupBoxMark(group_box_id), first, last)) {
     ThrowInvalidArgument("group box " + std::string(group_box_id) +
                          " has no mark in the cell table");
   }

@@ -46,9 +46,9 @@ struct CellTable {
 // (UTF-8 sequences count as one). Other types: false, offsets untouched.
 // The label goes to (X + x_offset, Y - y_offset). Overflow error beyond the
 // 16-bit range.
-bool GetNameLabelOffset(HostModel& model, int32_t diagram_id,
-                        int32_t reference, std::string_view name,
-                        int16_t& x_offset, int16_t& y_offset);
+bool GetNameLabelOffset(HostModel& model, int32_t diagram_id, int32_t reference,
+                        std::string_view name, int16_t& x_offset,
+                        int16_t& y_offset);
 
 // Writes an open symbol's position (property 2) as "x y" and, for the kinds
 // with a name label, the label's position (property 20) at its offset from

@@ -34,8 +34,7 @@ bool WriteFrame(HostModel& model, int32_t diagram_id, std::string_view id_text,
                         reference)) {
     return false;
   }
-  SetPropertyQuietly(model, diagram_id, reference, kPropertyPosition,
-                     position);
+  SetPropertyQuietly(model, diagram_id, reference, kPropertyPosition, position);
   SetPropertyQuietly(model, diagram_id, reference, kPropertySize, size);
   CloseQuietly(model, diagram_id, reference);
   SaveDiagramQuietly(model, diagram_id);
@@ -85,7 +84,8 @@ void PlaceLanes(HostModel& model, int32_t diagram_id, const TextList& PoolList,
       if (KeyValue(kPoolDDID, SwimlaneList[j]) != pool_id) continue;
       int16_t lane_height = LaneHeight(lane_heights, j + 1);
       int16_t lane_bottom = Add16(lane_top, lane_height, "lane bottom");
-      if (WriteFrame(model, diagram_id, KeyValue(kSwimlaneDDID, SwimlaneList[j]),
+      if (WriteFrame(model, diagram_id,
+                     KeyValue(kSwimlaneDDID, SwimlaneList[j]),
                      PairText(frame_width, lane_bottom),
                      PairText(total_width, lane_height))) {
         lane_top = lane_bottom;

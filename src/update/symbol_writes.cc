@@ -13,9 +13,8 @@ bool OpenSymbolWithId(HostModel& model, int32_t diagram_id, int32_t id,
   return true;
 }
 
-void SetPropertyQuietly(HostModel& model, int32_t diagram_id,
-                        int32_t reference, int32_t property_code,
-                        const std::string& text) {
+void SetPropertyQuietly(HostModel& model, int32_t diagram_id, int32_t reference,
+                        int32_t property_code, const std::string& text) {
   int32_t status = 0;
   model.SetSymbolProperty(diagram_id, reference, property_code, text, status);
 }

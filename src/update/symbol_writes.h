@@ -18,9 +18,8 @@ bool OpenSymbolWithId(HostModel& model, int32_t diagram_id, int32_t id,
                       int32_t& reference);
 
 // Sets a property of an open symbol; the status is not examined.
-void SetPropertyQuietly(HostModel& model, int32_t diagram_id,
-                        int32_t reference, int32_t property_code,
-                        const std::string& text);
+void SetPropertyQuietly(HostModel& model, int32_t diagram_id, int32_t reference,
+                        int32_t property_code, const std::string& text);
 
 // Refreshes, then saves with a flag variable holding 0; statuses not
 // examined.

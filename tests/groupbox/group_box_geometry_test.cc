@@ -113,9 +113,10 @@ const host::Symbol& SymbolOf(const host::MemoryHost& host, int32_t id) {
 
 TEST(ArrangeEmbeddedSymbols, SymbolsKeepTheirOffsetFromTheirBox) {
   auto host = testing::HostFromJson(kMovedBoxJson);
-  ArrangeEmbeddedSymbols(*host, 1,
-                         {Embedded("500", "500 400", "1", "Received", "600 450"),
-                          Embedded("500", "500 400", "2", "E", "600 450")});
+  ArrangeEmbeddedSymbols(
+      *host, 1,
+      {Embedded("500", "500 400", "1", "Received", "600 450"),
+       Embedded("500", "500 400", "2", "E", "600 450")});
   EXPECT_EQ(SymbolOf(*host, 1).position, (Pair{850, 350}));
   EXPECT_EQ(SymbolOf(*host, 1).label, (Pair{865, 290}));
   EXPECT_EQ(SymbolOf(*host, 2).position, (Pair{850, 350}));
@@ -127,9 +128,10 @@ TEST(ArrangeEmbeddedSymbols, SymbolsKeepTheirOffsetFromTheirBox) {
 
 TEST(ArrangeEmbeddedSymbols, SymbolFramedByTwoBoxesTakesTheLaterRecord) {
   auto host = testing::HostFromJson(kMovedBoxJson);
-  ArrangeEmbeddedSymbols(*host, 1,
-                         {Embedded("500", "500 400", "1", "Received", "600 450"),
-                          Embedded("600", "0 0", "1", "Received", "10 20")});
+  ArrangeEmbeddedSymbols(
+      *host, 1,
+      {Embedded("500", "500 400", "1", "Received", "600 450"),
+       Embedded("600", "0 0", "1", "Received", "10 20")});
   EXPECT_EQ(SymbolOf(*host, 1).position, (Pair{110, 120}));
 }
 
@@ -142,9 +144,10 @@ TEST(ArrangeEmbeddedSymbols, RecordWhoseBoxOrSymbolCannotBeOpenedIsPassedOver) {
     auto host = testing::HostFromJson(kMovedBoxJson);
     testing::FaultyHost faulty(*host);
     faulty.ReturnStatus("OpenSymbolById", c.failing_open, 1);
-    ArrangeEmbeddedSymbols(faulty, 1,
-                           {Embedded("500", "500 400", "1", "Received", "600 450"),
-                            Embedded("500", "500 400", "2", "E", "600 450")});
+    ArrangeEmbeddedSymbols(
+        faulty, 1,
+        {Embedded("500", "500 400", "1", "Received", "600 450"),
+         Embedded("500", "500 400", "2", "E", "600 450")});
     EXPECT_EQ(SymbolOf(*host, 1).position, (Pair{250, 130})) << c.name;
     EXPECT_FALSE(SymbolOf(*host, 1).label.has_value()) << c.name;
     EXPECT_EQ(SymbolOf(*host, 2).position, (Pair{850, 350})) << c.name;
@@ -156,8 +159,8 @@ TEST(ArrangeEmbeddedSymbols, UnreadableBoxPositionDoesNotThrowTheSymbolOff) {
   auto host = testing::HostFromJson(kMovedBoxJson);
   testing::FaultyHost faulty(*host);
   faulty.ReturnStatus("GetSymbolProperty", 1, 1);
-  ArrangeEmbeddedSymbols(faulty, 1,
-                         {Embedded("500", "500 400", "1", "Received", "600 450")});
+  ArrangeEmbeddedSymbols(
+      faulty, 1, {Embedded("500", "500 400", "1", "Received", "600 450")});
   EXPECT_EQ(SymbolOf(*host, 1).position, (Pair{250, 130}));
   EXPECT_EQ(host->open_reference_count(), 0);
 }
@@ -166,10 +169,10 @@ TEST(ArrangeEmbeddedSymbols, HostCallFailureEndsTheStep) {
   auto host = testing::HostFromJson(kMovedBoxJson);
   testing::FaultyHost faulty(*host);
   faulty.FailCall("SetSymbolProperty", 1);
-  EXPECT_THROW(ArrangeEmbeddedSymbols(
-                   faulty, 1,
-                   {Embedded("500", "500 400", "1", "Received", "600 450")}),
-               HostCallError);
+  EXPECT_THROW(
+      ArrangeEmbeddedSymbols(
+          faulty, 1, {Embedded("500", "500 400", "1", "Received", "600 450")}),
+      HostCallError);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ using testing::GridRows;
 using testing::RowOf;
 using Row = std::vector<std::string>;
 
-const TextList kGroupBox7 = {"|GroupBoxName=G|GroupBoxDDID=7|GroupBoxSizeXY=300 200|"};
+const TextList kGroupBox7 = {
+    "|GroupBoxName=G|GroupBoxDDID=7|GroupBoxSizeXY=300 200|"};
 
 std::string Embedded(const std::string& box, const std::string& symbol) {
   return "|ParentSymbolDDID=" + box + "|ParentSymbolPosXY=500 400" +
@@ -63,21 +64,33 @@ TEST(ExamineGroupBoxBlock, ClassifiesTheBlock) {
       {"clean block", {{"GB7", "GB7"}, {"GB7", ""}}, 0, 0, 0},
       {"foreign cell outside the block", {{"GB7", "11"}, {"12"}}, 0, 0, 0},
       {"mark right of the foreign cell", {{"GB7", "11", "GB7"}}, 1, 1, 0},
-      {"nothing right of the foreign cell", {{"GB7", "GB7"}, {"GB7", "11"}},
-       2, 2, 2},
+      {"nothing right of the foreign cell",
+       {{"GB7", "GB7"}, {"GB7", "11"}},
+       2,
+       2,
+       2},
       {"filler is foreign", {{"GB7", "GB7"}, {"X", "GB7"}}, 1, 2, 0},
-      {"other box's mark is foreign", {{"GB7", "GB7"}, {"GB7", "GB8"}}, 2, 2, 2},
+      {"other box's mark is foreign",
+       {{"GB7", "GB7"}, {"GB7", "GB8"}},
+       2,
+       2,
+       2},
       {"lowest foreign row counts",
-       {{"GB7", "11", "GB7"}, {"GB7", "12", ""}}, 2, 2, 2},
+       {{"GB7", "11", "GB7"}, {"GB7", "12", ""}},
+       2,
+       2,
+       2},
       {"leftmost foreign cell in its row",
-       {{"GB7", "11", "12", "GB7"}}, 1, 1, 0},
+       {{"GB7", "11", "12", "GB7"}},
+       1,
+       1,
+       0},
   };
   for (const ExamineCase& c : cases) {
     LayoutGrid grid = GridFromRows(c.rows, 5);
     int16_t shift_row = -1, foreign_row = -1, foreign_column = -1;
-    int16_t result = ExamineGroupBoxBlock("GB7", grid, grid.LastRow(), 5,
-                                          shift_row, foreign_row,
-                                          foreign_column);
+    int16_t result = ExamineGroupBoxBlock(
+        "GB7", grid, grid.LastRow(), 5, shift_row, foreign_row, foreign_column);
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(shift_row, c.result == 1 ? c.row : -1) << c.name;
     EXPECT_EQ(foreign_row, c.result == 2 ? c.row : -1) << c.name;
@@ -136,7 +149,10 @@ TEST(FindUsedColumnBound, IsTheLargestColumnOfAnyNonEmptyCell) {
       {"lane labels do not count", {{}}, 1, 0},
       {"one row", {{"1", "", "2"}}, 1, 3},
       {"a later row reaching further", {{"1", "2"}, {"", "", "", "3"}}, 2, 4},
-      {"rows below the row bound ignored", {{"1"}, {"", "", "", "", "9"}}, 1, 1},
+      {"rows below the row bound ignored",
+       {{"1"}, {"", "", "", "", "9"}},
+       1,
+       1},
   };
   for (const auto& c : cases) {
     LayoutGrid grid = GridFromRows(c.rows, 6, "1");
@@ -182,10 +198,7 @@ TEST(FitGroupBoxesInGrid, ClearsTheBlocksOfSmallGrids) {
        {{"GB7", "GB7"}, {"GB7", "X"}},
        {{"GB7", "GB7"}, {"GB7", "", "X"}},
        3},
-      {"extra columns dropped again",
-       {{"GB7"}, {"11"}},
-       {{"GB7"}, {"11"}},
-       1},
+      {"extra columns dropped again", {{"GB7"}, {"11"}}, {{"GB7"}, {"11"}}, 1},
   };
   for (const FitCase& c : cases) {
     LayoutGrid grid = GridFromRows(c.before, 5);

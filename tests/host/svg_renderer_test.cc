@@ -168,6 +168,17 @@ TEST(RenderSvg, RoutesFromSideToFacingSide) {
   }
 }
 
+TEST(RenderSvg, TurnsBesideASymbolThatHalfwayWouldCross) {
+  // Halfway, x 250, would run down through B; just before C it is clear.
+  const std::string svg = RenderSvg(DiagramOf(
+      {Shape(1, kTypeActivity, "A", {100, 100}, {100, 80}),
+       Shape(2, kTypeActivity, "B", {300, 200}, {100, 80}),
+       Shape(3, kTypeActivity, "C", {500, 300}, {100, 80}),
+       Connection(4, kTypeSequenceConnection, 1, 3)}));
+  EXPECT_EQ(Routes(svg),
+            std::vector<std::string>{"100,60 380,60 380,260 400,260"});
+}
+
 TEST(RenderSvg, LoopsAConnectionToItsOwnSymbolOverItsTop) {
   const std::string svg = RenderSvg(
       DiagramOf({Shape(1, kTypeActivity, "", {100, 100}, {100, 80}),

@@ -134,3 +134,68 @@ TEST(Run, FailingHostCallEndsTheRunWithItsError) {
 
 }  // namespace
 }  // namespace kovdgm
+
+namespace kovdgm {
+namespace {
+
+struct LaidOutRun {
+  RunResult result;
+  std::unique_ptr<host::MemoryHost> memory;
+};
+
+// A pool with one lane, a start symbol S (id 1) and its successor A (id 2).
+constexpr const char* kOneLane = R"({"kovdgm": 1, "diagrams": [
+  {"number": 1, "name": "D", "symbols": [
+    {"id": 100, "type": 779, "name": "P", "position": [900, 400], "size": [900, 400]},
+    {"id": 110, "type": 780, "name": "L", "pool": 100, "position": [900, 400], "size": [800, 400]},
+    {"id": 1, "type": 12, "name": "S", "position": [200, 200], "size": [36, 36]},
+    {"id": 2, "type": 6, "name": "A", "position": [400, 200], "size": [100, 80]},
+    {"id": 3, "type": 781, "name": "", "origin": 1, "destination": 2}]}]})";
+
+TEST(Run, ThreadLoopEndsWhenATurnPlacesNothingAndOrphansTakeTheRest) {
+  // S cannot be read when symbols are filed under lanes, so it has no lane:
+  // every thread traced from it leaves S out and S never reaches the grid,
+  // while its connection keeps the thread loop asking for more.
+  auto memory = testing::HostFromJson(kOneLane, 1);
+  FaultyHost host(*memory);
+  host.ReturnStatus("OpenSymbolById", 2, 1);  // 1: the start check; 2: S filed
+  host::MemoryLauncher launcher(host);
+  host::MemoryStringTable strings;
+  ScriptedMessageBox box;
+  std::unique_ptr<RandomSource> random = MakeRandomSource(1);
+  Application application(launcher, strings, box, *random);
+
+  RunResult result = application.Run("1");
+  ASSERT_TRUE(result.ok) << result.message;
+  const host::Diagram& laid_out = *memory->saved().FindDiagram(1);
+  const host::Symbol* start = laid_out.FindSymbol(1);
+  const host::Symbol* next = laid_out.FindSymbol(2);
+  EXPECT_NE(start->position, (host::Pair16{200, 200}));  // placed as an orphan
+  EXPECT_LT(start->position[0], next->position[0]);
+}
+
+TEST(Run, GridOfMoreThan1638LanesIsOverflow) {
+  std::string symbols =
+      R"({"id": 1, "type": 779, "name": "P", "position": [900, 16400], "size": [900, 16400]},
+         {"id": 2, "type": 12, "name": "S", "position": [100, 5], "size": [10, 10]},
+         {"id": 3, "type": 6, "name": "A", "position": [300, 5], "size": [10, 10]},
+         {"id": 4, "type": 781, "name": "", "origin": 2, "destination": 3})";
+  for (int lane = 0; lane < 1639; ++lane) {
+    symbols += R"(, {"id": )" + std::to_string(1000 + lane) +
+               R"(, "type": 780, "name": "L", "pool": 1, "position": [900, )" +
+               std::to_string(10 * (lane + 1)) + R"(], "size": [800, 10]})";
+  }
+  auto memory = testing::HostFromJson(testing::DiagramJson(symbols), 1);
+  host::MemoryLauncher launcher(*memory);
+  host::MemoryStringTable strings;
+  ScriptedMessageBox box;
+  SequenceRandomSource random({0.5});
+  Application application(launcher, strings, box, random);
+  RunResult result = application.Run("1");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.code, ErrorCode::kOverflow);
+  EXPECT_FALSE(memory->has_saved());
+}
+
+}  // namespace
+}  // namespace kovdgm

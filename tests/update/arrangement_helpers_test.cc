@@ -14,9 +14,9 @@ namespace {
 using testing::GridFromRows;
 
 // Entries in scan order, from (text, row, column, width, height).
-CellTable TableOf(
-    std::initializer_list<std::tuple<std::string, int16_t, int16_t, int16_t,
-                                     int16_t>> entries) {
+CellTable TableOf(std::initializer_list<
+                  std::tuple<std::string, int16_t, int16_t, int16_t, int16_t>>
+                      entries) {
   CellTable table;
   for (const auto& [text, row, column, width, height] : entries) {
     table.entries.push_back({text, "", row, column, width, height});
@@ -50,7 +50,10 @@ TEST_F(NameLabelOffsetTest, GrowsWithTheNameForStartSymbolsAndActivities) {
       {12, "Received", 15, 60},
       {6, "Check orders", -3, 100},
       {6, "Check incoming order", 45, 100},
-      {12, "Pr\xC3\xBC" "fung", 10, 60},  // 7 characters in 8 bytes
+      {12,
+       "Pr\xC3\xBC"
+       "fung",
+       10, 60},  // 7 characters in 8 bytes
   };
   for (const auto& c : cases) {
     int16_t dx = 0, dy = 0;
@@ -92,7 +95,7 @@ TEST(GetCellExcess, MeasuresTheFirstEntryAgainstOneHundredForty) {
     bool height_answer;
     int16_t height_excess;
   } cases[] = {
-      {1, false, -1, true, 1},  {2, true, 1, false, -1},
+      {1, false, -1, true, 1},   {2, true, 1, false, -1},
       {3, true, 260, false, -1}, {4, false, -1, false, -1},
       {5, false, -1, true, 1},  // the first entry of "1" counts
   };
@@ -131,11 +134,12 @@ TEST(CollectGroupBoxSpans, StraddleCountIsTheMostMarksInOneRow) {
   };
   TextList spans = {"|earlier|"};
   CollectGroupBoxSpans(boxes, spans, grid, 2, 4);
-  EXPECT_EQ(spans, (TextList{
-                       "|earlier|",
-                       "|GroupBoxDDID=7|GroupBoxStraddleCnt=1|GroupBoxWidth=300|",
-                       "|GroupBoxDDID=5|GroupBoxStraddleCnt=3|GroupBoxWidth=900|",
-                   }));
+  EXPECT_EQ(spans,
+            (TextList{
+                "|earlier|",
+                "|GroupBoxDDID=7|GroupBoxStraddleCnt=1|GroupBoxWidth=300|",
+                "|GroupBoxDDID=5|GroupBoxStraddleCnt=3|GroupBoxWidth=900|",
+            }));
 }
 
 TEST(GetGroupBoxCenterX, CentresOverTheBoxsColumns) {

@@ -24,7 +24,8 @@ const std::string kTwoPools = testing::DiagramJson(R"(
 )");
 
 std::string Pool(const std::string& id) {
-  return "|PoolName=P|PoolDDID=" + id + "|PoolOrigPosY=0|PoolHeight=0|PoolNumber=1|";
+  return "|PoolName=P|PoolDDID=" + id +
+         "|PoolOrigPosY=0|PoolHeight=0|PoolNumber=1|";
 }
 std::string Lane(const std::string& id, const std::string& pool) {
   return "|SwimlaneName=L|SwimlaneDDID=" + id +
@@ -34,8 +35,7 @@ std::string Lane(const std::string& id, const std::string& pool) {
 
 class RepositionTest : public ::testing::Test {
  protected:
-  RepositionTest()
-      : host_(testing::HostFromJson(kTwoPools)), faulty_(*host_) {}
+  RepositionTest() : host_(testing::HostFromJson(kTwoPools)), faulty_(*host_) {}
 
   void Reposition(const TextList& pools, const TextList& lanes,
                   int16_t total_width, std::vector<int16_t> lane_heights) {

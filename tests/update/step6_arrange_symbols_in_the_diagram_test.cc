@@ -48,8 +48,8 @@ class ArrangementTest : public ::testing::Test {
   }
   void Write(LayoutGrid& grid, int16_t mode = kWritingMode,
              bool has_lanes = true) {
-    ArrangeSymbolsInTheDiagram(*faulty_, 1, grid, mode, has_lanes,
-                               group_boxes_, total_width_, lane_heights_);
+    ArrangeSymbolsInTheDiagram(*faulty_, 1, grid, mode, has_lanes, group_boxes_,
+                               total_width_, lane_heights_);
   }
   const host::Symbol& Symbol(int32_t id) const {
     return *host_->working().FindDiagram(1)->FindSymbol(id);
@@ -161,9 +161,9 @@ TEST_F(ArrangementTest, StartSymbolsAndActivitiesGetTheirNameLabel) {
   EXPECT_EQ(Symbol(2).label, (Pair{495, 30}));
 }
 
-const std::string kBoxDocument = testing::DiagramJson(
-    SymbolLine(500, 848, "Box", 900, 100) + "," +
-    SymbolLine(1, 777, "A", 100, 100));
+const std::string kBoxDocument =
+    testing::DiagramJson(SymbolLine(500, 848, "Box", 900, 100) + "," +
+                         SymbolLine(1, 777, "A", 100, 100));
 
 TEST_F(ArrangementTest, GroupBoxOverThreeColumnsSharesItsWidth) {
   Load(kBoxDocument);
@@ -201,12 +201,14 @@ TEST_F(ArrangementTest, GroupBoxInOneRowSetsItsRowHeight) {
   EXPECT_EQ(lane_heights_[1], 460);
 }
 
-TEST_F(ArrangementTest, GroupBoxWhoseAnchorIsNotItsFirstColumnIsCentredOverItsColumns) {
+TEST_F(ArrangementTest,
+       GroupBoxWhoseAnchorIsNotItsFirstColumnIsCentredOverItsColumns) {
   // The fitting left an L-shaped block: its first mark in scan order stands
   // in the last column, and three columns counted from there do not exist.
   Load(kBoxDocument);
   group_boxes_ = {"|GroupBoxName=Box|GroupBoxDDID=500|GroupBoxSizeXY=300 100|"};
-  LayoutGrid grid = GridFromRows({{"", "", "GB500"}, {"GB500", "GB500", "GB500"}}, 3);
+  LayoutGrid grid =
+      GridFromRows({{"", "", "GB500"}, {"GB500", "GB500", "GB500"}}, 3);
   Write(grid);
   EXPECT_EQ(Symbol(500).position, (Pair{550, 250}));
 }

@@ -1,0 +1,51 @@
+// Orthogonal routes for connections between symbol boxes: from the side of
+// the origin into the facing side of the destination, clear of other boxes.
+#pragma once
+
+#include <vector>
+
+#include "host/diagram_store.h"
+
+namespace kovdgm::host {
+
+struct Point {
+  double x;
+  double y;
+};
+
+// An axis-aligned box in diagram coordinates, x0 <= x1 and y0 <= y1.
+struct Box {
+  double x0;
+  double y0;
+  double x1;
+  double y1;
+  double Width() const { return x1 - x0; }
+  double Height() const { return y1 - y0; }
+  double CenterX() const { return (x0 + x1) / 2; }
+  double CenterY() const { return (y0 + y1) / 2; }
+  bool operator==(const Box&) const = default;
+};
+
+// Positions name the right and bottom edges; a negative size still gives a
+// proper box rather than an inverted one.
+Box BoxOf(Pair16 position, Pair16 size) {
+  const double x = position[0], y = position[1];
+  const double left = x - size[0], top = y - size[1];
+  return {std::min(x, left), std::min(y, top), std::max(x, left),
+          std::max(y, top)};
+}
+
+// A route of three segments at most from the side of `from` that faces `to`
+// into the facing side of `to`. Of its possible turns it takes the first
+// that runs through the fewest `obstacles` other than `from` and `to`. A
+// route to a symbol on the left keeps off the right sides, where forward
+// routes leave: at the same height it loops below both boxes, else it turns
+// into the destination's top or bottom.
+std::vector<Point> RouteConnection(const Box& from, const Box& to,
+                                   const std::vector<Box>& obstacles);
+
+// A connection from a symbol to itself: out of the right side, over the
+// top, down into the top.
+std::vector<Point> RouteSelfLoop(const Box& box);
+
+}  // namespace kovdgm::host
