@@ -32,9 +32,12 @@ inline testing::GeneratorOptions BenchOptions(int symbols, DiagramShape shape) {
 
 inline const char* ShapeName(DiagramShape shape) {
   switch (shape) {
-    case DiagramShape::kWithoutLanes: return "without lanes";
-    case DiagramShape::kWithLanes: return "with lanes";
-    default: return "with lanes and group boxes";
+    case DiagramShape::kWithoutLanes:
+      return "without lanes";
+    case DiagramShape::kWithLanes:
+      return "with lanes";
+    default:
+      return "with lanes and group boxes";
   }
 }
 

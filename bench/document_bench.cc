@@ -35,7 +35,9 @@ void BM_RenderSvg(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_RenderSvg)->Apply(AllSizesAndShapes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderSvg)
+    ->Apply(AllSizesAndShapes)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kovdgm::bench

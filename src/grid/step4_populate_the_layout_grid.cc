@@ -117,25 +117,34 @@ int16_t SharedBandRow(const LayoutGrid& grid, int16_t lane,
   return 0;
 }
 
+// First row among the band's rows `first` to `first` + 19 whose cell in
+// `column` is empty; 0 when there is none.
+int16_t FreeBandRow(const LayoutGrid& grid, int16_t first, int16_t column) {
+  for (int16_t r = first; r < first + kRowsPerLane; ++r) {
+    if (grid.Cell(r, column).empty()) return r;
+  }
+  return 0;
+}
+
 // Last resort, still inside the lane's band (the band decides the lane the
-// symbol is drawn in): the first band row free in the entry's own column,
-// else the band's first free cell in columns 1 to C, rows outer, else the
-// band's first row of a new column. Nothing placed is moved.
+// symbol is drawn in): the first free band row of the entry's own column,
+// then of the columns to its left, nearest first, then of those to its
+// right; else the band's first row of a new column. Columns up to the
+// entry's own lie within the columns the run keeps for an orphan thread, so
+// a crowded band does not push the symbol out of the kept grid.
 void WriteInBand(BranchPlacement& placement, const LayoutGrid& grid,
                  const LaneEntry& entry) {
   int16_t first = BandFirstRow(entry.lane);
-  int16_t last = static_cast<int16_t>(first + kRowsPerLane - 1);
-  int16_t row = placement.FirstEmptyRow(entry.column, first);
-  if (row != 0 && row <= last) {
-    placement.Write(row, entry.column, entry.id);
-    return;
+  auto write_in = [&](int16_t column) {
+    int16_t row = FreeBandRow(grid, first, column);
+    if (row != 0) placement.Write(row, column, entry.id);
+    return row != 0;
+  };
+  for (int16_t c = entry.column; c >= 1; --c) {
+    if (write_in(c)) return;
   }
-  for (int16_t r = first; r <= last; ++r) {
-    for (int16_t c = 1; c <= placement.C(); ++c) {
-      if (!grid.Cell(r, c).empty()) continue;
-      placement.Write(r, c, entry.id);
-      return;
-    }
+  for (int16_t c = entry.column + 1; c <= placement.C(); ++c) {
+    if (write_in(c)) return;
   }
   placement.Write(first, placement.AddColumn(), entry.id);
 }

@@ -29,12 +29,15 @@ int16_t PopulateTheLayoutGrid(bool hasLanes, int16_t laneCount,
 int16_t PlaceThreadWithoutLanes(LayoutGrid& grid, TextList& ConnectionList,
                                 const std::string& threadText);
 
-// Writes the lane labels into column 0, then puts each entry "id\p" into
+// Widens the grid to the thread's entry count when it is longer (a later
+// thread can outgrow the first), writes the lane labels into column 0, then
+// puts each entry "id\p" into
 // column i of lane p's free row (FindFreeLaneRows); a lane number outside 1
 // to laneCount counts as lane 1. When a lane's first ten band rows are all
 // taken, its entries go to the first row of its band that is free in their
-// columns, else each to the first band row free in its own column, else to
-// the band's first free cell, else to the band's first row of a new column.
+// columns, else each to the first free band row of its own column, then of
+// the columns to its left (nearest first), then to its right, else to the
+// band's first row of a new column.
 // A successor of the last column widens the grid by one column; successors
 // start their search at their lane's first row. Returns the grid's last row.
 // Errors: laneCount below 1 or beyond the grid's bands, an entry without a

@@ -155,7 +155,8 @@ class Reader {
     if (utf16 || (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0'))) {
       throw DocumentError(m_.source_name, "line 1", "UTF-16 and UTF-32 documents are not read");
     }
-    std::string declared = DeclaredEncoding(text);
+    std::string as_written = DeclaredEncoding(text);
+    std::string declared = as_written;
     for (char& c : declared) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (declared.empty() || declared == "utf-8" || declared == "utf8" ||
         declared == "us-ascii" || declared == "ascii") {
@@ -167,7 +168,7 @@ class Reader {
       return;
     }
     throw DocumentError(m_.source_name, "line 1",
-                        "encoding \"" + declared + "\" is not read (UTF-8 or ISO-8859-1 only)");
+                        "encoding \"" + as_written + "\" is not read (UTF-8 or ISO-8859-1 only)");
   }
 
   static std::string DeclaredEncoding(const std::string& text) {
@@ -486,7 +487,6 @@ class Reader {
   }
 
   void ClaimPlanes() {
-    if (m_.planes.empty()) AddMissingPlanes();
     for (size_t p = 0; p < m_.planes.size(); ++p) {
       int root = m_.planes[p].root;
       if (root < 0) continue;
@@ -502,6 +502,16 @@ class Reader {
       }
     }
     ClaimProcessesDrawnElsewhere();
+    if (m_.diagrams.empty()) ClaimMissingPlanes();
+  }
+
+  // No plane that draws anything: the file is read as one without DI.
+  void ClaimMissingPlanes() {
+    size_t first = m_.planes.size();
+    AddMissingPlanes();
+    for (size_t p = first; p < m_.planes.size(); ++p) {
+      Claim(m_.planes[p].root, AddDiagram(static_cast<int>(p), -1));
+    }
   }
 
   // A process that no plane or participant names, but whose content is

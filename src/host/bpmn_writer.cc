@@ -386,14 +386,18 @@ class Writer {
     return m_.diagrams[static_cast<size_t>(element.diagram - 1)].plane;
   }
 
-  pugi::xml_node Scope(int plane) const {
+  // Names for new DI in `plane`; in a plane still to be made, the new
+  // BPMNDiagram carries the declarations.
+  Names NamesFor(int plane) const {
     const BpmnPlane& entry = m_.planes[static_cast<size_t>(plane)];
-    return entry.plane_node ? entry.plane_node : m_.xml.document_element();
+    Names names(entry.plane_node ? entry.plane_node : m_.xml.document_element());
+    if (!entry.plane_node) names.declarations.clear();
+    return names;
   }
 
   std::string NewShapeText(size_t i, const std::optional<Box>& label) {
     const BpmnElement& element = El(i);
-    Names names(Scope(PlaneOf(element)));
+    Names names = NamesFor(PlaneOf(element));
     std::string text = "<" + names.bpmndi + "BPMNShape" + names.declarations + " id=\"" +
                        EscapeXml(NewId(element.id + "_di")) + "\" bpmnElement=\"" +
                        EscapeXml(element.id) + "\"";
@@ -448,7 +452,11 @@ class Writer {
       return;
     }
     ElementSpan first = Span(old.front());
-    std::string separator = "\n" + IndentOfLine(m_.text, first.begin);
+    // One waypoint a line where the file has them so, else all in a row.
+    std::string indent = IndentOfLine(m_.text, first.begin);
+    bool starts_line = first.begin >= indent.size() &&
+                       (first.begin == indent.size() || m_.text[first.begin - indent.size() - 1] == '\n');
+    std::string separator = starts_line ? "\n" + indent : "";
     edits_.Replace(first.begin, first.end,
                    WaypointsText(names.di, names.declarations, route, separator));
     for (size_t k = 1; k < old.size(); ++k) {
@@ -480,7 +488,7 @@ class Writer {
       return;
     }
     int plane = PlaneOf(element);
-    Names names(Scope(plane));
+    Names names = NamesFor(plane);
     std::string text = "<" + names.bpmndi + "BPMNEdge" + names.declarations + " id=\"" +
                        EscapeXml(NewId(element.id + "_di")) + "\" bpmnElement=\"" +
                        EscapeXml(element.id) + "\">" +

@@ -8,13 +8,13 @@
 
 namespace kovdgm::host {
 
-struct Point {
+struct RoutePoint {
   double x;
   double y;
 };
 
 // An axis-aligned box in diagram coordinates, x0 <= x1 and y0 <= y1.
-struct Box {
+struct SymbolBox {
   double x0;
   double y0;
   double x1;
@@ -23,29 +23,27 @@ struct Box {
   double Height() const { return y1 - y0; }
   double CenterX() const { return (x0 + x1) / 2; }
   double CenterY() const { return (y0 + y1) / 2; }
-  bool operator==(const Box&) const = default;
+  bool operator==(const SymbolBox&) const = default;
 };
 
-// Positions name the right and bottom edges; a negative size still gives a
-// proper box rather than an inverted one.
-Box BoxOf(Pair16 position, Pair16 size) {
-  const double x = position[0], y = position[1];
-  const double left = x - size[0], top = y - size[1];
-  return {std::min(x, left), std::min(y, top), std::max(x, left),
-          std::max(y, top)};
-}
+// The box a symbol covers. Positions name the right and bottom edges; a
+// negative size still gives a proper box rather than an inverted one.
+SymbolBox BoxOf(Pair16 position, Pair16 size);
 
-// A route of three segments at most from the side of `from` that faces `to`
-// into the facing side of `to`. Of its possible turns it takes the first
-// that runs through the fewest `obstacles` other than `from` and `to`. A
-// route to a symbol on the left keeps off the right sides, where forward
-// routes leave: at the same height it loops below both boxes, else it turns
-// into the destination's top or bottom.
-std::vector<Point> RouteConnection(const Box& from, const Box& to,
-                                   const std::vector<Box>& obstacles);
+// An orthogonal route from the side of `from` that faces `to` into the
+// facing side of `to`: straight, or three segments with one turn. Of the
+// places for its turn it takes the first that runs through the fewest
+// `obstacles` other than `from` and `to`; a straight route that would run
+// through one goes around instead. A route to a symbol on the left keeps
+// off the right sides, where forward routes leave: at the same height it
+// loops below both boxes, else it turns into the destination's top or
+// bottom.
+std::vector<RoutePoint> RouteConnection(
+    const SymbolBox& from, const SymbolBox& to,
+    const std::vector<SymbolBox>& obstacles);
 
 // A connection from a symbol to itself: out of the right side, over the
 // top, down into the top.
-std::vector<Point> RouteSelfLoop(const Box& box);
+std::vector<RoutePoint> RouteSelfLoop(const SymbolBox& box);
 
 }  // namespace kovdgm::host

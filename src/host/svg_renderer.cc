@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/bpmn_xml_text.h"
 #include "host/connection_routes.h"
 #include "host/file_io.h"
 #include "host/svg_text.h"
@@ -18,12 +19,13 @@ namespace kovdgm::host {
 namespace {
 
 constexpr double kMargin = 20;
-constexpr double kBandWidth = 30;   // name band at the left of pools and lanes
-constexpr double kCharWidth = 7;    // a generous average for 12px sans-serif
+constexpr double kBandWidth = 30;  // name band at the left of pools and lanes
+constexpr double kCharWidth = 7;   // a generous average for 12px sans-serif
 constexpr double kLineHeight = 14;
-constexpr double kBaseline = 11;    // from the top of a text line to its baseline
+constexpr double kBaseline = 11;  // from the top of a text line to its baseline
 constexpr double kTextPadding = 4;
 constexpr double kOutsideNameWidth = 120;  // wrap width of names under shapes
+constexpr double kNarrowestText = 42;      // six characters
 
 // Coordinates with at most one decimal, locale-independent, never "-0".
 std::string Number(double value) {
@@ -37,6 +39,15 @@ std::string Number(double value) {
   return text;
 }
 
+// The lines of a name in `width` units, at the estimated character width;
+// never narrower than a few characters, so that a tiny shape still shows
+// its name in words.
+std::vector<std::string> WrapName(std::string_view name, double width) {
+  const double characters =
+      std::floor(std::max(width, kNarrowestText) / kCharWidth);
+  return WrapText(CleanText(name), static_cast<size_t>(characters));
+}
+
 double TextWidth(const std::vector<std::string>& lines) {
   size_t widest = 0;
   for (const std::string& line : lines) {
@@ -47,8 +58,7 @@ double TextWidth(const std::vector<std::string>& lines) {
 
 bool HasOutsideName(int32_t type) {
   return type == kTypeStartSymbol || type == kTypeEvent ||
-         type == kTypeGateway || type == kTypeArtifact ||
-         type == kTypeGroupBox;
+         type == kTypeGateway || type == kTypeArtifact || type == kTypeGroupBox;
 }
 
 bool IsFrameType(int32_t type) {
@@ -74,26 +84,27 @@ class Picture {
 
  private:
   void Cover(double x, double y);
-  void Cover(const Box& box) {
+  void Cover(const SymbolBox& box) {
     Cover(box.x0, box.y0);
     Cover(box.x1, box.y1);
   }
-  void Rectangle(const Box& box, double radius, std::string_view style);
-  void Polygon(const std::vector<Point>& points, std::string_view element,
+  void Rectangle(const SymbolBox& box, double radius, std::string_view style);
+  void Polygon(const std::vector<RoutePoint>& points, std::string_view element,
                std::string_view style);
-  void Circle(const Box& box, std::string_view style);
-  void Page(const Box& box);
+  void Circle(const SymbolBox& box, std::string_view style);
+  void Page(const SymbolBox& box);
   void TextLines(const std::vector<std::string>& lines, double center_x,
                  double top);
-  void NameInside(const Symbol& symbol, const Box& box);
-  void NameConnection(const Symbol& connection, const std::vector<Point>& route);
+  void NameInside(const Symbol& symbol, const SymbolBox& box);
+  void NameConnection(const Symbol& connection,
+                      const std::vector<RoutePoint>& route);
   void NameAt(const std::vector<std::string>& lines, const Symbol& symbol,
               double center_x, double top);
 
-  std::vector<Box> obstacles_;  // the flow symbols' boxes
+  std::vector<SymbolBox> obstacles_;  // the flow symbols' boxes
   std::string body_;
   bool covered_ = false;
-  Box extent_{0, 0, 0, 0};
+  SymbolBox extent_{0, 0, 0, 0};
 };
 
 Picture::Picture(const Diagram& diagram) {
@@ -114,7 +125,7 @@ void Picture::Cover(double x, double y) {
              std::max(extent_.x1, x), std::max(extent_.y1, y)};
 }
 
-void Picture::Rectangle(const Box& box, double radius,
+void Picture::Rectangle(const SymbolBox& box, double radius,
                         std::string_view style) {
   body_ += "<rect x=\"" + Number(box.x0) + "\" y=\"" + Number(box.y0) +
            "\" width=\"" + Number(box.Width()) + "\" height=\"" +
@@ -125,7 +136,7 @@ void Picture::Rectangle(const Box& box, double radius,
   Cover(box);
 }
 
-void Picture::Polygon(const std::vector<Point>& points,
+void Picture::Polygon(const std::vector<RoutePoint>& points,
                       std::string_view element, std::string_view style) {
   body_.append("<").append(element).append(" points=\"");
   for (size_t i = 0; i < points.size(); ++i) {
@@ -137,12 +148,13 @@ void Picture::Polygon(const std::vector<Point>& points,
 }
 
 // Centred lines from `top` down; the extent grows by their estimated size.
-void Picture::TextLines(const std::vector<std::string>& lines,
-                        double center_x, double top) {
+void Picture::TextLines(const std::vector<std::string>& lines, double center_x,
+                        double top) {
   if (lines.empty()) return;
   body_ += "<text text-anchor=\"middle\">";
   for (size_t i = 0; i < lines.size(); ++i) {
-    const double baseline = top + static_cast<double>(i) * kLineHeight + kBaseline;
+    const double baseline =
+        top + static_cast<double>(i) * kLineHeight + kBaseline;
     body_ += "<tspan x=\"" + Number(center_x) + "\" y=\"" + Number(baseline) +
              "\">" + EscapeXml(lines[i]) + "</tspan>";
   }
@@ -154,7 +166,7 @@ void Picture::TextLines(const std::vector<std::string>& lines,
 
 // A vertical band at the frame's left holding the name, read bottom to top.
 void Picture::DrawFrame(const Symbol& symbol) {
-  const Box box = BoxOf(symbol.position, symbol.size);
+  const SymbolBox box = BoxOf(symbol.position, symbol.size);
   const bool pool = symbol.type == kTypePool;
   Rectangle(box, 0,
             pool ? R"(fill="none" stroke="#333333" stroke-width="1.5")"
@@ -173,30 +185,32 @@ void Picture::DrawFrame(const Symbol& symbol) {
 }
 
 void Picture::DrawGroupBox(const Symbol& symbol) {
-  const Box box = BoxOf(symbol.position, symbol.size);
-  Rectangle(box, 10,
-            R"(fill="none" stroke="#7b1fa2" stroke-width="1.5" stroke-dasharray="8 4 2 4")");
+  const SymbolBox box = BoxOf(symbol.position, symbol.size);
+  Rectangle(
+      box, 10,
+      R"(fill="none" stroke="#7b1fa2" stroke-width="1.5" stroke-dasharray="8 4 2 4")");
 }
 
-void Picture::DrawConnection(const Symbol& connection,
-                             const Diagram& diagram) {
+void Picture::DrawConnection(const Symbol& connection, const Diagram& diagram) {
   const Symbol* origin = diagram.FindSymbol(connection.origin);
   const Symbol* destination = diagram.FindSymbol(connection.destination);
   if (origin == nullptr || destination == nullptr ||
       IsConnectionType(origin->type) || IsConnectionType(destination->type)) {
     return;
   }
-  const Box from = BoxOf(origin->position, origin->size);
-  const Box to = BoxOf(destination->position, destination->size);
-  const std::vector<Point> route =
+  const SymbolBox from = BoxOf(origin->position, origin->size);
+  const SymbolBox to = BoxOf(destination->position, destination->size);
+  const std::vector<RoutePoint> route =
       origin == destination ? RouteSelfLoop(from)
                             : RouteConnection(from, to, obstacles_);
   std::string_view style =
       R"~(fill="none" stroke="#222222" stroke-width="1.5" marker-end="url(#arrow-filled)")~";
   if (connection.type == kTypeMessageConnection) {
-    style = R"~(fill="none" stroke="#222222" stroke-width="1.5" stroke-dasharray="8 5" marker-end="url(#arrow-open)")~";
+    style =
+        R"~(fill="none" stroke="#222222" stroke-width="1.5" stroke-dasharray="8 5" marker-end="url(#arrow-open)")~";
   } else if (connection.type == kTypeAssociation) {
-    style = R"(fill="none" stroke="#555555" stroke-width="1.5" stroke-dasharray="2 4")";
+    style =
+        R"(fill="none" stroke="#555555" stroke-width="1.5" stroke-dasharray="2 4")";
   }
   Polygon(route, "polyline", style);
   NameConnection(connection, route);
@@ -205,9 +219,9 @@ void Picture::DrawConnection(const Symbol& connection,
 // Without a label position a connection's name sits above the middle of
 // the longest segment of its route, or right of it when that is vertical.
 void Picture::NameConnection(const Symbol& connection,
-                             const std::vector<Point>& route) {
+                             const std::vector<RoutePoint>& route) {
   const std::vector<std::string> lines =
-      WrapText(CleanText(connection.name), kOutsideNameWidth);
+      WrapName(connection.name, kOutsideNameWidth);
   size_t longest = 0;
   const auto length = [&](size_t i) {
     return std::abs(route[i + 1].x - route[i].x) +
@@ -216,7 +230,7 @@ void Picture::NameConnection(const Symbol& connection,
   for (size_t i = 1; i + 1 < route.size(); ++i) {
     if (length(i) > length(longest)) longest = i;
   }
-  const Point a = route[longest], b = route[longest + 1];
+  const RoutePoint a = route[longest], b = route[longest + 1];
   const double height = static_cast<double>(lines.size()) * kLineHeight;
   if (a.x == b.x) {
     NameAt(lines, connection, a.x + kTextPadding + TextWidth(lines) / 2,
@@ -227,11 +241,12 @@ void Picture::NameConnection(const Symbol& connection,
   }
 }
 
-void Picture::NameInside(const Symbol& symbol, const Box& box) {
+void Picture::NameInside(const Symbol& symbol, const SymbolBox& box) {
   const std::vector<std::string> lines =
-      WrapText(CleanText(symbol.name), box.Width() - 2 * kTextPadding);
-  TextLines(lines, box.CenterX(),
-            box.CenterY() - static_cast<double>(lines.size()) * kLineHeight / 2);
+      WrapName(symbol.name, box.Width() - 2 * kTextPadding);
+  TextLines(
+      lines, box.CenterX(),
+      box.CenterY() - static_cast<double>(lines.size()) * kLineHeight / 2);
 }
 
 // At the symbol's label position when it has one, else at the given place.
@@ -246,7 +261,7 @@ void Picture::NameAt(const std::vector<std::string>& lines,
 }
 
 // The largest circle centred in the box.
-void Picture::Circle(const Box& box, std::string_view style) {
+void Picture::Circle(const SymbolBox& box, std::string_view style) {
   const double radius = std::min(box.Width(), box.Height()) / 2;
   body_ += "<circle cx=\"" + Number(box.CenterX()) + "\" cy=\"" +
            Number(box.CenterY()) + "\" r=\"" + Number(radius) + "\" ";
@@ -255,18 +270,22 @@ void Picture::Circle(const Box& box, std::string_view style) {
 }
 
 // A page with its top right corner folded over.
-void Picture::Page(const Box& box) {
+void Picture::Page(const SymbolBox& box) {
   const double fold = std::min({12.0, box.Width() / 2, box.Height() / 2});
-  Polygon({{box.x0, box.y0}, {box.x1 - fold, box.y0}, {box.x1, box.y0 + fold},
-           {box.x1, box.y1}, {box.x0, box.y1}},
+  Polygon({{box.x0, box.y0},
+           {box.x1 - fold, box.y0},
+           {box.x1, box.y0 + fold},
+           {box.x1, box.y1},
+           {box.x0, box.y1}},
           "polygon", R"(fill="#ffffff" stroke="#555555" stroke-width="1.2")");
-  Polygon({{box.x1 - fold, box.y0}, {box.x1 - fold, box.y0 + fold},
+  Polygon({{box.x1 - fold, box.y0},
+           {box.x1 - fold, box.y0 + fold},
            {box.x1, box.y0 + fold}},
           "polyline", R"(fill="none" stroke="#555555" stroke-width="1.2")");
 }
 
 void Picture::DrawFlowSymbol(const Symbol& symbol) {
-  const Box box = BoxOf(symbol.position, symbol.size);
+  const SymbolBox box = BoxOf(symbol.position, symbol.size);
   switch (symbol.type) {
     case kTypeActivity:
       Rectangle(box, std::min({10.0, box.Width() / 2, box.Height() / 2}),
@@ -280,9 +299,12 @@ void Picture::DrawFlowSymbol(const Symbol& symbol) {
       Circle(box, R"(fill="#fdecea" stroke="#b71c1c" stroke-width="4")");
       return;
     case kTypeGateway:
-      Polygon({{box.CenterX(), box.y0}, {box.x1, box.CenterY()},
-               {box.CenterX(), box.y1}, {box.x0, box.CenterY()}},
-              "polygon", R"(fill="#fff8e1" stroke="#b8860b" stroke-width="1.5")");
+      Polygon({{box.CenterX(), box.y0},
+               {box.x1, box.CenterY()},
+               {box.CenterX(), box.y1},
+               {box.x0, box.CenterY()}},
+              "polygon",
+              R"(fill="#fff8e1" stroke="#b8860b" stroke-width="1.5")");
       return;
     case kTypeArtifact:
       Page(box);
@@ -297,20 +319,20 @@ void Picture::DrawFlowSymbol(const Symbol& symbol) {
 // Names not drawn with their shape: a group box's inside its top edge, the
 // others under the shape or at the label position.
 void Picture::DrawOutsideName(const Symbol& symbol) {
-  const Box box = BoxOf(symbol.position, symbol.size);
+  const SymbolBox box = BoxOf(symbol.position, symbol.size);
   if (symbol.type == kTypeGroupBox) {
-    TextLines(WrapText(CleanText(symbol.name), box.Width() - 2 * kTextPadding),
+    TextLines(WrapName(symbol.name, box.Width() - 2 * kTextPadding),
               box.CenterX(), box.y0 + kTextPadding);
     return;
   }
-  const std::vector<std::string> lines = WrapText(
-      CleanText(symbol.name), std::max(box.Width(), kOutsideNameWidth));
+  const std::vector<std::string> lines =
+      WrapName(symbol.name, std::max(box.Width(), kOutsideNameWidth));
   NameAt(lines, symbol, box.CenterX(), box.y1 + kTextPadding);
 }
 
 std::string Picture::Finish(std::string_view title) const {
-  const Box view = {extent_.x0 - kMargin, extent_.y0 - kMargin,
-                    extent_.x1 + kMargin, extent_.y1 + kMargin};
+  const SymbolBox view = {extent_.x0 - kMargin, extent_.y0 - kMargin,
+                          extent_.x1 + kMargin, extent_.y1 + kMargin};
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
          Number(view.Width()) + "\" height=\"" + Number(view.Height()) +
@@ -320,9 +342,11 @@ std::string Picture::Finish(std::string_view title) const {
   svg += "<title>" + EscapeXml(CleanText(title)) + "</title>\n";
   svg +=
       "<defs>\n"
-      "<marker id=\"arrow-filled\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
+      "<marker id=\"arrow-filled\" viewBox=\"0 0 10 10\" refX=\"10\" "
+      "refY=\"5\" "
       "markerWidth=\"10\" markerHeight=\"10\" markerUnits=\"userSpaceOnUse\" "
-      "orient=\"auto\"><path d=\"M 0 0 L 10 5 L 0 10 z\" fill=\"#222222\"/></marker>\n"
+      "orient=\"auto\"><path d=\"M 0 0 L 10 5 L 0 10 z\" "
+      "fill=\"#222222\"/></marker>\n"
       "<marker id=\"arrow-open\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" "
       "markerWidth=\"10\" markerHeight=\"10\" markerUnits=\"userSpaceOnUse\" "
       "orient=\"auto\"><path d=\"M 1 1 L 9 5 L 1 9\" fill=\"none\" "

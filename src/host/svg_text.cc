@@ -1,5 +1,5 @@
-// Names made fit for SVG text: cleaned to what XML accepts, escaped, and
-// wrapped into lines by whole characters.
+// Names made fit for SVG text: cleaned to what XML accepts and wrapped into
+// lines by whole characters.
 #include "host/svg_text.h"
 
 #include <algorithm>
@@ -14,8 +14,12 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
     return static_cast<unsigned char>(text[k]);
   };
   const unsigned char lead = byte(i);
-  size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2
-                  : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+  size_t length = lead < 0x80   ? 1
+                  : lead < 0xC2 ? 0
+                  : lead < 0xE0 ? 2
+                  : lead < 0xF0 ? 3
+                  : lead < 0xF5 ? 4
+                                : 0;
   if (length == 0 || i + length > text.size()) return 0;
   for (size_t k = 1; k < length; ++k) {
     if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -62,7 +66,8 @@ void WrapParagraph(std::string_view paragraph, size_t max_chars,
       word.remove_prefix(cut);
     }
     if (word.empty()) continue;
-    if (!line.empty() && CharacterCount(line) + 1 + CharacterCount(word) > max_chars) {
+    if (!line.empty() &&
+        CharacterCount(line) + 1 + CharacterCount(word) > max_chars) {
       lines.push_back(std::move(line));
       line.clear();
     }
@@ -94,25 +99,9 @@ std::string CleanText(std::string_view text) {
   return clean;
 }
 
-std::string EscapeXml(std::string_view text) {
-  std::string escaped;
-  for (char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&apos;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
-
 size_t CharacterCount(std::string_view text) {
-  return static_cast<size_t>(
-      std::count_if(text.begin(), text.end(),
-                    [](char c) { return !IsContinuationByte(c); }));
+  return static_cast<size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
 }
 
 std::vector<std::string> WrapText(std::string_view name, size_t max_chars) {

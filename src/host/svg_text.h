@@ -1,5 +1,5 @@
-// Names made fit for SVG text: cleaned to what XML accepts, escaped, and
-// wrapped into lines by whole characters.
+// Names made fit for SVG text: cleaned to what XML accepts and wrapped into
+// lines by whole characters (escaping is EscapeXml of bpmn_xml_text.h).
 #pragma once
 
 #include <cstddef>
@@ -13,9 +13,6 @@ namespace kovdgm::host {
 // surrogates, past U+10FFFF, U+FFFE and U+FFFF) becomes U+FFFD and each
 // control character a blank; line feeds stay, since they break lines.
 std::string CleanText(std::string_view text);
-
-// Escapes the five XML special characters.
-std::string EscapeXml(std::string_view text);
 
 // Characters (not bytes) of UTF-8 text.
 size_t CharacterCount(std::string_view text);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 
 #include "grid/grid_compaction.h"
@@ -27,35 +28,74 @@ struct Diagram {
   AffiliatedSymbolLists affiliated;
 };
 
-// Symbols 1..n; some start symbols; up to three connections per symbol;
-// with lanes most symbols filed under a lane, a few under none.
-Diagram Generate(std::mt19937& engine, bool lanes) {
-  Diagram d;
-  auto below = [&](int n) { return static_cast<int>(engine() % n); };
-  int symbols = 10 + below(51);
-  d.hasLanes = lanes;
-  d.laneCount = static_cast<int16_t>(lanes ? 1 + below(4) : 5);
-  for (int16_t lane = 1; lanes && lane <= d.laneCount; ++lane) {
-    d.SwimlaneList.push_back("|SwimlaneName=L" + std::to_string(lane) +
-                             "|SwimlaneNumber=" + std::to_string(lane) + "|");
-  }
-  for (int id = 1; id <= symbols; ++id) {
-    std::string text = std::to_string(id);
-    d.SymbolIdList.push_back(text);
-    int lane = 1 + below(d.laneCount);
-    std::string record = "|SymbolDDID=" + text + "|SwimlaneName=L" +
-                         std::to_string(lane) + "|SwimlaneNumber=" +
-                         std::to_string(lane) + "|";
-    if (below(20) != 0) d.affiliated.SwimlaneSymbolList.push_back(record);
-    bool start = below(4) == 0;
-    for (int k = below(4); k > 0; --k) {
-      std::string to = std::to_string(1 + below(symbols));
-      d.ConnectionList.push_back("c|" + text + "|" + to);
-      if (start) d.StartSymbolList.push_back(text);
+// Processes as they come: chains from start symbols with branches and
+// merges, chains that no start symbol reaches (some leading into a start
+// symbol or into the middle of a process), back edges and lone symbols.
+// With lanes most symbols are filed under a lane and a few under none.
+class DiagramMaker {
+ public:
+  DiagramMaker(std::mt19937& engine, bool lanes) : engine_(engine) {
+    d_.hasLanes = lanes;
+    d_.laneCount = static_cast<int16_t>(lanes ? 1 + Below(4) : 5);
+    for (int16_t lane = 1; lanes && lane <= d_.laneCount; ++lane) {
+      d_.SwimlaneList.push_back("|SwimlaneName=L" + std::to_string(lane) +
+                                "|SwimlaneNumber=" + std::to_string(lane) +
+                                "|");
     }
   }
-  return d;
-}
+
+  Diagram Make() {
+    int processes = 1 + Below(4);
+    for (int p = 0; p < processes; ++p) Chain(true);
+    for (int o = Below(4); o > 0; --o) Chain(false);
+    for (int lone = Below(3); lone > 0; --lone) NewSymbol();
+    for (int back = Below(4); back > 0; --back) Connect(Any(), Any());
+    return d_;
+  }
+
+ private:
+  int Below(int n) { return static_cast<int>(engine_() % n); }
+  int Any() { return 1 + Below(static_cast<int>(d_.SymbolIdList.size())); }
+
+  int NewSymbol() {
+    int id = static_cast<int>(d_.SymbolIdList.size()) + 1;
+    std::string text = std::to_string(id);
+    d_.SymbolIdList.push_back(text);
+    int lane = 1 + Below(d_.laneCount);
+    if (Below(20) == 0) return id;  // filed under no lane
+    d_.affiliated.SwimlaneSymbolList.push_back(
+        "|SymbolDDID=" + text + "|SwimlaneName=L" + std::to_string(lane) +
+        "|SwimlaneNumber=" + std::to_string(lane) + "|");
+    return id;
+  }
+
+  void Connect(int from, int to) {
+    std::string origin = std::to_string(from);
+    d_.ConnectionList.push_back("c|" + origin + "|" + std::to_string(to));
+    if (starts_.count(from) != 0) d_.StartSymbolList.push_back(origin);
+  }
+
+  // A chain of 2 to 12 symbols; now and then a branch of its own, a merge
+  // into what exists, or (without a start) a last link into a start symbol.
+  void Chain(bool from_start) {
+    int current = NewSymbol();
+    if (from_start) starts_.insert(current);
+    for (int length = 1 + Below(11); length > 0; --length) {
+      int next = NewSymbol();
+      Connect(current, next);
+      if (Below(4) == 0) Connect(current, NewSymbol());
+      if (Below(6) == 0) Connect(next, Any());
+      current = next;
+    }
+    if (!from_start && !starts_.empty() && Below(2) == 0) {
+      Connect(current, *starts_.begin());
+    }
+  }
+
+  std::mt19937& engine_;
+  Diagram d_;
+  std::set<int> starts_;
+};
 
 struct Outcome {
   LayoutGrid grid;
@@ -113,8 +153,7 @@ TEST(PlacementInvariants, EverySymbolEndsInALayoutCell) {
   std::mt19937 engine(20240611);
   for (int i = 0; i < 300; ++i) {
     bool lanes = i % 2 == 1;
-    Diagram d = Generate(engine, lanes);
-    if (d.StartSymbolList.empty()) continue;
+    Diagram d = DiagramMaker(engine, lanes).Make();
     Outcome out = Lay(d, static_cast<uint64_t>(i));
     for (const std::string& id : d.SymbolIdList) {
       int16_t row = 0;

@@ -295,16 +295,16 @@ TEST_F(LanePlacementTest, LaneWithTenThreadRowsTakenStillPlacesInItsBand) {
 TEST_F(LanePlacementTest, FullBandColumnsStillKeepEntriesInTheBand) {
   LayoutGrid grid(40, 3);
   for (int16_t r = 1; r <= 20; ++r) {
-    grid.Cell(r, 1) = "f" + std::to_string(r);
-    if (r != 5) grid.Cell(r, 2) = "g" + std::to_string(r);
-    if (r != 17) grid.Cell(r, 3) = "h" + std::to_string(r);
+    grid.Cell(r, 2) = "f" + std::to_string(r);
+    if (r != 9) grid.Cell(r, 1) = "g" + std::to_string(r);
+    if (r != 3) grid.Cell(r, 3) = "h" + std::to_string(r);
   }
   TextList connections;
-  PlaceThreadInLanes(grid, connections, "|A\\1|B\\1|", 2, affiliated_);
-  // Column 1 is full: A takes the band's first free cell, (5, 2); that
-  // fills B's own column, so B takes the next free cell, (17, 3).
-  EXPECT_EQ(Where(grid, "A"), "(5, 2)");
-  EXPECT_EQ(Where(grid, "B"), "(17, 3)");
+  PlaceThreadInLanes(grid, connections, "|A\\2|B\\1|C\\1|", 2, affiliated_);
+  EXPECT_EQ(Where(grid, "A"), "(21, 1)");
+  // B's column 2 is full: the nearest column to its left comes first.
+  EXPECT_EQ(Where(grid, "B"), "(9, 1)");
+  EXPECT_EQ(Where(grid, "C"), "(3, 3)");
   EXPECT_EQ(grid.LastColumn(), 3);
 }
 

@@ -35,14 +35,16 @@ std::vector<const Symbol*> OfType(const Diagram& diagram, int32_t type) {
 
 // Whether the symbol's whole height lies in the band of `frame`.
 bool InBand(const Symbol& symbol, const Symbol& frame) {
-  return symbol.position[1] - symbol.size[1] >= frame.position[1] - frame.size[1] &&
+  return symbol.position[1] - symbol.size[1] >=
+             frame.position[1] - frame.size[1] &&
          symbol.position[1] <= frame.position[1];
 }
 
 bool Covers(const Symbol& box, const Symbol& symbol) {
   return box.position[0] - box.size[0] <= symbol.position[0] - symbol.size[0] &&
          box.position[1] - box.size[1] <= symbol.position[1] - symbol.size[1] &&
-         symbol.position[0] <= box.position[0] && symbol.position[1] <= box.position[1];
+         symbol.position[0] <= box.position[0] &&
+         symbol.position[1] <= box.position[1];
 }
 
 GeneratorOptions Options(int symbols, int pools, int lanes_per_pool,
@@ -78,8 +80,9 @@ void ExpectSound(const Shape& shape) {
   const Diagram& diagram = store.diagrams()[0];
   EXPECT_EQ(diagram.number, 1);
   // The strict loader rejects duplicate ids, missing relations and more.
-  EXPECT_EQ(host::ParseJsonDocument(host::WriteJsonDocument(store), "generated"),
-            store);
+  EXPECT_EQ(
+      host::ParseJsonDocument(host::WriteJsonDocument(store), "generated"),
+      store);
 
   const auto pools = OfType(diagram, kTypePool);
   const auto lanes = OfType(diagram, kTypeSwimlane);
@@ -91,7 +94,8 @@ void ExpectSound(const Shape& shape) {
     if (!IsFlowType(symbol.type)) continue;
     ++flow;
     const auto& bands = lanes.empty() ? pools : lanes;
-    const bool filed = bands.empty() ||
+    const bool filed =
+        bands.empty() ||
         std::any_of(bands.begin(), bands.end(),
                     [&](const Symbol* band) { return InBand(symbol, *band); });
     EXPECT_TRUE(filed) << "symbol " << symbol.id << " lies in no band";
@@ -153,7 +157,8 @@ ThreadShapes CountShapes(const Diagram& diagram) {
       if (id == to) return true;
       if (!seen.insert(id).second) continue;
       const auto next = out.find(id);
-      if (next != out.end()) open.insert(open.end(), next->second.begin(), next->second.end());
+      if (next != out.end())
+        open.insert(open.end(), next->second.begin(), next->second.end());
     }
     return false;
   };
@@ -161,7 +166,8 @@ ThreadShapes CountShapes(const Diagram& diagram) {
     for (int32_t target : targets) shapes.back_loops += reaches(target, id);
   }
   for (const Symbol& s : diagram.symbols) {
-    shapes.unconnected += IsFlowType(s.type) && !out.count(s.id) && !in.count(s.id);
+    shapes.unconnected +=
+        IsFlowType(s.type) && !out.count(s.id) && !in.count(s.id);
   }
   return shapes;
 }
@@ -220,7 +226,8 @@ TEST(GenerateDiagram, MakesTheGroupBoxesAskedFor) {
   std::set<int32_t> framed;
   for (const Symbol* box : boxes) {
     for (int32_t id : box->frames) {
-      EXPECT_TRUE(framed.insert(id).second) << "symbol " << id << " framed twice";
+      EXPECT_TRUE(framed.insert(id).second)
+          << "symbol " << id << " framed twice";
     }
   }
 }
@@ -236,11 +243,17 @@ TEST(GenerateDiagram, RejectsOptionsOutOfRange) {
       {"lanes_per_pool", [](GeneratorOptions& o) { o.lanes_per_pool = -1; }},
       {"group_boxes", [](GeneratorOptions& o) { o.group_boxes = -1; }},
       {"branch_chance", [](GeneratorOptions& o) { o.branch_chance = 1.5; }},
-      {"join_chance", [](GeneratorOptions& o) { o.join_chance = std::nan(""); }},
+      {"join_chance",
+       [](GeneratorOptions& o) { o.join_chance = std::nan(""); }},
       {"unconnected_share",
        [](GeneratorOptions& o) { o.unconnected_share = -0.1; }},
-      {"min_thread_length", [](GeneratorOptions& o) { o.min_thread_length = 0; }},
-      {"max_thread_length", [](GeneratorOptions& o) { o.max_thread_length = 5; o.min_thread_length = 6; }},
+      {"min_thread_length",
+       [](GeneratorOptions& o) { o.min_thread_length = 0; }},
+      {"max_thread_length",
+       [](GeneratorOptions& o) {
+         o.max_thread_length = 5;
+         o.min_thread_length = 6;
+       }},
   };
   for (const Case& c : cases) {
     GeneratorOptions options;

@@ -3,10 +3,10 @@
 #include "host/svg_renderer.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <filesystem>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,8 @@ pugi::xml_document ParseSvg(const std::string& svg) {
   pugi::xml_document document;
   const pugi::xml_parse_result result = document.load_string(svg.c_str());
   EXPECT_TRUE(result) << result.description() << " at " << result.offset
-                      << " in\n" << svg;
+                      << " in\n"
+                      << svg;
   return document;
 }
 
@@ -78,8 +79,10 @@ TEST(RenderSvg, DrawsEachKindWithItsShape) {
        R"(<rect x="0" y="20" width="100" height="80" rx="10")"},
       {"start symbol", kTypeStartSymbol,
        R"(<circle cx="50" cy="60" r="40" fill="#eaf7ea" stroke="#2e7d32" stroke-width="1.5")"},
-      {"event", kTypeEvent, R"(r="40" fill="#fdecea" stroke="#b71c1c" stroke-width="4")"},
-      {"gateway", kTypeGateway, R"(<polygon points="50,20 100,60 50,100 0,60")"},
+      {"event", kTypeEvent,
+       R"(r="40" fill="#fdecea" stroke="#b71c1c" stroke-width="4")"},
+      {"gateway", kTypeGateway,
+       R"(<polygon points="50,20 100,60 50,100 0,60")"},
       {"artifact", kTypeArtifact,
        R"(<polygon points="0,20 88,20 100,32 100,100 0,100")"},
       {"group box", kTypeGroupBox,
@@ -92,17 +95,17 @@ TEST(RenderSvg, DrawsEachKindWithItsShape) {
        R"(<rect x="0" y="20" width="100" height="80" fill="#ffffff" stroke="#444444")"},
   };
   for (const Case& c : cases) {
-    const std::string svg = RenderSvg(
-        DiagramOf({Shape(1, c.type, "Name", {100, 100}, {100, 80})}));
+    const std::string svg =
+        RenderSvg(DiagramOf({Shape(1, c.type, "Name", {100, 100}, {100, 80})}));
     EXPECT_NE(svg.find(c.expected), std::string::npos) << c.kind << "\n" << svg;
     EXPECT_NE(svg.find(">Name<"), std::string::npos) << c.kind;
   }
 }
 
 TEST(RenderSvg, WritesFrameNamesVerticallyInTheirBand) {
-  const std::string svg = RenderSvg(DiagramOf(
-      {Shape(2, kTypeSwimlane, "Clerk", {900, 400}, {800, 400}),
-       Shape(1, kTypePool, "Sales", {900, 700}, {900, 700})}));
+  const std::string svg = RenderSvg(
+      DiagramOf({Shape(2, kTypeSwimlane, "Clerk", {900, 400}, {800, 400}),
+                 Shape(1, kTypePool, "Sales", {900, 700}, {900, 700})}));
   // The pool is drawn first although the lane comes first in the diagram.
   const size_t pool = svg.find(">Sales<");
   const size_t lane = svg.find(">Clerk<");
@@ -127,15 +130,16 @@ TEST(RenderSvg, StylesConnectionsByType) {
       {kTypeAssociation, "2 4", nullptr},
   };
   for (const Case& c : cases) {
-    const std::string svg = RenderSvg(DiagramOf(
-        {Shape(1, kTypeActivity, "", {100, 100}, {100, 80}),
-         Shape(2, kTypeActivity, "", {400, 100}, {100, 80}),
-         Connection(3, c.type, 1, 2)}));
+    const std::string svg =
+        RenderSvg(DiagramOf({Shape(1, kTypeActivity, "", {100, 100}, {100, 80}),
+                             Shape(2, kTypeActivity, "", {400, 100}, {100, 80}),
+                             Connection(3, c.type, 1, 2)}));
     pugi::xml_document document = ParseSvg(svg);
     pugi::xml_node line = document.child("svg").child("polyline");
     ASSERT_TRUE(line) << c.type;
     EXPECT_STREQ(line.attribute("points").value(), "100,60 300,60") << c.type;
-    EXPECT_STREQ(line.attribute("stroke-dasharray").value(), c.dash ? c.dash : "")
+    EXPECT_STREQ(line.attribute("stroke-dasharray").value(),
+                 c.dash ? c.dash : "")
         << c.type;
     EXPECT_STREQ(line.attribute("marker-end").value(), c.marker ? c.marker : "")
         << c.type;
@@ -156,44 +160,56 @@ TEST(RenderSvg, RoutesFromSideToFacingSide) {
       {"left and far lower", {-200, 400}, "50,100 50,210 -250,210 -250,320"},
       {"far below", {150, 500}, "50,100 50,260 100,260 100,420"},
       {"straight above", {100, -200}, "50,20 50,-200"},
-      {"back at the same height", {-300, 110},
+      {"back at the same height",
+       {-300, 110},
        "50,100 50,140 -350,140 -350,110"},
   };
   for (const Case& c : cases) {
-    const std::string svg = RenderSvg(DiagramOf(
-        {Shape(1, kTypeActivity, "", {100, 100}, {100, 80}),
-         Shape(2, kTypeActivity, "", c.position, {100, 80}),
-         Connection(3, kTypeSequenceConnection, 1, 2)}));
+    const std::string svg =
+        RenderSvg(DiagramOf({Shape(1, kTypeActivity, "", {100, 100}, {100, 80}),
+                             Shape(2, kTypeActivity, "", c.position, {100, 80}),
+                             Connection(3, kTypeSequenceConnection, 1, 2)}));
     EXPECT_EQ(Routes(svg), std::vector<std::string>{c.points}) << c.name;
   }
 }
 
 TEST(RenderSvg, TurnsBesideASymbolThatHalfwayWouldCross) {
   // Halfway, x 250, would run down through B; just before C it is clear.
-  const std::string svg = RenderSvg(DiagramOf(
-      {Shape(1, kTypeActivity, "A", {100, 100}, {100, 80}),
-       Shape(2, kTypeActivity, "B", {300, 200}, {100, 80}),
-       Shape(3, kTypeActivity, "C", {500, 300}, {100, 80}),
-       Connection(4, kTypeSequenceConnection, 1, 3)}));
+  const std::string svg =
+      RenderSvg(DiagramOf({Shape(1, kTypeActivity, "A", {100, 100}, {100, 80}),
+                           Shape(2, kTypeActivity, "B", {300, 200}, {100, 80}),
+                           Shape(3, kTypeActivity, "C", {500, 300}, {100, 80}),
+                           Connection(4, kTypeSequenceConnection, 1, 3)}));
   EXPECT_EQ(Routes(svg),
             std::vector<std::string>{"100,60 380,60 380,260 400,260"});
 }
 
+TEST(RenderSvg, StraightRouteGoesAroundASymbolInTheWay) {
+  // A line through B would read as A to B to C.
+  const std::string svg =
+      RenderSvg(DiagramOf({Shape(1, kTypeActivity, "A", {100, 100}, {100, 80}),
+                           Shape(2, kTypeActivity, "B", {300, 100}, {100, 80}),
+                           Shape(3, kTypeActivity, "C", {500, 100}, {100, 80}),
+                           Connection(4, kTypeSequenceConnection, 1, 3)}));
+  EXPECT_EQ(Routes(svg), std::vector<std::string>{
+                             "100,60 120,60 120,0 380,0 380,60 400,60"});
+}
+
 TEST(RenderSvg, LoopsAConnectionToItsOwnSymbolOverItsTop) {
-  const std::string svg = RenderSvg(
-      DiagramOf({Shape(1, kTypeActivity, "", {100, 100}, {100, 80}),
-                 Connection(2, kTypeSequenceConnection, 1, 1)}));
+  const std::string svg =
+      RenderSvg(DiagramOf({Shape(1, kTypeActivity, "", {100, 100}, {100, 80}),
+                           Connection(2, kTypeSequenceConnection, 1, 1)}));
   EXPECT_EQ(Routes(svg),
             std::vector<std::string>{"100,60 120,60 120,0 50,0 50,20"});
 }
 
 TEST(RenderSvg, SkipsConnectionsWithoutTwoDrawnEnds) {
-  const std::string svg = RenderSvg(DiagramOf(
-      {Shape(1, kTypeActivity, "Kept", {100, 100}, {100, 80}),
-       Connection(2, kTypeSequenceConnection, 1, 99),
-       Connection(3, kTypeSequenceConnection, 98, 1),
-       Connection(4, kTypeMessageConnection, 0, 0),
-       Connection(5, kTypeAssociation, 2, 1)}));
+  const std::string svg = RenderSvg(
+      DiagramOf({Shape(1, kTypeActivity, "Kept", {100, 100}, {100, 80}),
+                 Connection(2, kTypeSequenceConnection, 1, 99),
+                 Connection(3, kTypeSequenceConnection, 98, 1),
+                 Connection(4, kTypeMessageConnection, 0, 0),
+                 Connection(5, kTypeAssociation, 2, 1)}));
   EXPECT_TRUE(Routes(svg).empty()) << svg;
   EXPECT_NE(svg.find(">Kept<"), std::string::npos);
 }
@@ -225,8 +241,11 @@ TEST(RenderSvg, EscapesNamesAndTitle) {
 TEST(RenderSvg, ControlCharactersAndMalformedUtf8StayWellFormed) {
   const std::string names[] = {
       std::string("bell\x07 and nul ") + '\0' + "end",
-      "cut \xC3", "stray \x80\xBF", "overlong \xC0\xAF",
-      "surrogate \xED\xA0\x80", "not a character \xEF\xBF\xBF",
+      "cut \xC3",
+      "stray \x80\xBF",
+      "overlong \xC0\xAF",
+      "surrogate \xED\xA0\x80",
+      "not a character \xEF\xBF\xBF",
   };
   for (const std::string& name : names) {
     const std::string svg = RenderSvg(
@@ -243,7 +262,8 @@ TEST(RenderSvg, ControlCharactersAndMalformedUtf8StayWellFormed) {
 TEST(RenderSvg, WrapsActivityNamesInsideTheShape) {
   // 100 wide: lines of at most 13 characters.
   const std::string svg = RenderSvg(DiagramOf(
-      {Shape(1, kTypeActivity, "Check the incoming order", {100, 100}, {100, 80}),
+      {Shape(1, kTypeActivity, "Check the incoming order", {100, 100},
+             {100, 80}),
        Shape(2, kTypeActivity, "Supercalifragilistic", {100, 300}, {100, 80}),
        Shape(3, kTypeActivity, "Line one\nLine two", {100, 500}, {100, 80})}));
   for (const char* line :
@@ -254,7 +274,8 @@ TEST(RenderSvg, WrapsActivityNamesInsideTheShape) {
   // Three lines of 14 centred on y 60: baselines 50, 64, 78.
   EXPECT_NE(svg.find(R"(<tspan x="50" y="50">Check the</tspan>)"),
             std::string::npos);
-  EXPECT_NE(svg.find(R"(<tspan x="50" y="78">order</tspan>)"), std::string::npos);
+  EXPECT_NE(svg.find(R"(<tspan x="50" y="78">order</tspan>)"),
+            std::string::npos);
 }
 
 TEST(RenderSvg, CutsLongWordsBetweenCharactersNotBytes) {
@@ -275,16 +296,19 @@ TEST(RenderSvg, PlacesOutsideNamesAtTheLabelOrUnderTheShape) {
       {labelled, Shape(2, kTypeGateway, "Ok?", {100, 300}, {50, 50}),
        Shape(3, kTypeActivity, "", {400, 315}, {100, 80}), connection}));
   // The label position names the right and bottom edges of the name.
-  EXPECT_NE(svg.find(R"(<tspan x="286" y="197">Done</tspan>)"), std::string::npos);
-  EXPECT_NE(svg.find(R"(<tspan x="75" y="315">Ok?</tspan>)"), std::string::npos);
+  EXPECT_NE(svg.find(R"(<tspan x="286" y="197">Done</tspan>)"),
+            std::string::npos);
+  EXPECT_NE(svg.find(R"(<tspan x="75" y="315">Ok?</tspan>)"),
+            std::string::npos);
   // Above the middle of the straight route 100,275 .. 300,275.
-  EXPECT_NE(svg.find(R"(<tspan x="200" y="268">yes</tspan>)"), std::string::npos);
+  EXPECT_NE(svg.find(R"(<tspan x="200" y="268">yes</tspan>)"),
+            std::string::npos);
 }
 
 TEST(RenderSvg, GroupBoxNameIsNotHiddenByTheSymbolsItFrames) {
-  const std::string svg = RenderSvg(DiagramOf(
-      {Shape(1, kTypeGroupBox, "Checks", {700, 300}, {400, 200}),
-       Shape(2, kTypeActivity, "", {580, 180}, {250, 100})}));
+  const std::string svg = RenderSvg(
+      DiagramOf({Shape(1, kTypeGroupBox, "Checks", {700, 300}, {400, 200}),
+                 Shape(2, kTypeActivity, "", {580, 180}, {250, 100})}));
   const size_t activity = svg.find(R"(<rect x="330" y="80")");
   const size_t name = svg.find(R"(<tspan x="500" y="115">Checks</tspan>)");
   ASSERT_NE(activity, std::string::npos) << svg;
@@ -299,7 +323,8 @@ TEST(RenderSvg, NamesAConnectionOverItsLongestSegment) {
   const std::string svg = RenderSvg(DiagramOf(
       {Shape(1, kTypeActivity, "", {100, 100}, {100, 80}),
        Shape(2, kTypeActivity, "", {400, 80}, {100, 80}), connection}));
-  EXPECT_EQ(Routes(svg), std::vector<std::string>{"100,60 200,60 200,40 300,40"});
+  EXPECT_EQ(Routes(svg),
+            std::vector<std::string>{"100,60 200,60 200,40 300,40"});
   EXPECT_NE(svg.find(R"(<tspan x="150" y="53">yes</tspan>)"), std::string::npos)
       << svg;
 }
@@ -343,8 +368,8 @@ TEST(RenderSvg, SameDiagramGivesSameBytes) {
 }
 
 TEST(WriteSvgFile, WritesTheRenderedPicture) {
-  const Diagram diagram = DiagramOf(
-      {Shape(1, kTypeActivity, "Check", {100, 100}, {100, 80})});
+  const Diagram diagram =
+      DiagramOf({Shape(1, kTypeActivity, "Check", {100, 100}, {100, 80})});
   const std::string path = ::testing::TempDir() + "svg_renderer_test.svg";
   WriteSvgFile(diagram, path);
   EXPECT_EQ(ReadWholeFile(path), RenderSvg(diagram));
@@ -353,7 +378,8 @@ TEST(WriteSvgFile, WritesTheRenderedPicture) {
 
 TEST(WriteSvgFile, MissingFolderIsADocumentError) {
   const std::string path =
-      (std::filesystem::temp_directory_path() / "no such folder" / "x.svg").string();
+      (std::filesystem::temp_directory_path() / "no such folder" / "x.svg")
+          .string();
   EXPECT_THROW(WriteSvgFile(Diagram{}, path), DocumentError);
 }
 

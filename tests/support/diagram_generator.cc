@@ -20,7 +20,7 @@ constexpr int kSlotPitchX = 150;
 constexpr int kSlotPitchY = 130;
 constexpr int kBandPadding = 30;  // above the first and below the last row
 constexpr int kPoolGap = 40;
-constexpr int kFrameBand = 30;    // name band of pools and lanes
+constexpr int kFrameBand = 30;  // name band of pools and lanes
 constexpr int kLeft = 20;
 constexpr int kTop = 40;
 constexpr int kGroupBoxMargin = 15;
@@ -74,18 +74,25 @@ void CheckOptions(const GeneratorOptions& options) {
 
 host::Pair16 SizeOf(int32_t type) {
   switch (type) {
-    case kTypeActivity: return {100, 80};
-    case kTypeGateway: return {50, 50};
-    default: return {36, 36};
+    case kTypeActivity:
+      return {100, 80};
+    case kTypeGateway:
+      return {50, 50};
+    default:
+      return {36, 36};
   }
 }
 
 std::string NameOf(int32_t type, int32_t id) {
   switch (type) {
-    case kTypeStartSymbol: return "Start " + std::to_string(id);
-    case kTypeActivity: return "Task " + std::to_string(id);
-    case kTypeGateway: return "Gateway " + std::to_string(id);
-    default: return "Event " + std::to_string(id);
+    case kTypeStartSymbol:
+      return "Start " + std::to_string(id);
+    case kTypeActivity:
+      return "Task " + std::to_string(id);
+    case kTypeGateway:
+      return "Gateway " + std::to_string(id);
+    default:
+      return "Event " + std::to_string(id);
   }
 }
 
@@ -120,8 +127,7 @@ class Generator {
   int NextBand(int band);
   void MakeThreads(int budget);
   void MakeThread(int length);
-  int MakeBranch(std::vector<int>& main, int budget,
-                 std::vector<Edge>& joins);
+  int MakeBranch(std::vector<int>& main, int budget, std::vector<Edge>& joins);
   void MakeGroupBoxes();
   bool TryGroupBox();
   void PlaceBands();
@@ -168,8 +174,8 @@ int Generator::NextBand(int band) {
 
 void Generator::MakeThreads(int budget) {
   while (budget > 0) {
-    int length = UniformInt(options_.min_thread_length,
-                            options_.max_thread_length);
+    int length =
+        UniformInt(options_.min_thread_length, options_.max_thread_length);
     // No lone start symbol at the end when a longer thread can take it.
     if (budget - length < 2) length = budget;
     MakeThread(length);
@@ -193,8 +199,8 @@ int Generator::MakeBranch(std::vector<int>& main, int budget,
     previous = node;
   }
   if (Chance(options_.join_chance)) {
-    joins.push_back({previous, static_cast<int>(main.size()) - 1 +
-                                   UniformInt(2, 3)});
+    joins.push_back(
+        {previous, static_cast<int>(main.size()) - 1 + UniformInt(2, 3)});
   } else {
     nodes_[previous].type = kTypeEvent;
   }
@@ -209,7 +215,7 @@ void Generator::MakeThread(int length) {
   while (budget > 0) {
     band = NextBand(band);
     const double kind = Uniform();
-    const int32_t type = kind < 0.75   ? kTypeActivity
+    const int32_t type = kind < 0.75  ? kTypeActivity
                          : kind < 0.9 ? kTypeEvent
                                       : kTypeGateway;
     const int node = AddNode(type, band);
@@ -241,7 +247,8 @@ void Generator::MakeThread(int length) {
 // Two to four consecutive symbols of one thread, all in one band and framed
 // by no other box.
 bool Generator::TryGroupBox() {
-  const auto& main = threads_[UniformInt(0, static_cast<int>(threads_.size()) - 1)];
+  const auto& main =
+      threads_[UniformInt(0, static_cast<int>(threads_.size()) - 1)];
   const int count = UniformInt(2, 4);
   if (static_cast<int>(main.size()) < count) return false;
   const int first = UniformInt(0, static_cast<int>(main.size()) - count);
@@ -270,7 +277,8 @@ void Generator::PlaceBands() {
   for (size_t b = 0; b < bands_.size(); ++b) {
     Band& band = bands_[b];
     if (b > 0 && band.pool != bands_[b - 1].pool) top += kPoolGap;
-    const int rows = std::max(1, (band.slots + kSlotsPerRow - 1) / kSlotsPerRow);
+    const int rows =
+        std::max(1, (band.slots + kSlotsPerRow - 1) / kSlotsPerRow);
     widest = std::max(widest, std::min(band.slots, kSlotsPerRow));
     band.height = rows * kSlotPitchY + 2 * kBandPadding;
     if (top + band.height > kMaxCoordinate) {
@@ -288,9 +296,11 @@ host::Pair16 Generator::Position(const Node& node) const {
   const Band& band = bands_[node.band];
   const host::Pair16 size = SizeOf(node.type);
   const int center_x = kLeft + 2 * kFrameBand + kBandPadding +
-                       (node.slot % kSlotsPerRow) * kSlotPitchX + kSlotPitchX / 2;
+                       (node.slot % kSlotsPerRow) * kSlotPitchX +
+                       kSlotPitchX / 2;
   const int center_y = band.top + kBandPadding +
-                       (node.slot / kSlotsPerRow) * kSlotPitchY + kSlotPitchY / 2;
+                       (node.slot / kSlotsPerRow) * kSlotPitchY +
+                       kSlotPitchY / 2;
   return {static_cast<int16_t>(center_x + size[0] / 2),
           static_cast<int16_t>(center_y + size[1] / 2)};
 }

@@ -1,0 +1,221 @@
+// Tests of writing laid-out geometry into BPMN text: bounds from position
+// and size, what follows what, fresh routes, created DI, and the round trip
+// of every corpus file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bpmn_test_support.h"
+#include "host/bpmn_document.h"
+#include "host/bpmn_routes.h"
+#include "host/document_error.h"
+#include "kovdgm/host_model.h"
+
+namespace kovdgm::host {
+namespace {
+
+using bpmn_testing::Definitions;
+using bpmn_testing::MutableSymbolOf;
+using bpmn_testing::Plane;
+using bpmn_testing::Shape;
+using bpmn_testing::SymbolOf;
+
+std::string Edge(const std::string& element, const std::string& points) {
+  return "<bpmndi:BPMNEdge id=\"" + element + "_di\" bpmnElement=\"" + element + "\">" + points +
+         "</bpmndi:BPMNEdge>\n";
+}
+
+// The text between `begin` and `end` after the first occurrence of `anchor`.
+std::string Between(const std::string& text, const std::string& anchor, const std::string& begin,
+                    const std::string& end) {
+  size_t at = text.find(anchor);
+  if (at == std::string::npos) return "";
+  size_t from = text.find(begin, at);
+  size_t to = text.find(end, from);
+  return from == std::string::npos || to == std::string::npos ? "" : text.substr(from, to - from);
+}
+
+const std::string kFlowBody = R"(
+<bpmn:process id="P">
+  <bpmn:startEvent id="Start" name="Go" />
+  <bpmn:task id="Work" />
+  <bpmn:boundaryEvent id="Timer" attachedToRef="Work" />
+  <bpmn:endEvent id="End" />
+  <bpmn:sequenceFlow id="F1" sourceRef="Start" targetRef="Work" />
+  <bpmn:sequenceFlow id="F2" sourceRef="Work" targetRef="End" />
+  <bpmn:sequenceFlow id="F3" sourceRef="Timer" targetRef="End" />
+</bpmn:process>
+)" + Plane("P", Shape("Start", 100, 100, 36, 36) + Shape("Work", 200, 78, 100, 80) +
+                Shape("Timer", 232, 140, 36, 36) + Shape("End", 400, 100, 36, 36) +
+                Edge("F1", "<di:waypoint x=\"136\" y=\"118\" /><di:waypoint x=\"200\" y=\"118\" />") +
+                Edge("F2", "<di:waypoint x=\"300\" y=\"118\" /><di:waypoint x=\"400\" y=\"118\" />") +
+                Edge("F3", "<di:waypoint x=\"250\" y=\"176\" /><di:waypoint x=\"418\" y=\"136\" />"));
+
+TEST(BpmnWriter, MovedShapeGetsBoundsFromPositionAndSize) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "Work").position = {700, 480};
+  std::string written = document.Write(laid_out);
+  EXPECT_NE(written.find("<dc:Bounds x=\"600\" y=\"400\" width=\"100\" height=\"80\" />"),
+            std::string::npos) << written;
+  BpmnDocument again = BpmnDocument::Parse(written, "again.bpmn");
+  EXPECT_EQ(again.store(), laid_out);
+}
+
+TEST(BpmnWriter, BoundaryEventKeepsItsOffsetToItsActivity) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "Work").position = {400, 208};  // moved by (100, 50)
+  std::string written = document.Write(laid_out);
+  EXPECT_NE(Between(written, "bpmnElement=\"Timer\"", "<dc:Bounds", "/>")
+                .find("x=\"332\" y=\"190\""),
+            std::string::npos) << written;
+}
+
+TEST(BpmnWriter, EdgesWhoseEndsMovedGetAFreshOrthogonalRouteAndOthersKeepTheirBytes) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "End").position = {536, 236};  // End at 500,200
+  std::string written = document.Write(laid_out);
+  EXPECT_NE(written.find(Edge("F1", "<di:waypoint x=\"136\" y=\"118\" /><di:waypoint x=\"200\" y=\"118\" />")),
+            std::string::npos);
+  std::string f2 = Between(written, "bpmnElement=\"F2\"", "<di:waypoint", "</bpmndi:BPMNEdge>");
+  EXPECT_EQ(f2, "<di:waypoint x=\"300\" y=\"118\" /><di:waypoint x=\"400\" y=\"118\" />"
+                "<di:waypoint x=\"400\" y=\"218\" /><di:waypoint x=\"500\" y=\"218\" />");
+}
+
+TEST(BpmnWriter, StartSymbolLabelGoesWhereTheLayoutPutIt) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
+  DiagramStore laid_out = document.store();
+  Symbol& start = MutableSymbolOf(document, laid_out, "Start");
+  start.position = {250, 130};
+  start.label = Pair16{265, 70};
+  std::string written = document.Write(laid_out);
+  std::string shape = Between(written, "bpmnElement=\"Start\"", "<", "</bpmndi:BPMNShape>");
+  EXPECT_NE(shape.find("<bpmndi:BPMNLabel><dc:Bounds x=\"175\" y=\"56\" width=\"90\" height=\"14\" />"),
+            std::string::npos) << shape;
+}
+
+TEST(BpmnWriter, FileWithoutDiGetsADiagramInTheStandardNamespaces) {
+  std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<definitions xmlns="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:x="urn:other" id="D">
+  <process id="P">
+    <extensionElements><x:keep a="1" /></extensionElements>
+    <startEvent id="S" name="Begin" /><task id="T" /><boundaryEvent id="B" attachedToRef="T" />
+    <subProcess id="Sub"><task id="Inner" /></subProcess>
+    <sequenceFlow id="F" sourceRef="S" targetRef="T" />
+  </process>
+</definitions>
+)";
+  BpmnDocument document = BpmnDocument::Parse(text, "bare.bpmn");
+  std::string written = document.Write(document.store());
+  EXPECT_EQ(written.substr(0, text.rfind("</definitions>")), text.substr(0, text.rfind("</definitions>")));
+  for (const char* expected :
+       {"<bpmndi:BPMNDiagram xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
+        "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\"",
+        "bpmnElement=\"P\"", "bpmnElement=\"S\"", "bpmnElement=\"B\"", "bpmnElement=\"F\"><di:waypoint",
+        "bpmnElement=\"Sub\" isExpanded=\"true\"", "bpmnElement=\"Inner\"", "<bpmndi:BPMNLabel>"}) {
+    EXPECT_NE(written.find(expected), std::string::npos) << expected << "\n" << written;
+  }
+  BpmnDocument again = BpmnDocument::Parse(written, "again.bpmn");
+  EXPECT_EQ(again.store(), document.store());
+  EXPECT_TRUE(again.warnings().empty());
+  EXPECT_EQ(again.Write(again.store()), written);
+}
+
+TEST(BpmnWriter, ExpandedSubProcessContentMovesWithIt) {
+  std::string body = R"(<bpmn:process id="P"><bpmn:subProcess id="Sub"><bpmn:task id="In" />
+</bpmn:subProcess></bpmn:process>)" +
+                     Plane("P", Shape("Sub", 100, 100, 300, 200, " isExpanded=\"true\"") +
+                                    Shape("In", 150, 150, 100, 80));
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "sub.bpmn");
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "Sub").position = {500, 400};  // moved by (100, 100)
+  std::string written = document.Write(laid_out);
+  EXPECT_NE(written.find("bpmnElement=\"In\"><dc:Bounds x=\"250\" y=\"250\""), std::string::npos)
+      << written;
+}
+
+TEST(BpmnWriter, RefusesAStoreThatLacksASymbolOfTheDocument) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
+  DiagramStore laid_out = document.store();
+  std::vector<Symbol>& symbols = laid_out.diagrams()[0].symbols;
+  symbols.erase(symbols.begin() + (document.SymbolId("Work") - 1));
+  EXPECT_THROW(document.Write(laid_out), DocumentError);
+}
+
+struct RouteCase {
+  const char* name;
+  Box target;
+  std::vector<Point> route;
+};
+
+TEST(OrthogonalRoute, RunsFromTheSourceSideFacingTheTarget) {
+  const Box source{100, 100, 100, 80};  // centre 150, 140
+  const RouteCase cases[] = {
+      {"right, level", {300, 100, 100, 80}, {{200, 140}, {300, 140}}},
+      {"right, lower", {300, 200, 100, 80}, {{200, 140}, {250, 140}, {250, 240}, {300, 240}}},
+      {"left", {-100, 100, 100, 80}, {{100, 140}, {0, 140}}},
+      {"below", {120, 300, 60, 40}, {{150, 180}, {150, 300}}},
+      {"above, offset", {150, -100, 100, 80}, {{150, 100}, {150, 40}, {200, 40}, {200, -20}}},
+      {"overlapping", {150, 120, 100, 80}, {{150, 140}, {200, 140}, {200, 160}}},
+  };
+  for (const RouteCase& c : cases) {
+    EXPECT_EQ(OrthogonalRoute(source, c.target), c.route) << c.name;
+  }
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// The text with every BPMNDiagram element cut out, found by plain search.
+std::string WithoutDi(std::string text) {
+  while (true) {
+    size_t begin = text.find("BPMNDiagram");
+    if (begin == std::string::npos) return text;
+    begin = text.rfind('<', begin);
+    size_t close_name = text.find("BPMNDiagram>", text.find("</", begin));
+    while (close_name != std::string::npos && text[text.rfind('<', close_name) + 1] != '/') {
+      close_name = text.find("BPMNDiagram>", close_name + 1);
+    }
+    size_t self_end = text.find('>', begin);
+    size_t end = text[self_end - 1] == '/' ? self_end + 1 : close_name + 12;
+    text.erase(begin, end - begin);
+  }
+}
+
+TEST(BpmnRoundTrip, CorpusFilesKeepEverythingOutsideDiAndReadBackTheSame) {
+  std::filesystem::path corpus =
+      std::filesystem::path(KOVDGM_FIXTURES_DIR) / ".." / ".." / ".." / "shared" / "corpus";
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".bpmn") continue;
+    ++files;
+    std::string name = entry.path().filename().string();
+    std::string original = ReadFile(entry.path());
+    BpmnDocument document = BpmnDocument::Parse(original, name);
+    std::string written = document.Write(document.store());
+    EXPECT_EQ(WithoutDi(written), WithoutDi(original)) << name;
+    BpmnDocument again = BpmnDocument::Parse(written, name);
+    EXPECT_EQ(again.store(), document.store()) << name;
+    EXPECT_EQ(again.Write(again.store()), written) << name;
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST(BpmnRoundTrip, FullyDrawnFileComesBackByteForByte) {
+  std::string text = Definitions(kFlowBody);
+  BpmnDocument document = BpmnDocument::Parse(text, "flow.bpmn");
+  EXPECT_EQ(document.Write(document.store()), text);
+}
+
+}  // namespace
+}  // namespace kovdgm::host
