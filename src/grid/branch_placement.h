@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "grid/layout_grid.h"
 #include "layout/affiliated_symbols.h"
@@ -42,9 +43,6 @@ class BranchPlacement {
   // Adds one column past the grid's own last column; returns its number.
   int16_t AddColumn();
 
-  // First row among `from` to R whose cell in `column` is empty; 0 if none.
-  int16_t FirstEmptyRow(int16_t column, int16_t from) const;
-
   // Successor passes, then predecessor passes while connections remain; each
   // phase ends after a pass that meets no work, and after 1000 passes.
   void GrowAlongConnections();
@@ -60,6 +58,8 @@ class BranchPlacement {
   };
   enum class PassOutcome { kNoWork, kWorkOnly, kChanged };
 
+  // First row among `from` to R whose cell in `column` is empty; 0 if none.
+  int16_t FirstEmptyRow(int16_t column, int16_t from) const;
   void IndexPlacedSymbols();
   bool FindPlaced(const std::string& id, CellPosition& cell) const;
   void ParseConnections();

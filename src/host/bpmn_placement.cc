@@ -61,6 +61,9 @@ class Placer {
   explicit Placer(BpmnModel& model) : m_(model) {}
 
   void Run() {
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      for (int child : m_.elements[i].child_lanes) parent_lane_[child] = static_cast<int>(i);
+    }
     for (const DiagramSource& diagram : m_.diagrams) {
       if (diagram.subprocess >= 0) subprocess_diagram_[diagram.subprocess] = diagram.number;
     }
@@ -150,6 +153,16 @@ class Placer {
     return std::max(kMinBandWidth, flow.width + 2 * kBandPadding);
   }
 
+  // How many lanes hold `lane`: each leaves room for its name band.
+  int LaneDepth(int lane) const {
+    int depth = 0;
+    for (auto found = parent_lane_.find(lane); found != parent_lane_.end();
+         found = parent_lane_.find(found->second)) {
+      ++depth;
+    }
+    return depth;
+  }
+
   // Lanes without a box, stacked from `top` at `x` with `width`; the bottom.
   double StackLanes(const std::vector<int>& lanes, double x, double top, double width,
                     int32_t diagram) {
@@ -157,7 +170,8 @@ class Placer {
     for (int lane : lanes) {
       if (At(lane).read_box) continue;
       double height = BandHeight(lane, diagram);
-      SetBox(lane, Box{x, y, width, height});
+      double indent = kPoolHeader * LaneDepth(lane);
+      SetBox(lane, Box{x + indent, y, std::max(0.0, width - indent), height});
       y += height;
     }
     return y;
@@ -294,6 +308,7 @@ class Placer {
   BpmnModel& m_;
   std::map<int, int32_t> subprocess_diagram_;
   std::map<int, std::vector<int>> leaf_lanes_;  // container -> leaf lanes
+  std::map<int, int> parent_lane_;              // lane -> the lane holding it
   double left_ = kLeft;
   double cursor_y_ = kTop;
 };
