@@ -18,8 +18,11 @@ if ! have_chromium; then
 fi
 
 if ! command -v npm >/dev/null 2>&1; then
-  echo "install_interop_deps: npm is missing (Debian package npm)" >&2
-  exit 1
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "install_interop_deps: npm is missing; install it with: sudo apt-get install -y npm" >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends npm
 fi
 
 cd "$repo_root/tests/interop"

@@ -423,22 +423,33 @@ class Writer {
     }
     const pugi::xml_node& shape = m_.di[static_cast<size_t>(element.shape)].node;
     Names names(shape);
+    // New children go in with one edit, so a self-closed shape opens once;
+    // each carries the bindings its scope lacks.
+    std::string children;
     if (moved_[i]) {
       pugi::xml_node bounds = ChildOf(shape, "Bounds", kDcNamespace);
       if (bounds) ReplaceBounds(bounds, *final_[i]);
-      else AppendChild(shape, BoundsText(names.dc, *final_[i]));
+      else children += Declare(BoundsText(names.dc, *final_[i]), names.declarations);
     }
-    if (!label) return;
-    pugi::xml_node label_node = ChildOf(shape, "BPMNLabel", kBpmnDiNamespace);
-    pugi::xml_node label_bounds = label_node ? ChildOf(label_node, "Bounds", kDcNamespace)
-                                             : pugi::xml_node();
-    if (label_bounds) {
-      ReplaceBounds(label_bounds, *label);
-    } else if (!label_node) {
-      Names inner(shape);
-      AppendChild(shape, "<" + inner.bpmndi + "BPMNLabel" + inner.declarations + ">" +
-                             BoundsText(inner.dc, *label) + "</" + inner.bpmndi + "BPMNLabel>");
+    if (label) {
+      pugi::xml_node label_node = ChildOf(shape, "BPMNLabel", kBpmnDiNamespace);
+      pugi::xml_node label_bounds =
+          label_node ? ChildOf(label_node, "Bounds", kDcNamespace) : pugi::xml_node();
+      if (label_bounds) {
+        ReplaceBounds(label_bounds, *label);
+      } else if (!label_node) {
+        children += Declare("<" + names.bpmndi + "BPMNLabel>" + BoundsText(names.dc, *label) +
+                                "</" + names.bpmndi + "BPMNLabel>",
+                            names.declarations);
+      }
     }
+    if (!children.empty()) AppendChild(shape, children);
+  }
+
+  // `element` (one element's text) with `declarations` after its tag name.
+  static std::string Declare(std::string element, const std::string& declarations) {
+    element.insert(element.find_first_of(" >"), declarations);
+    return element;
   }
 
   void ReplaceWaypoints(const pugi::xml_node& edge, const std::vector<Point>& route) {

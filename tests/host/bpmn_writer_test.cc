@@ -139,6 +139,49 @@ TEST(BpmnWriter, ExpandedSubProcessContentMovesWithIt) {
       << written;
 }
 
+TEST(BpmnWriter, LaneHoldingLanesSpansThemWithItsOldMargins) {
+  std::string body = R"(
+<bpmn:collaboration id="C"><bpmn:participant id="Pool" processRef="P" /></bpmn:collaboration>
+<bpmn:process id="P"><bpmn:laneSet id="LS"><bpmn:lane id="Outer"><bpmn:childLaneSet id="CLS">
+  <bpmn:lane id="Inner_1" /><bpmn:lane id="Inner_2" />
+</bpmn:childLaneSet></bpmn:lane></bpmn:laneSet></bpmn:process>)" +
+                     Plane("C", Shape("Pool", 100, 100, 800, 400) + Shape("Outer", 130, 100, 770, 400) +
+                                    Shape("Inner_1", 160, 100, 740, 200) +
+                                    Shape("Inner_2", 160, 300, 740, 200));
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "lanes.bpmn");
+  DiagramStore laid_out = document.store();
+  Symbol& inner_1 = MutableSymbolOf(document, laid_out, "Inner_1");
+  inner_1.position = {900, 250};
+  inner_1.size = {740, 150};  // now 160,100 .. 900,250
+  MutableSymbolOf(document, laid_out, "Inner_2").position = {900, 450};  // 160,250 .. 900,450
+  std::string written = document.Write(laid_out);
+  EXPECT_NE(written.find("bpmnElement=\"Outer\"><dc:Bounds x=\"130\" y=\"100\" width=\"770\" height=\"350\""),
+            std::string::npos) << written;
+}
+
+TEST(BpmnWriter, NewDiBindsTheNamespacesItsScopeLacks) {
+  std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<m:definitions xmlns:m="http://www.omg.org/spec/BPMN/20100524/MODEL" id="D">
+  <m:process id="P"><m:task id="Drawn" /><m:task id="New" />
+    <m:sequenceFlow id="F" sourceRef="Drawn" targetRef="New" /></m:process>
+  <g:BPMNDiagram xmlns:g="http://www.omg.org/spec/BPMN/20100524/DI" id="BD">
+    <g:BPMNPlane id="BP" bpmnElement="P">
+      <g:BPMNShape id="S1" bpmnElement="Drawn"><b:Bounds xmlns:b="http://www.omg.org/spec/DD/20100524/DC" x="10" y="10" width="100" height="80" /></g:BPMNShape>
+    </g:BPMNPlane>
+  </g:BPMNDiagram>
+</m:definitions>
+)";
+  BpmnDocument document = BpmnDocument::Parse(text, "prefixes.bpmn");
+  std::string written = document.Write(document.store());
+  const std::string bindings =
+      " xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\"";
+  EXPECT_NE(written.find("<g:BPMNShape" + bindings + " id=\"New_di\""), std::string::npos) << written;
+  EXPECT_NE(written.find("<g:BPMNEdge" + bindings + " id=\"F_di\""), std::string::npos) << written;
+  BpmnDocument again = BpmnDocument::Parse(written, "again.bpmn");
+  EXPECT_EQ(again.store(), document.store());
+  EXPECT_TRUE(again.warnings().empty());
+}
+
 TEST(BpmnWriter, RefusesAStoreThatLacksASymbolOfTheDocument) {
   BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
   DiagramStore laid_out = document.store();
