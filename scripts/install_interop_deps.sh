@@ -10,11 +10,14 @@ have_chromium() {
 }
 
 if ! have_chromium; then
-  sudo_prefix=""
-  if [ "$(id -u)" -ne 0 ]; then sudo_prefix="sudo"; fi
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "install_interop_deps: chromium is missing; install it, then run this again:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends chromium fonts-dejavu-core" >&2
+    exit 1
+  fi
   export DEBIAN_FRONTEND=noninteractive
-  $sudo_prefix apt-get update
-  $sudo_prefix apt-get install -y --no-install-recommends chromium fonts-dejavu-core
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends chromium fonts-dejavu-core >/dev/null
 fi
 
 if ! command -v npm >/dev/null 2>&1; then
