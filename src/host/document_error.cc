@@ -5,9 +5,12 @@ namespace {
 
 std::string Compose(const std::string& file, const std::string& where,
                     const std::string& what) {
-  std::string text = file;
-  if (!where.empty()) text += ": " + where;
-  return text + ": " + what;
+  std::string text;
+  text.reserve(file.size() + where.size() + what.size() + 4);
+  text.append(file);
+  if (!where.empty()) text.append(": ").append(where);
+  text.append(": ").append(what);
+  return text;
 }
 
 }  // namespace
