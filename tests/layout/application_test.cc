@@ -132,16 +132,14 @@ TEST(Run, FailingHostCallEndsTheRunWithItsError) {
   EXPECT_EQ(harness.memory->save_count(), 1);  // the save before stays
 }
 
-}  // namespace
-}  // namespace kovdgm
-
-namespace kovdgm {
-namespace {
-
-struct LaidOutRun {
-  RunResult result;
-  std::unique_ptr<host::MemoryHost> memory;
-};
+// Runs a layout of diagram 1 on `host` with services that need no answers.
+RunResult RunOn(HostModel& host, RandomSource& random) {
+  host::MemoryLauncher launcher(host);
+  host::MemoryStringTable strings;
+  ScriptedMessageBox box;
+  Application application(launcher, strings, box, random);
+  return application.Run("1");
+}
 
 // A pool with one lane, a start symbol S (id 1) and its successor A (id 2).
 constexpr const char* kOneLane = R"({"kovdgm": 1, "diagrams": [
@@ -159,13 +157,8 @@ TEST(Run, ThreadLoopEndsWhenATurnPlacesNothingAndOrphansTakeTheRest) {
   auto memory = testing::HostFromJson(kOneLane, 1);
   FaultyHost host(*memory);
   host.ReturnStatus("OpenSymbolById", 2, 1);  // 1: the start check; 2: S filed
-  host::MemoryLauncher launcher(host);
-  host::MemoryStringTable strings;
-  ScriptedMessageBox box;
   std::unique_ptr<RandomSource> random = MakeRandomSource(1);
-  Application application(launcher, strings, box, *random);
-
-  RunResult result = application.Run("1");
+  RunResult result = RunOn(host, *random);
   ASSERT_TRUE(result.ok) << result.message;
   const host::Diagram& laid_out = *memory->saved().FindDiagram(1);
   const host::Symbol* start = laid_out.FindSymbol(1);
@@ -186,12 +179,8 @@ TEST(Run, GridOfMoreThan1638LanesIsOverflow) {
                std::to_string(10 * (lane + 1)) + R"(], "size": [800, 10]})";
   }
   auto memory = testing::HostFromJson(testing::DiagramJson(symbols), 1);
-  host::MemoryLauncher launcher(*memory);
-  host::MemoryStringTable strings;
-  ScriptedMessageBox box;
   SequenceRandomSource random({0.5});
-  Application application(launcher, strings, box, random);
-  RunResult result = application.Run("1");
+  RunResult result = RunOn(*memory, random);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.code, ErrorCode::kOverflow);
   EXPECT_FALSE(memory->has_saved());
