@@ -3,6 +3,7 @@
 #include "update/arrangement_helpers.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "groupbox/group_box_grid.h"
@@ -78,6 +79,22 @@ bool FindCoveredColumns(const CellTable& table, std::string_view mark,
     found = true;
   }
   return found;
+}
+
+// x of the middle of columns first..last: the centre of the middle column
+// for an odd count; for an even count the first column's centre plus half
+// the distance to the last one's, that half rounded on its own (half to
+// even), so 101 and 356 give 101 + 128.
+int16_t MiddleOfColumns(const std::vector<int16_t>& column_centers,
+                        int16_t first, int16_t last) {
+  int32_t count = last - first + 1;
+  if (count % 2 == 1) {
+    return CenterAt(column_centers, first + count / 2, "column");
+  }
+  int16_t left = CenterAt(column_centers, first, "column");
+  int16_t right = CenterAt(column_centers, last, "column");
+  int16_t half = RoundTo16((right - left) / 2.0, "group box centre x");
+  return Add16(left, half, "group box centre x");
 }
 
 }  // namespace
@@ -179,17 +196,8 @@ int16_t GetGroupBoxCenterX(const TextList& GroupBoxSpanList,
     ThrowInvalidArgument("group box " + std::string(group_box_id) +
                          " has no mark in the cell table");
   }
-  int32_t count = last - first + 1;
-  int16_t x = 0;
-  if (count % 2 == 1) {
-    x = CenterAt(column_centers, first + count / 2, "column");
-  } else {
-    int16_t left = CenterAt(column_centers, first, "column");
-    int16_t right = CenterAt(column_centers, last, "column");
-    x = RoundTo16(left + (right - left) / 2.0, "group box centre x");
-  }
   width = TextTo16(KeyValue(kGroupBoxWidth, *record), "GroupBoxWidth");
-  return x;
+  return MiddleOfColumns(column_centers, first, last);
 }
 
 int16_t GetGroupBoxCenterY(std::string_view group_box_id,
@@ -200,8 +208,10 @@ int16_t GetGroupBoxCenterY(std::string_view group_box_id,
   if (!SpansSeveralRows(mark, table)) {
     return CenterAt(row_centers, anchor_row, "row");
   }
-  int16_t low = 32000;
-  int16_t high = 0;
+  // Bounds start beyond every centre: a fixed start below the largest
+  // centres would pull the box above rows lower than it.
+  int16_t low = std::numeric_limits<int16_t>::max();
+  int16_t high = std::numeric_limits<int16_t>::min();
   for (const CellTableEntry& entry : table.entries) {
     if (entry.cell_text != mark) continue;
     int16_t center = CenterAt(row_centers, entry.row, "row");

@@ -76,8 +76,9 @@ void CollectGroupBoxSpans(const TextList& GroupBoxList,
 
 // x of a group box: the middle of the columns its marks in `table` cover,
 // first to last column (n columns). For odd n the centre of the middle
-// column; for even n the middle between the first and the last column's
-// centres, rounded half to even. For a rectangular block this is its anchor
+// column; for even n the first column's centre plus half the distance to
+// the last one's, that half rounded half to even (centres 101 and 356 give
+// 229). For a rectangular block this is its anchor
 // column and its straddle count; a block of another shape is still centred
 // over the columns it really covers. `width` receives the box's
 // GroupBoxWidth from its span record. Column centres are indexed by column.

@@ -200,6 +200,29 @@ TEST(GetGroupBoxCenterX, CentresOverCoveredColumnsOfBlocksThatAreNoRectangle) {
   }
 }
 
+TEST(GetGroupBoxCenterX, RoundsTheHalfDistanceNotTheSumForAnEvenCount) {
+  // Half of 255 is 127.5, which goes to 128: 101 + 128. Rounding the sum
+  // 228.5 would give 228.
+  const TextList spans = {
+      "|GroupBoxDDID=2|GroupBoxStraddleCnt=2|GroupBoxWidth=400|"};
+  const struct {
+    std::vector<int16_t> centers;
+    int16_t x;
+  } cases[] = {
+      {{0, 101, 356}, 229},
+      {{0, 103, 358}, 231},
+      {{0, 100, 357}, 228},  // 128.5 goes to 128
+  };
+  for (const auto& c : cases) {
+    int16_t width = 0;
+    EXPECT_EQ(GetGroupBoxCenterX(
+                  spans, "2", TableOf({{"GB2", 1, 1, 0, 0}, {"GB2", 1, 2, 0, 0}}),
+                  c.centers, width),
+              c.x)
+        << c.centers[1] << ", " << c.centers[2];
+  }
+}
+
 TEST(GetGroupBoxCenterX, BoxWithoutSpanRecordIsAnError) {
   int16_t width = 0;
   try {
@@ -220,6 +243,12 @@ TEST(GetGroupBoxCenterY, OneRowGivesTheAnchorRowsCentre) {
                              {"GB5", 1, 2, 0, 0}});
   EXPECT_EQ(GetGroupBoxCenterY("5", table, centers, 1), 100);
   EXPECT_EQ(GetGroupBoxCenterY("6", table, centers, 2), 542);  // 542.5 -> 542
+}
+
+TEST(GetGroupBoxCenterY, RowCentresBeyondThirtyTwoThousandAreNotCutOff) {
+  const std::vector<int16_t> centers = {0, 32100, 32300};
+  CellTable table = TableOf({{"GB5", 1, 1, 0, 0}, {"GB5", 2, 1, 0, 0}});
+  EXPECT_EQ(GetGroupBoxCenterY("5", table, centers, 1), 32200);
 }
 
 TEST(SpansSeveralRows, AnswersTrueOnlyForEntriesInMoreThanOneRow) {
