@@ -25,16 +25,14 @@ EnumeratedSymbol ReadEnumeratedSymbol(HostModel& model, int32_t diagramId,
   int32_t status = 0;
   model.OpenSymbol(diagramId, handle, reference, status);
   EnumeratedSymbol symbol;
-  ReadProperty(model, diagramId, reference, kPropertyName, kNameBufferLength,
-               symbol.texts.name);
-  ReadProperty(model, diagramId, reference, kPropertyId, kValueBufferLength,
-               symbol.texts.id);
-  ReadProperty(model, diagramId, reference, kPropertyType, kValueBufferLength,
-               symbol.type);
-  ReadProperty(model, diagramId, reference, kPropertyPosition,
-               kValueBufferLength, symbol.texts.position);
-  ReadProperty(model, diagramId, reference, kPropertySize, kValueBufferLength,
-               symbol.texts.size);
+  ReadPropertiesInOrder(
+      model, diagramId, reference,
+      {{kPropertyName, kNameBufferLength, &symbol.texts.name},
+       {kPropertyId, kValueBufferLength, &symbol.texts.id},
+       {kPropertyType, kValueBufferLength, &symbol.type},
+       {kPropertyPosition, kValueBufferLength, &symbol.texts.position},
+       {kPropertySize, kValueBufferLength, &symbol.texts.size}},
+      AfterFailedRead::kReadOn);
   CloseQuietly(model, diagramId, reference);
   return symbol;
 }
