@@ -2,8 +2,11 @@
 // which know prefixes only.
 #include "host/bpmn_model.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
+
+#include "host/document_error.h"
 
 namespace kovdgm::host {
 namespace {
@@ -14,6 +17,15 @@ std::string PrefixOf(const char* qualified_name) {
 }
 
 }  // namespace
+
+Box Union(const Box& a, const Box& b) {
+  double x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+  return Box{x, y, std::max(a.right(), b.right()) - x, std::max(a.bottom(), b.bottom()) - y};
+}
+
+Box Shifted(const Box& box, double dx, double dy) {
+  return Box{box.x + dx, box.y + dy, box.width, box.height};
+}
 
 int BpmnModel::LineOf(const pugi::xml_node& node) const {
   return lines.LineOf(OffsetOf(node));
@@ -40,6 +52,41 @@ int BpmnModel::FindElement(const std::string& id) const {
   return found == element_by_id.end() ? -1 : found->second;
 }
 
+int BpmnModel::ShapeIn(int plane, const std::string& id) const {
+  auto found = shape_at.find(std::make_pair(plane, id));
+  return found == shape_at.end() ? -1 : found->second;
+}
+
+int BpmnModel::PlaneOfDiagram(int32_t number) const {
+  return diagrams[static_cast<size_t>(number - 1)].plane;
+}
+
+void BpmnModel::RecordId(const pugi::xml_node& node, bool is_di) {
+  std::string id = node.attribute("id").value();
+  if (id.empty()) return;
+  auto [it, inserted] = all_ids.emplace(id, LineOf(node));
+  if (inserted) return;
+  std::string what = "duplicate id \"" + id + "\" (first used on line " +
+                     std::to_string(it->second) + ")";
+  if (!is_di) Fail(node, what);
+  Warn(node, what + ": kept");
+}
+
+std::string BpmnModel::Where(const pugi::xml_node& node) const {
+  std::string where = "line " + std::to_string(LineOf(node)) + ", <" + std::string(node.name());
+  const char* id = node.attribute("id").value();
+  if (*id != '\0') where += " id=\"" + std::string(id) + "\"";
+  return where + ">";
+}
+
+void BpmnModel::Fail(const pugi::xml_node& node, const std::string& what) const {
+  throw DocumentError(source_name, Where(node), what);
+}
+
+void BpmnModel::Warn(const pugi::xml_node& node, const std::string& what) {
+  warnings.push_back(Where(node) + ": " + what);
+}
+
 std::string LocalName(const char* qualified_name) {
   const char* colon = std::strchr(qualified_name, ':');
   return colon == nullptr ? qualified_name : colon + 1;
@@ -53,6 +100,13 @@ std::string NamespaceOf(const pugi::xml_node& node) {
     if (declaration) return declaration.value();
   }
   return "";
+}
+
+pugi::xml_node ChildElement(const pugi::xml_node& node, const char* local, const char* uri) {
+  for (pugi::xml_node child : node.children()) {
+    if (LocalName(child.name()) == local && NamespaceOf(child) == uri) return child;
+  }
+  return {};
 }
 
 std::optional<std::string> PrefixInScope(const pugi::xml_node& node,

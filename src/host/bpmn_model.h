@@ -37,6 +37,11 @@ struct Box {
   bool operator==(const Box&) const = default;
 };
 
+// The smallest box holding both.
+Box Union(const Box& a, const Box& b);
+// `box` moved by (dx, dy).
+Box Shifted(const Box& box, double dx, double dy);
+
 enum class BpmnKind {
   kOther,          // has an id, takes no part in the layout (message, dataInput ...)
   kCollaboration,
@@ -112,6 +117,8 @@ struct BpmnModel {
   std::vector<DiItem> di;
   std::vector<BpmnPlane> planes;
   std::vector<DiagramSource> diagrams;
+  std::map<std::pair<int, std::string>, int> shape_at;  // (plane, id) -> first DI item
+  bool latin1 = false;  // names are ISO-8859-1 bytes, converted for the store
   DiagramStore store;
   std::vector<std::string> warnings;
 
@@ -120,12 +127,31 @@ struct BpmnModel {
   const BpmnElement* ElementByStoreId(int32_t id) const;
   // -1 when no element has the id.
   int FindElement(const std::string& id) const;
+  // The first DI item of `plane` drawing element `id`, -1 for none.
+  int ShapeIn(int plane, const std::string& id) const;
+  // The plane diagram `number` is drawn on.
+  int PlaneOfDiagram(int32_t number) const;
+
+  // Notes the id of `node` in `all_ids`. A duplicate id of the process
+  // model is refused (it makes references ambiguous); a duplicate DI id
+  // (`is_di`) only names a shape twice and is a warning.
+  void RecordId(const pugi::xml_node& node, bool is_di);
+
+  // "line 12, <bpmn:task id="T">": where `node` stands, for messages.
+  std::string Where(const pugi::xml_node& node) const;
+  // Throws DocumentError naming the file and `node`.
+  [[noreturn]] void Fail(const pugi::xml_node& node, const std::string& what) const;
+  // Adds a warning that names `node`.
+  void Warn(const pugi::xml_node& node, const std::string& what);
 };
 
 // Local name (after any prefix) of an element or attribute name.
 std::string LocalName(const char* qualified_name);
 // Namespace URI of the node's own prefix, found in the node's scope.
 std::string NamespaceOf(const pugi::xml_node& node);
+// The first child element of `node` named `local` in namespace `uri`, a
+// null node when there is none.
+pugi::xml_node ChildElement(const pugi::xml_node& node, const char* local, const char* uri);
 // Prefix bound to `uri` in the scope of `node` ("" for a default namespace);
 // nullopt when no binding is in scope.
 std::optional<std::string> PrefixInScope(const pugi::xml_node& node,

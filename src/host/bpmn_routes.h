@@ -1,4 +1,6 @@
-// Fresh orthogonal routes for the edges of a laid-out BPMN diagram.
+// Edge routes for a laid-out BPMN diagram, in DI coordinates: orthogonal
+// routes between two boxes, clear of the symbols in the way, and the
+// midpoint of a route, where edges ending on an edge attach.
 #pragma once
 
 #include <vector>
@@ -13,12 +15,21 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-// A short route of horizontal and vertical segments from a side of `source`
-// to the facing side of `target`: right to left when the target lies to the
-// right, left to right when it lies to the left, otherwise bottom to top or
-// top to bottom; one bend pair halfway when the two sides are not level.
-// Boxes that overlap are joined centre to centre with one bend.
-std::vector<Point> OrthogonalRoute(const Box& source, const Box& target);
+// A route of horizontal and vertical segments from a side of `source` to a
+// side of `target`, by the rules of the connection router the SVG pictures
+// use: out of the side facing the target into the side facing the source,
+// straight or with one turn placed where it runs through the fewest
+// `obstacles`, around what a straight route would run through, and below
+// both boxes for an edge back to a box on the left at the same height.
+// Where that route still runs through an obstacle, the clearest of the
+// other routes between facing sides is taken: three segments the other
+// way, or one turn from a side into the top or bottom (or the reverse).
+// An edge from a box to itself loops out of its right side into its top;
+// boxes that overlap (a boundary event and its own activity) are joined by
+// a loop outside both. Points are rounded to whole units; no two in a row
+// are equal.
+std::vector<Point> EdgeRoute(const Box& source, const Box& target,
+                             const std::vector<Box>& obstacles);
 
 // The point halfway along a route (by length); the only point of a
 // one-point route; (0, 0) for an empty one.

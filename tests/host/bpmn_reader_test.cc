@@ -16,6 +16,7 @@ namespace {
 
 using bpmn_testing::Definitions;
 using bpmn_testing::DiagramOf;
+using bpmn_testing::MutableSymbolOf;
 using bpmn_testing::Plane;
 using bpmn_testing::Shape;
 using bpmn_testing::SymbolOf;
@@ -251,6 +252,87 @@ TEST(BpmnReader, ReadsIso88591NamesIntoUtf8) {
       "<process id=\"P\"><task id=\"T\" name=\"Pr\xFC" "fen\" /></process></definitions>";
   BpmnDocument document = BpmnDocument::Parse(text, "latin1.bpmn");
   EXPECT_EQ(SymbolOf(document, document.store(), "T").name, "Pr\xC3\xBC" "fen");
+}
+
+TEST(BpmnReader, Iso88591DiagramNamesAreConvertedToUtf8Too) {
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+      "<definitions xmlns=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" id=\"D\">"
+      "<process id=\"P\" name=\"Bestellungseingang f\xFCr Kunden\"><task id=\"T\" /></process></definitions>";
+  BpmnDocument document = BpmnDocument::Parse(text, "latin1.bpmn");
+  EXPECT_EQ(document.store().diagrams()[0].name, "Bestellungseingang f\xC3\xBCr Kunden");
+}
+
+struct AttachCase {
+  const char* name;
+  const char* events;  // boundary events and what they name
+};
+
+TEST(BpmnReader, BoundaryEventNotAttachedToAnActivityIsLeftAloneInsteadOfRecursingForever) {
+  const AttachCase cases[] = {
+      {"itself", R"(<bpmn:boundaryEvent id="B" attachedToRef="B" />)"},
+      {"a cycle", R"(<bpmn:boundaryEvent id="B" attachedToRef="B2" />
+                     <bpmn:boundaryEvent id="B2" attachedToRef="B" />)"},
+      {"a gateway", R"(<bpmn:boundaryEvent id="B" attachedToRef="G" />)"},
+  };
+  for (const AttachCase& c : cases) {
+    std::string body = std::string(R"(<bpmn:process id="P"><bpmn:task id="T" />
+      <bpmn:exclusiveGateway id="G" />)") + c.events +
+                       R"(<bpmn:sequenceFlow id="F" sourceRef="B" targetRef="T" /></bpmn:process>)";
+    BpmnDocument document = BpmnDocument::Parse(Definitions(body), "attach.bpmn");
+    std::string all;
+    for (const std::string& warning : document.warnings()) all += warning + "\n";
+    EXPECT_NE(all.find("<bpmn:boundaryEvent id=\"B\">: attachedToRef"), std::string::npos)
+        << c.name << ":\n" << all;
+    EXPECT_EQ(document.SymbolId("F"), 0) << c.name;
+    EXPECT_NO_THROW(document.Write(document.store())) << c.name;
+  }
+}
+
+TEST(BpmnReader, AssociationToAFlowIsLeftToTheWriterWhateverTheDocumentOrder) {
+  const std::string flow = R"(<bpmn:sequenceFlow id="F" sourceRef="S" targetRef="T" />)";
+  const std::string note = R"(<bpmn:textAnnotation id="N" /><bpmn:association id="A" sourceRef="N" targetRef="F" />)";
+  const std::string nodes = R"(<bpmn:startEvent id="S" /><bpmn:task id="T" />)";
+  for (const std::string& content : {nodes + flow + note, nodes + note + flow}) {
+    BpmnDocument document =
+        BpmnDocument::Parse(Definitions("<bpmn:process id=\"P\">" + content + "</bpmn:process>"), "a.bpmn");
+    EXPECT_EQ(document.SymbolId("A"), 0) << content;
+    EXPECT_NE(document.SymbolId("F"), 0) << content;
+    std::string written = document.Write(document.store());
+    EXPECT_NE(written.find("bpmnElement=\"A\"><di:waypoint"), std::string::npos) << written;
+  }
+}
+
+TEST(BpmnReader, FlowNodeRefWithSurroundingBlanksNamesItsNode) {
+  std::string body = R"(
+<bpmn:collaboration id="C"><bpmn:participant id="Pool" processRef="P" /></bpmn:collaboration>
+<bpmn:process id="P"><bpmn:laneSet id="LS">
+  <bpmn:lane id="Lane_1" />
+  <bpmn:lane id="Lane_2"><bpmn:flowNodeRef>
+    Task_1
+  </bpmn:flowNodeRef></bpmn:lane>
+</bpmn:laneSet><bpmn:task id="Task_1" /></bpmn:process>)";
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "blanks.bpmn");
+  EXPECT_TRUE(document.warnings().empty()) << document.warnings()[0];
+  const Symbol& task = SymbolOf(document, document.store(), "Task_1");
+  EXPECT_EQ(LaneAt(document, task.position[1]), "Lane_2");
+}
+
+TEST(BpmnReader, GroupShapeWithoutBoundsIsNotLaidOutAndKeptAsItIs) {
+  const std::string group_shape = R"(<bpmndi:BPMNShape id="G_di" bpmnElement="G" />)";
+  std::string body = R"(<bpmn:process id="P"><bpmn:subProcess id="Sub"><bpmn:task id="In" />
+<bpmn:group id="G" /></bpmn:subProcess></bpmn:process>)" +
+                     Plane("P", Shape("Sub", 100, 100, 300, 200, " isExpanded=\"true\"") +
+                                    Shape("In", 150, 150, 100, 80) + group_shape + "\n");
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "group.bpmn");
+  EXPECT_EQ(document.SymbolId("G"), 0);
+  ASSERT_EQ(document.warnings().size(), 1u);
+  EXPECT_NE(document.warnings()[0].find("<bpmn:group id=\"G\">: has no bounds"), std::string::npos)
+      << document.warnings()[0];
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "In").position = {400, 300};
+  std::string written = document.Write(laid_out);
+  EXPECT_NE(written.find(group_shape + "\n"), std::string::npos) << written;
 }
 
 struct BadInputCase {

@@ -190,24 +190,131 @@ TEST(BpmnWriter, RefusesAStoreThatLacksASymbolOfTheDocument) {
   EXPECT_THROW(document.Write(laid_out), DocumentError);
 }
 
+// The waypoints written for `edge`, read back from the text.
+std::vector<Point> WrittenRoute(const std::string& written, const std::string& edge) {
+  std::vector<Point> route;
+  std::string points = Between(written, "bpmnElement=\"" + edge + "\"", "<di:waypoint", "</bpmndi:BPMNEdge>");
+  for (size_t at = points.find("x=\""); at != std::string::npos; at = points.find("x=\"", at + 1)) {
+    size_t y = points.find("y=\"", at);
+    route.push_back({std::stod(points.substr(at + 3)), std::stod(points.substr(y + 3))});
+  }
+  return route;
+}
+
+// Whether some segment of `route` runs through the inside of `box`.
+bool RunsThrough(const std::vector<Point>& route, const Box& box) {
+  for (size_t i = 1; i < route.size(); ++i) {
+    double x0 = std::min(route[i - 1].x, route[i].x), x1 = std::max(route[i - 1].x, route[i].x);
+    double y0 = std::min(route[i - 1].y, route[i].y), y1 = std::max(route[i - 1].y, route[i].y);
+    if (x1 > box.x && x0 < box.right() && y1 > box.y && y0 < box.bottom()) return true;
+  }
+  return false;
+}
+
+bool OnBorder(const Point& point, const Box& box) {
+  bool inside_x = point.x >= box.x && point.x <= box.right();
+  bool inside_y = point.y >= box.y && point.y <= box.bottom();
+  return (inside_x && (point.y == box.y || point.y == box.bottom())) ||
+         (inside_y && (point.x == box.x || point.x == box.right()));
+}
+
+TEST(BpmnWriter, BoundaryEventLabelWithoutShapeBoundsGoesBelowTheEvent) {
+  std::string body = R"(<bpmn:process id="P"><bpmn:task id="Work" />
+<bpmn:boundaryEvent id="Timer" name="Late" attachedToRef="Work" /></bpmn:process>)" +
+                     Plane("P", Shape("Work", 200, 80, 100, 80) +
+                                    "<bpmndi:BPMNShape id=\"Timer_di\" bpmnElement=\"Timer\"><bpmndi:BPMNLabel>"
+                                    "<dc:Bounds x=\"1\" y=\"2\" width=\"30\" height=\"14\" />"
+                                    "</bpmndi:BPMNLabel></bpmndi:BPMNShape>\n");
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "timer.bpmn");
+  std::string written = document.Write(document.store());
+  // The event sits on the activity's bottom edge: 215,142 36x36.
+  std::string label = Between(written, "<bpmndi:BPMNLabel>", "<dc:Bounds", "/>");
+  EXPECT_EQ(label, "<dc:Bounds x=\"218\" y=\"185\" width=\"30\" height=\"14\" ") << written;
+}
+
+TEST(BpmnWriter, FlowFromATaskToItselfGetsALoopInsteadOfAPoint) {
+  std::string body = R"(<bpmn:process id="P"><bpmn:task id="Work" />
+<bpmn:sequenceFlow id="Again" sourceRef="Work" targetRef="Work" /></bpmn:process>)" +
+                     Plane("P", Shape("Work", 200, 80, 100, 80));
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "loop.bpmn");
+  std::vector<Point> route = WrittenRoute(document.Write(document.store()), "Again");
+  const Box work{200, 80, 100, 80};
+  ASSERT_GE(route.size(), 3u);
+  EXPECT_TRUE(OnBorder(route.front(), work));
+  EXPECT_TRUE(OnBorder(route.back(), work));
+  EXPECT_NE(route.front(), route.back());
+  EXPECT_FALSE(RunsThrough(route, Box{201, 81, 98, 78}));
+}
+
+TEST(BpmnWriter, FlowFromABoundaryEventBackToItsActivityLoopsOutsideBoth) {
+  std::string body = R"(<bpmn:process id="P"><bpmn:task id="Work" />
+<bpmn:boundaryEvent id="Timer" attachedToRef="Work" />
+<bpmn:sequenceFlow id="Retry" sourceRef="Timer" targetRef="Work" /></bpmn:process>)" +
+                     Plane("P", Shape("Work", 200, 80, 100, 80) + Shape("Timer", 262, 142, 36, 36));
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "retry.bpmn");
+  std::vector<Point> route = WrittenRoute(document.Write(document.store()), "Retry");
+  ASSERT_GE(route.size(), 3u) << "a loop, not a stub inside the event";
+  EXPECT_TRUE(OnBorder(route.front(), Box{262, 142, 36, 36}));
+  EXPECT_TRUE(OnBorder(route.back(), Box{200, 80, 100, 80}));
+  EXPECT_FALSE(RunsThrough(route, Box{201, 81, 98, 78}));
+  EXPECT_FALSE(RunsThrough(route, Box{263, 143, 34, 34}));
+}
+
+struct DetourCase {
+  const char* name;
+  const char* flow;  // from, to
+  Box in_the_way;
+};
+
+TEST(BpmnWriter, FreshRoutesGoAroundSymbolsInTheWay) {
+  // A row of three tasks, and a column of three under the middle one.
+  std::string nodes;
+  std::string shapes;
+  const std::pair<const char*, Box> tasks[] = {
+      {"A", {100, 100, 100, 80}}, {"B", {300, 100, 100, 80}}, {"C", {500, 100, 100, 80}},
+      {"D", {300, 300, 100, 80}}, {"E", {300, 500, 100, 80}}};
+  for (const auto& [id, box] : tasks) {
+    nodes += std::string("<bpmn:task id=\"") + id + "\" />";
+    shapes += Shape(id, static_cast<int>(box.x), static_cast<int>(box.y), 100, 80);
+  }
+  const DetourCase cases[] = {
+      {"forward along a row", R"(sourceRef="A" targetRef="C")", {300, 100, 100, 80}},
+      {"back along a row", R"(sourceRef="C" targetRef="A")", {300, 100, 100, 80}},
+      {"down a column", R"(sourceRef="B" targetRef="E")", {300, 300, 100, 80}},
+  };
+  for (const DetourCase& c : cases) {
+    std::string body = "<bpmn:process id=\"P\">" + nodes + "<bpmn:sequenceFlow id=\"F\" " + c.flow +
+                       " /></bpmn:process>" + Plane("P", shapes);
+    BpmnDocument document = BpmnDocument::Parse(Definitions(body), "detour.bpmn");
+    std::vector<Point> route = WrittenRoute(document.Write(document.store()), "F");
+    ASSERT_GE(route.size(), 2u) << c.name;
+    Box inner{c.in_the_way.x + 1, c.in_the_way.y + 1, c.in_the_way.width - 2, c.in_the_way.height - 2};
+    EXPECT_FALSE(RunsThrough(route, inner)) << c.name;
+    for (size_t i = 1; i < route.size(); ++i) {
+      EXPECT_TRUE(route[i - 1].x == route[i].x || route[i - 1].y == route[i].y) << c.name << ": orthogonal";
+    }
+  }
+}
+
 struct RouteCase {
   const char* name;
   Box target;
   std::vector<Point> route;
 };
 
-TEST(OrthogonalRoute, RunsFromTheSourceSideFacingTheTarget) {
+TEST(EdgeRoute, RunsFromTheSourceSideFacingTheTarget) {
   const Box source{100, 100, 100, 80};  // centre 150, 140
   const RouteCase cases[] = {
       {"right, level", {300, 100, 100, 80}, {{200, 140}, {300, 140}}},
       {"right, lower", {300, 200, 100, 80}, {{200, 140}, {250, 140}, {250, 240}, {300, 240}}},
-      {"left", {-100, 100, 100, 80}, {{100, 140}, {0, 140}}},
+      {"left, level: below both", {-100, 100, 100, 80}, {{150, 180}, {150, 210}, {-50, 210}, {-50, 180}}},
       {"below", {120, 300, 60, 40}, {{150, 180}, {150, 300}}},
       {"above, offset", {150, -100, 100, 80}, {{150, 100}, {150, 40}, {200, 40}, {200, -20}}},
-      {"overlapping", {150, 120, 100, 80}, {{150, 140}, {200, 140}, {200, 160}}},
+      {"overlapping: a loop above", {150, 120, 100, 80}, {{150, 100}, {150, 80}, {225, 80}, {225, 120}}},
+      {"itself", source, {{200, 140}, {220, 140}, {220, 80}, {150, 80}, {150, 100}}},
   };
   for (const RouteCase& c : cases) {
-    EXPECT_EQ(OrthogonalRoute(source, c.target), c.route) << c.name;
+    EXPECT_EQ(EdgeRoute(source, c.target, {}), c.route) << c.name;
   }
 }
 
