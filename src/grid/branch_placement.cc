@@ -48,6 +48,10 @@ bool BranchPlacement::FindPlaced(const std::string& id,
 void BranchPlacement::Write(int16_t row, int16_t column, std::string_view id) {
   grid_.Cell(row, column) = std::string(id);
   if (id.empty()) return;
+  if (row <= R_ && column >= 1 && column <= C_ &&
+      records_by_origin_.count(id) != 0) {
+    candidates_.emplace(row, column);
+  }
   auto [found, added] =
       first_cell_.emplace(std::string(id), CellPosition{row, column});
   const CellPosition& known = found->second;
@@ -81,51 +85,80 @@ void BranchPlacement::ParseConnections() {
 }
 
 void BranchPlacement::RemoveConnection(size_t k) {
-  ConnectionList_.erase(ConnectionList_.begin() + k);
-  connections_.erase(connections_.begin() + k);
+  connections_[k].removed = true;
+  auto records = records_by_origin_.find(connections_[k].origin);
+  if (records != records_by_origin_.end()) std::erase(records->second, k);
+}
+
+void BranchPlacement::CommitRemovals() {
+  size_t kept = 0;
+  for (size_t k = 0; k < connections_.size(); ++k) {
+    if (connections_[k].removed) continue;
+    if (kept != k) ConnectionList_[kept] = std::move(ConnectionList_[k]);
+    ++kept;
+  }
+  ConnectionList_.resize(kept);
 }
 
 void BranchPlacement::GrowAlongConnections() {
   if (ConnectionList_.empty()) return;
+  ParseConnections();
+  IndexSuccessorCandidates();
   RunPhase([this] { return SuccessorPass(); });
+  records_by_origin_.clear();
+  candidates_.clear();
+  CommitRemovals();
   if (ConnectionList_.empty()) return;
+  ParseConnections();
   RunPhase([this] { return PredecessorPass(); });
+  CommitRemovals();
 }
 
 // Every placement ends its pass and the next pass starts again from the top.
 // A pass that met work but changed nothing leaves the grid and the list as
-// they were, so every further pass up to the cap would repeat it unchanged:
-// the phase may end there with the same result.
+// they were (widening the grid is always followed by a placement into the
+// new column), so every further pass up to the cap would repeat it
+// unchanged: the phase may end there with the same result.
 template <typename Pass>
 void BranchPlacement::RunPhase(Pass pass) {
-  ParseConnections();
   for (int passes = 0; passes < kMaxPlacementPasses; ++passes) {
-    widened_ = false;
-    PassOutcome outcome = pass();
-    if (outcome == PassOutcome::kChanged || widened_) continue;
-    return;
+    if (pass() != PassOutcome::kChanged) return;
+  }
+}
+
+void BranchPlacement::IndexSuccessorCandidates() {
+  for (size_t k = 0; k < connections_.size(); ++k) {
+    records_by_origin_[connections_[k].origin].push_back(k);
+  }
+  for (int16_t r = 1; r <= R_; ++r) {
+    for (int16_t c = 1; c <= C_; ++c) {
+      const std::string& text = grid_.Cell(r, c);
+      if (!text.empty() && records_by_origin_.count(text) != 0) {
+        candidates_.emplace(r, c);
+      }
+    }
   }
 }
 
 // Cells row by row, rows 1 to R and columns 1 to C; for each cell the
-// connections that start at it, in list order.
+// connections that start at it, in list order. Cells whose symbol starts
+// no connection do nothing in a pass, so only the candidates are visited;
+// one whose connections are all used up leaves the candidates for good.
 BranchPlacement::PassOutcome BranchPlacement::SuccessorPass() {
-  std::unordered_map<std::string_view, std::vector<size_t>> by_origin;
-  for (size_t k = 0; k < connections_.size(); ++k) {
-    by_origin[connections_[k].origin].push_back(k);
-  }
   bool met_work = false;
-  for (int16_t r = 1; r <= R_; ++r) {
-    for (int16_t c = 1; c <= C_; ++c) {
-      const std::string& text = grid_.Cell(r, c);
-      if (text.empty()) continue;
-      auto records = by_origin.find(text);
-      if (records == by_origin.end()) continue;
-      met_work = true;
-      for (size_t k : records->second) {
-        if (PlaceSuccessor(r, c, k)) return PassOutcome::kChanged;
-      }
+  for (auto cell = candidates_.begin(); cell != candidates_.end();) {
+    auto [r, c] = *cell;
+    auto records = records_by_origin_.find(grid_.Cell(r, c));
+    if (records == records_by_origin_.end() || records->second.empty()) {
+      cell = candidates_.erase(cell);
+      continue;
     }
+    met_work = true;
+    // A successful placement changes the records; the pass ends at once.
+    for (size_t k : records->second) {
+      if (PlaceSuccessor(r, c, k)) return PassOutcome::kChanged;
+    }
+    ++cell;
   }
   return met_work ? PassOutcome::kWorkOnly : PassOutcome::kNoWork;
 }
@@ -140,10 +173,7 @@ bool BranchPlacement::PlaceSuccessor(int16_t row, int16_t column, size_t k) {
   }
   // A successor of the last column gets one more column; C stays the bound
   // of the scans, so widening again for the same C changes nothing.
-  if (column == C_ && grid_.LastColumn() == C_) {
-    AddColumn();
-    widened_ = true;
-  }
+  if (column == C_ && grid_.LastColumn() == C_) AddColumn();
   int16_t target = SuccessorRow(row, column + 1, destination);
   if (target == 0) return false;
   Write(target, column + 1, destination);
@@ -171,6 +201,7 @@ int16_t BranchPlacement::SuccessorRow(int16_t row, int16_t column,
 BranchPlacement::PassOutcome BranchPlacement::PredecessorPass() {
   bool met_work = false;
   for (size_t k = 0; k < connections_.size(); ++k) {
+    if (connections_[k].removed) continue;
     CellPosition cell;
     if (FindPlaced(connections_[k].origin, cell)) continue;
     if (!FindPlaced(connections_[k].destination, cell)) continue;

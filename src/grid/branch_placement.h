@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "grid/layout_grid.h"
@@ -52,9 +54,13 @@ class BranchPlacement {
     int16_t row = 0;
     int16_t column = 0;
   };
+  // A record of ConnectionList as the phase found it. Removals are marked
+  // here and taken out of ConnectionList when the phase ends, so that record
+  // numbers stay valid for the lookups of the phase.
   struct Connection {
     std::string origin;
     std::string destination;
+    bool removed = false;
   };
   enum class PassOutcome { kNoWork, kWorkOnly, kChanged };
 
@@ -64,8 +70,10 @@ class BranchPlacement {
   bool FindPlaced(const std::string& id, CellPosition& cell) const;
   void ParseConnections();
   void RemoveConnection(size_t k);
+  void CommitRemovals();
   template <typename Pass>
   void RunPhase(Pass pass);
+  void IndexSuccessorCandidates();
   PassOutcome SuccessorPass();
   bool PlaceSuccessor(int16_t row, int16_t column, size_t k);
   int16_t SuccessorRow(int16_t row, int16_t column,
@@ -79,10 +87,14 @@ class BranchPlacement {
   std::optional<AffiliatedRecordIndex> lane_records_;
   int16_t R_;
   int16_t C_;
-  bool widened_ = false;
   // The first cell of each placed id in FindSymbolInGrid's scan order.
   std::unordered_map<std::string, CellPosition> first_cell_;
   std::vector<Connection> connections_;
+  // Successor phase only: the records still there, by origin in list order,
+  // and the cells of rows 1 to R and columns 1 to C whose symbol is such an
+  // origin, in the order the successor scan visits them.
+  std::unordered_map<std::string_view, std::vector<size_t>> records_by_origin_;
+  std::set<std::pair<int16_t, int16_t>> candidates_;
 };
 
 }  // namespace kovdgm

@@ -9,13 +9,6 @@
 namespace kovdgm {
 namespace {
 
-bool RowIsEmpty(const LayoutGrid& grid, int16_t row, int16_t columnBound) {
-  for (int16_t c = 1; c <= columnBound; ++c) {
-    if (!grid.Cell(row, c).empty()) return false;
-  }
-  return true;
-}
-
 void RequireBounds(const LayoutGrid& grid, int16_t rowBound,
                    int16_t columnBound) {
   if (rowBound >= 0 && rowBound <= grid.LastRow() && columnBound >= 1 &&

@@ -53,6 +53,13 @@ bool FindSymbolInGrid(const LayoutGrid& grid, std::string_view id,
   return false;
 }
 
+bool RowIsEmpty(const LayoutGrid& grid, int16_t row, int16_t last_column) {
+  for (int16_t c = 1; c <= last_column; ++c) {
+    if (!grid.Cell(row, c).empty()) return false;
+  }
+  return true;
+}
+
 void ResizeGrid(LayoutGrid& grid, int16_t last_row, int16_t last_column) {
   LayoutGrid resized(last_row, last_column);
   int16_t rows = std::min(last_row, grid.LastRow());

@@ -41,6 +41,10 @@ class LayoutGrid {
 bool FindSymbolInGrid(const LayoutGrid& grid, std::string_view id,
                       int16_t& row, int16_t& column);
 
+// True when the row's cells in columns 1 to last_column are all empty;
+// column 0 (lane labels) does not count.
+bool RowIsEmpty(const LayoutGrid& grid, int16_t row, int16_t last_column);
+
 // Re-dimensions to rows 0..last_row and columns 0..last_column. Cells (r, c)
 // with r >= 1 keep their content where the old grid had them; row 0 comes
 // back empty; cells beyond the new bounds are dropped.

@@ -20,17 +20,10 @@ int16_t BandFirstRow(int16_t lane) {
                "lane band start");
 }
 
-bool RowEmptyIn(const LayoutGrid& grid, int16_t row, int16_t last_column) {
-  for (int16_t c = 1; c <= last_column; ++c) {
-    if (!grid.Cell(row, c).empty()) return false;
-  }
-  return true;
-}
-
 int16_t FirstEmptyGridRow(const LayoutGrid& grid, int16_t from, int16_t to,
                           int16_t last_column) {
   for (int16_t r = from; r <= to; ++r) {
-    if (RowEmptyIn(grid, r, last_column)) return r;
+    if (RowIsEmpty(grid, r, last_column)) return r;
   }
   return 0;
 }
@@ -39,7 +32,7 @@ int16_t FirstEmptyGridRow(const LayoutGrid& grid, int16_t from, int16_t to,
 // included, so that cutting the grid to it never drops a symbol.
 int16_t LastRowInUse(const LayoutGrid& grid) {
   for (int16_t r = grid.LastRow(); r >= 1; --r) {
-    if (!RowEmptyIn(grid, r, grid.LastColumn())) return r;
+    if (!RowIsEmpty(grid, r, grid.LastColumn())) return r;
   }
   return 0;
 }

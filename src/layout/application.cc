@@ -163,7 +163,8 @@ void Application::PlaceThreads(RunState& state) {
 
 // The orphan loop: chains of unplaced symbols, each placed like a thread.
 // Widening keeps every row and never narrows the array, which the
-// placement may already have widened past GridColumnBound.
+// placement may already have widened past GridColumnBound; the bound then
+// covers every orphan, which a crowded lane band may push to the right.
 void Application::PlaceOrphans(RunState& state) {
   std::string orphan_thread;
   while (true) {
@@ -181,6 +182,8 @@ void Application::PlaceOrphans(RunState& state) {
     state.GridRowBound = PopulateTheLayoutGrid(
         state.hasLanes, state.laneCount, state.grid, state.ConnectionList,
         state.affiliated, orphan_thread);
+    state.GridColumnBound = ExtendColumnBoundToThread(
+        state.grid, state.GridRowBound, state.GridColumnBound, orphan_thread);
   }
 }
 

@@ -1,11 +1,13 @@
 #include "layout/run_loop_helpers.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "layout/keyed_record.h"
 #include "layout/record_keys.h"
+#include "threads/thread_text.h"
 
 namespace kovdgm {
 namespace {
@@ -105,6 +107,27 @@ void IsPoolOrSwimlaneId(const std::string& id, const TextList& PoolList,
       return;
     }
   }
+}
+
+int16_t ExtendColumnBoundToThread(const LayoutGrid& grid, int16_t GridRowBound,
+                                  int16_t GridColumnBound,
+                                  const std::string& threadText) {
+  // The leftmost column of each of the thread's symbols; 0 while unseen.
+  std::unordered_map<std::string_view, int16_t> leftmost;
+  for (std::string_view entry : ThreadEntries(threadText)) {
+    leftmost.emplace(EntrySymbolId(entry), 0);
+  }
+  for (int16_t r = 1; r <= GridRowBound; ++r) {
+    for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+      auto found = leftmost.find(grid.Cell(r, c));
+      if (found != leftmost.end() && (found->second == 0 || c < found->second)) {
+        found->second = c;
+      }
+    }
+  }
+  int16_t bound = GridColumnBound;
+  for (const auto& [id, column] : leftmost) bound = std::max(bound, column);
+  return bound;
 }
 
 }  // namespace kovdgm

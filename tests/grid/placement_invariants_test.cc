@@ -34,7 +34,9 @@ struct Diagram {
 // With lanes most symbols are filed under a lane and a few under none.
 class DiagramMaker {
  public:
-  DiagramMaker(std::mt19937& engine, bool lanes) : engine_(engine) {
+  // `scale` multiplies the number of processes and of loose chains.
+  DiagramMaker(std::mt19937& engine, bool lanes, int scale = 1)
+      : engine_(engine), scale_(scale) {
     d_.hasLanes = lanes;
     d_.laneCount = static_cast<int16_t>(lanes ? 1 + Below(4) : 5);
     for (int16_t lane = 1; lanes && lane <= d_.laneCount; ++lane) {
@@ -45,9 +47,9 @@ class DiagramMaker {
   }
 
   Diagram Make() {
-    int processes = 1 + Below(4);
+    int processes = 1 + Below(4 * scale_);
     for (int p = 0; p < processes; ++p) Chain(true);
-    for (int o = Below(4); o > 0; --o) Chain(false);
+    for (int o = Below(4 * scale_); o > 0; --o) Chain(false);
     for (int lone = Below(3); lone > 0; --lone) NewSymbol();
     for (int back = Below(4); back > 0; --back) Connect(Any(), Any());
     return d_;
@@ -93,6 +95,7 @@ class DiagramMaker {
   }
 
   std::mt19937& engine_;
+  int scale_;
   Diagram d_;
   std::set<int> starts_;
 };
@@ -143,10 +146,22 @@ Outcome Lay(Diagram d, uint64_t seed) {
     out.GridRowBound = PopulateTheLayoutGrid(d.hasLanes, d.laneCount, out.grid,
                                              d.ConnectionList, d.affiliated,
                                              thread);
+    out.GridColumnBound = ExtendColumnBoundToThread(
+        out.grid, out.GridRowBound, out.GridColumnBound, thread);
   }
   CompactGridRows(out.grid, out.GridRowBound, out.GridColumnBound);
   ResizeGrid(out.grid, out.GridRowBound, out.GridColumnBound);
   return out;
+}
+
+void ExpectEverySymbolPlaced(const Diagram& d, const Outcome& out,
+                             const std::string& name) {
+  for (const std::string& id : d.SymbolIdList) {
+    int16_t row = 0;
+    int16_t column = 0;
+    ASSERT_TRUE(FindSymbolInGrid(out.grid, id, row, column))
+        << name << " lost symbol " << id;
+  }
 }
 
 TEST(PlacementInvariants, EverySymbolEndsInALayoutCell) {
@@ -155,16 +170,25 @@ TEST(PlacementInvariants, EverySymbolEndsInALayoutCell) {
     bool lanes = i % 2 == 1;
     Diagram d = DiagramMaker(engine, lanes).Make();
     Outcome out = Lay(d, static_cast<uint64_t>(i));
-    for (const std::string& id : d.SymbolIdList) {
-      int16_t row = 0;
-      int16_t column = 0;
-      ASSERT_TRUE(FindSymbolInGrid(out.grid, id, row, column))
-          << "diagram " << i << (lanes ? " with" : " without")
-          << " lanes lost symbol " << id;
-    }
+    std::string name = "diagram " + std::to_string(i) +
+                       (lanes ? " with" : " without") + " lanes";
+    ExpectEverySymbolPlaced(d, out, name);
     for (int16_t r = 1; r <= out.grid.LastRow() && !lanes; ++r) {
-      ASSERT_EQ(out.grid.Cell(r, 0), "") << "diagram " << i << " row " << r;
+      ASSERT_EQ(out.grid.Cell(r, 0), "") << name << " row " << r;
     }
+  }
+}
+
+// Many processes in few lanes fill the 20 rows of a band, so that threads
+// and orphans spill into further columns of it.
+TEST(PlacementInvariants, CrowdedLaneBandLosesNoSymbol) {
+  std::mt19937 engine(7);
+  for (int i = 0; i < 12; ++i) {
+    Diagram d = DiagramMaker(engine, true, 9 + i).Make();
+    Outcome out = Lay(d, static_cast<uint64_t>(i));
+    ExpectEverySymbolPlaced(d, out,
+                            "diagram " + std::to_string(i) + " of " +
+                                std::to_string(d.laneCount) + " lanes");
   }
 }
 

@@ -83,6 +83,8 @@ TEST(PlaceThreadWithoutLanes, SuccessorsAndPredecessors) {
        {{5, 4, "D"}, {5, 3, "Q"}, {6, 3, "R"}}, {"c|P|D"}, "P", "(7, 3)"},
       {"successor chain in one call", {{1, 1, "A"}}, {"c|A|B", "d|B|C"}, "C",
        "(1, 3)"},
+      {"successor of a symbol just written above its origin",
+       {{3, 2, "A"}, {3, 3, "B"}}, {"c|A|X", "d|X|Y"}, "Y", "(1, 4)"},
   };
   ExpectBranches(cases, std::size(cases), false, 100, 4);
 }

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "diagram_generator.h"
+#include "host/memory_host.h"
+#include "kovdgm/application.h"
+#include "scripted_services.h"
+
 namespace kovdgm {
 namespace {
 
@@ -86,6 +93,68 @@ TEST(IsPoolOrSwimlaneId, ExactTextOfEitherList) {
     bool result = !expected;
     IsPoolOrSwimlaneId(id, pools, lanes, result);
     EXPECT_EQ(result, expected) << id;
+  }
+}
+
+TEST(ExtendColumnBoundToThread, CoversEveryThreadSymbolFromItsLeftmostCell) {
+  struct Case {
+    const char* name;
+    std::string thread;
+    int16_t expected;
+  };
+  const Case cases[] = {
+      {"symbols inside the bounds", "|1|2|", 3},
+      {"symbol only beyond the bound", "|1|5\\1|", 6},
+      {"leftmost of two cells beyond", "|6|", 5},
+      {"a cell inside is enough", "|7\\2|", 3},
+      {"rows past the row bound do not count", "|8|", 3},
+  };
+  LayoutGrid grid(10, 8);
+  grid.Cell(1, 1) = "1";
+  grid.Cell(2, 3) = "2";
+  grid.Cell(3, 6) = "5";
+  grid.Cell(1, 8) = "6";
+  grid.Cell(4, 5) = "6";
+  grid.Cell(2, 2) = "7";
+  grid.Cell(2, 7) = "7";
+  grid.Cell(9, 7) = "8";
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExtendColumnBoundToThread(grid, 5, 3, c.thread), c.expected)
+        << c.name;
+  }
+}
+
+// A single lane of 20 band rows fills up long before 400 symbols are placed;
+// orphans then spill into columns past the bound and used to be cut off when
+// the grid was trimmed for the write-back, unplaced while the run succeeded.
+TEST(OrphanLoop, CrowdedLaneBandLosesNoSymbol) {
+  for (int lanes_per_pool : {1, 0}) {
+    testing::GeneratorOptions options;
+    options.symbols = 400;
+    options.pools = 1;
+    options.lanes_per_pool = lanes_per_pool;
+    host::DiagramStore before = testing::GenerateDiagram(options);
+    host::MemoryHost memory(before, 1);
+    host::MemoryLauncher launcher(memory);
+    host::MemoryStringTable strings;
+    testing::ScriptedMessageBox box;
+    std::unique_ptr<RandomSource> random = MakeRandomSource(1);
+    Application application(launcher, strings, box, *random);
+    RunResult result = application.Run("1");
+    ASSERT_TRUE(result.ok) << result.message;
+
+    const host::Diagram& original = *before.FindDiagram(1);
+    const host::Diagram& laid_out = *memory.saved().FindDiagram(1);
+    int unplaced = 0;
+    for (size_t i = 0; i < original.symbols.size(); ++i) {
+      int32_t type = original.symbols[i].type;
+      bool flow = type == kTypeStartSymbol || type == kTypeActivity ||
+                  type == kTypeEvent || type == kTypeGateway;
+      if (flow && laid_out.symbols[i].position == original.symbols[i].position) {
+        ++unplaced;
+      }
+    }
+    EXPECT_EQ(unplaced, 0) << "lanes per pool " << lanes_per_pool;
   }
 }
 
