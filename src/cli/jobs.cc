@@ -92,6 +92,11 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
     console.err << "kovdgm: layout of diagram " << diagram << " in "
                 << options.input << " failed (" << ErrorCodeName(result.code)
                 << "): " << result.message << "\n";
+    if (model.has_saved()) {
+      console.err << "kovdgm: the run had saved the diagram before it failed; "
+                     "what it saved is in "
+                  << Shown(output) << "\n";
+    }
     return kExitLayoutFailed;
   }
   if (box.asked() && box.answer() != kAnswerYes) {

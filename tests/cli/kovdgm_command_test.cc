@@ -195,3 +195,46 @@ TEST_F(KovdgmCommand, UnwritableOutputFailsClearlyAndKeepsTheInput) {
 
 }  // namespace
 }  // namespace kovdgm::cli
+
+namespace kovdgm::cli {
+namespace {
+
+// One pool holding a chain of `length` tasks from a start symbol: each
+// column is 200 wide, so 170 of them pass the 16-bit width of a pool.
+std::string LongChainInAPool(int length, bool modified) {
+  std::string symbols =
+      R"({"id": 1, "type": 779, "name": "P", "position": [2000, 400], "size": [2000, 400]},
+         {"id": 2, "type": 12, "name": "S", "position": [100, 200], "size": [36, 36]})";
+  for (int i = 0; i < length; ++i) {
+    int id = 10 + i;
+    symbols += R"(, {"id": )" + std::to_string(id) +
+               R"(, "type": 6, "name": "T", "position": [300, 200], "size": [100, 80]})";
+    symbols += R"(, {"id": )" + std::to_string(1000 + i) +
+               R"(, "type": 781, "origin": )" + std::to_string(i == 0 ? 2 : id - 1) +
+               R"(, "destination": )" + std::to_string(id) + "}";
+  }
+  return std::string(R"({"kovdgm": 1, "diagrams": [{"number": 1, "modified": )") +
+         (modified ? "true" : "false") + R"(, "symbols": [)" + symbols + "]}]}";
+}
+
+TEST_F(KovdgmCommand, FailedLayoutKeepsWhatWasSavedAndSaysSo) {
+  fs::path input = Write("long.json", LongChainInAPool(170, true));
+  EXPECT_EQ(Run({"layout", input, "--seed", "1", "--save-first", "yes"}),
+            kExitLayoutFailed);
+  EXPECT_NE(err_.str().find("failed (overflow)"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("what it saved is in"), std::string::npos) << err_.str();
+  // The save before the layout is all that was saved: the diagram as it was,
+  // no longer modified.
+  host::DiagramStore saved = host::LoadJsonDocument(input);
+  host::DiagramStore original =
+      host::ParseJsonDocument(LongChainInAPool(170, false), "original");
+  EXPECT_EQ(saved, original);
+
+  fs::path untouched = Write("long2.json", LongChainInAPool(170, false));
+  EXPECT_EQ(Run({"layout", untouched, "--seed", "1"}), kExitLayoutFailed);
+  EXPECT_EQ(err_.str().find("what it saved"), std::string::npos) << err_.str();
+  EXPECT_EQ(ReadFile(untouched), LongChainInAPool(170, false));
+}
+
+}  // namespace
+}  // namespace kovdgm::cli
