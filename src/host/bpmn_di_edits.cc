@@ -142,7 +142,8 @@ class DiEditor {
       text += " isHorizontal=\"true\"";
     }
     if (element.expanded) text += " isExpanded=\"true\"";
-    text += ">" + BoundsText(names.dc, *g_.final_box[i]);
+    text += '>';
+    text += BoundsText(names.dc, *g_.final_box[i]);
     if (g_.label[i]) text += LabelText(names, *g_.label[i]);
     return text + "</" + names.bpmndi + "BPMNShape>";
   }

@@ -445,7 +445,9 @@ std::string JsonText(const std::string& text, const Location& at) {
 }
 
 std::string PairJson(const Pair16& pair) {
-  return "[" + DecimalText(pair[0]) + ", " + DecimalText(pair[1]) + "]";
+  std::string text = "[";
+  text.append(DecimalText(pair[0])).append(", ").append(DecimalText(pair[1]));
+  return text.append("]");
 }
 
 std::string Member(std::string_view key, const std::string& value) {
