@@ -19,6 +19,10 @@ std::string Shown(const std::string& path) {
   return path == "-" ? "standard output" : path;
 }
 
+std::string ShownInput(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
+
 host::DocumentFile LoadDocument(const std::string& input,
                                 const std::optional<std::string>& format,
                                 Console& console) {
@@ -90,7 +94,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   }
   if (!result.ok) {
     console.err << "kovdgm: layout of diagram " << diagram << " in "
-                << options.input << " failed (" << ErrorCodeName(result.code)
+                << ShownInput(options.input) << " failed (" << ErrorCodeName(result.code)
                 << "): " << result.message << "\n";
     if (model.has_saved()) {
       console.err << "kovdgm: the run had saved the diagram before it failed; "
@@ -103,9 +107,9 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
     ReportDeclined(box, status);
   } else if (box.warned()) {
     status << "nothing to lay out in diagram " << diagram << " of "
-           << options.input << "\n";
+           << ShownInput(options.input) << "\n";
   } else {
-    status << "laid out diagram " << diagram << " of " << options.input
+    status << "laid out diagram " << diagram << " of " << ShownInput(options.input)
            << " into " << Shown(output) << "\n";
   }
   return kExitDone;
@@ -118,7 +122,7 @@ int RunRenderJob(const RenderOptions& options, Console& console) {
                                   options.input);
   host::WriteSvgFile(*document.store().FindDiagram(diagram), options.output);
   if (options.output != "-") {
-    console.out << "drew diagram " << diagram << " of " << options.input
+    console.out << "drew diagram " << diagram << " of " << ShownInput(options.input)
                 << " into " << options.output << "\n";
   }
   return kExitDone;

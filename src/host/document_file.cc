@@ -33,6 +33,10 @@ DocumentFormat ChooseFormat(const std::string& path,
     throw DocumentError(path, "", "unknown format \"" + *format_option +
                                       "\" (use json or bpmn)");
   }
+  if (path == "-") {
+    throw DocumentError("standard input", "",
+                        "give --format json or --format bpmn to say what it holds");
+  }
   throw DocumentError(path, "",
                       "cannot tell the format from the file name; name it "
                       ".json, .bpmn or .xml, or give --format json|bpmn");
