@@ -1,3 +1,4 @@
+// The command line's message box: the save question and the warnings.
 #include "cli/console_message_box.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// The layout and render jobs: load the document, run the layout on a memory
+// host, write what the run saved, draw the picture, report the outcome.
 #include "cli/jobs.h"
 
 #include "cli/kovdgm_command.h"

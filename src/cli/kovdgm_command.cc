@@ -1,3 +1,5 @@
+// The kovdgm command's options and subcommands, and where errors become
+// messages and exit statuses.
 #include "cli/kovdgm_command.h"
 
 #include <CLI/CLI.hpp>

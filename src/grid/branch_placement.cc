@@ -1,3 +1,5 @@
+// Successor and predecessor passes that grow the placed part of the grid
+// along the remaining connections, shared by both placements.
 #include "grid/branch_placement.h"
 
 #include <string_view>

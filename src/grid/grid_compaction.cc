@@ -1,3 +1,4 @@
+// Removing empty rows before the write-back; an empty lane keeps one row.
 #include "grid/grid_compaction.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The layout grid: bounds-checked cells, the first cell of an id, and
+// re-dimensioning that keeps rows from 1.
 #include "grid/layout_grid.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Step 4: a thread laid into the grid as a row of cells, without lanes from
+// the top, with lanes in their bands, then grown along its connections.
 #include "grid/step4_populate_the_layout_grid.h"
 
 #include <unordered_set>

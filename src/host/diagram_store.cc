@@ -1,3 +1,4 @@
+// Lookups in the in-memory diagrams of a document.
 #include "host/diagram_store.h"
 
 #include "kovdgm/host_model.h"

@@ -1,3 +1,4 @@
+// The document error's one-line text: file, place, what is wrong.
 #include "host/document_error.h"
 
 namespace kovdgm::host {

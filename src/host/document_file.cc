@@ -1,3 +1,5 @@
+// A document on disk in JSON or BPMN form: format choice, loading, and
+// writing the laid-out store back in the same format.
 #include "host/document_file.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Property reads into fresh buffers of blanks, and closes whose status is
+// not examined.
 #include "layout/host_calls.h"
 
 namespace kovdgm {

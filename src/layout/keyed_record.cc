@@ -1,3 +1,4 @@
+// Keyed records and the small text formats between the steps.
 #include "layout/keyed_record.h"
 
 #include "layout/layout_error.h"

@@ -1,3 +1,4 @@
+// Error code names and the one helper per code that raises a LayoutError.
 #include "layout/layout_error.h"
 
 namespace kovdgm {

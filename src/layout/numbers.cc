@@ -1,3 +1,5 @@
+// Numeric reading of texts, half-to-even rounding and checked 16-bit
+// arithmetic.
 #include "layout/numbers.h"
 
 #include <cmath>

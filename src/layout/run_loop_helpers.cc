@@ -1,3 +1,4 @@
+// List upkeep between the thread loop and the orphan loop.
 #include "layout/run_loop_helpers.h"
 
 #include <algorithm>

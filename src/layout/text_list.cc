@@ -1,3 +1,4 @@
+// Appending to and searching the lists that travel between the steps.
 #include "layout/text_list.h"
 
 #include <algorithm>

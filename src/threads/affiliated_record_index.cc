@@ -1,3 +1,4 @@
+// The first affiliated-symbol record of each id, across the three lists.
 #include "threads/affiliated_record_index.h"
 
 #include "layout/keyed_record.h"

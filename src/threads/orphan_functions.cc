@@ -1,3 +1,4 @@
+// Orphans: symbols no thread reached, chained into further threads.
 #include "threads/orphan_functions.h"
 
 #include <deque>

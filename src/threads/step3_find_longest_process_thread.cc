@@ -1,3 +1,5 @@
+// Step 3: the next thread to lay out, the longest of 100 random walks from
+// the start symbols, tagged with lane numbers where the diagram has lanes.
 #include "threads/step3_find_longest_process_thread.h"
 
 #include <cmath>

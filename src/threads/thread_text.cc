@@ -1,3 +1,4 @@
+// Reading the entries of a thread text and appending to one.
 #include "threads/thread_text.h"
 
 #include "layout/layout_error.h"
