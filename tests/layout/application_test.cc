@@ -167,6 +167,23 @@ TEST(Run, ThreadLoopEndsWhenATurnPlacesNothingAndOrphansTakeTheRest) {
   EXPECT_LT(start->position[0], next->position[0]);
 }
 
+TEST(Run, FirstThreadOfNoEntriesStillEndsWithEverySymbolPlaced) {
+  // Neither symbol can be filed under a lane, so the first thread has no
+  // entry at all and the grid starts without a layout column.
+  auto memory = testing::HostFromJson(kOneLane, 1);
+  FaultyHost host(*memory);
+  host.ReturnStatus("OpenSymbolById", 2, 1);
+  host.ReturnStatus("OpenSymbolById", 3, 1);
+  std::unique_ptr<RandomSource> random = MakeRandomSource(1);
+  RunResult result = RunOn(host, *random);
+  ASSERT_TRUE(result.ok) << result.message;
+  const host::Diagram& laid_out = *memory->saved().FindDiagram(1);
+  EXPECT_NE(laid_out.FindSymbol(1)->position, (host::Pair16{200, 200}));
+  EXPECT_NE(laid_out.FindSymbol(2)->position, (host::Pair16{400, 200}));
+  EXPECT_LT(laid_out.FindSymbol(1)->position[0],
+            laid_out.FindSymbol(2)->position[0]);
+}
+
 TEST(Run, GridOfMoreThan1638LanesIsOverflow) {
   std::string symbols =
       R"({"id": 1, "type": 779, "name": "P", "position": [900, 16400], "size": [900, 16400]},
