@@ -20,12 +20,14 @@ if ! have_chromium; then
   apt-get install -y -qq --no-install-recommends chromium fonts-dejavu-core >/dev/null
 fi
 
-if ! command -v npm >/dev/null 2>&1; then
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   if [ "$(id -u)" -ne 0 ]; then
-    echo "install_interop_deps: npm is missing; install it with: sudo apt-get install -y npm" >&2
+    echo "install_interop_deps: node or npm is missing; install them with:" >&2
+    echo "  sudo apt-get install -y nodejs npm" >&2
     exit 1
   fi
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends npm
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm >/dev/null
 fi
 
 cd "$repo_root/tests/interop"

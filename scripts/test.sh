@@ -11,4 +11,4 @@ if [ "${1:-}" = "--interop" ]; then
   bash "$KOVDGM_ROOT/scripts/install_interop_deps.sh"
 fi
 configure_and_build
-ctest --test-dir "$KOVDGM_BUILD" -L "$label" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$KOVDGM_BUILD" -L "$label" --no-tests=error --output-on-failure -j "$(nproc)"
