@@ -433,6 +433,17 @@ json ParseSyntax(const std::string& text, const std::string& source_name) {
     size_t offset = error.byte == 0 ? 0 : error.byte - 1;
     throw DocumentError(source_name, LineAndColumn(text, offset),
                         SyntaxProblem(error));
+  } catch (const json::out_of_range& error) {
+    // A number beyond what the parser can hold; its message quotes the
+    // number's text, which locates it.
+    std::string message = error.what();
+    size_t open = message.find('\'');
+    size_t close = message.rfind('\'');
+    std::string number = open < close ? message.substr(open + 1, close - open - 1) : "";
+    size_t at = number.empty() ? std::string::npos : text.find(number);
+    throw DocumentError(source_name,
+                        at == std::string::npos ? "" : LineAndColumn(text, at),
+                        "number " + number + " is too large to read");
   }
 }
 

@@ -187,6 +187,9 @@ const BadDocument kBadDocuments[] = {
      R"(key "a")", "twice"},
     {"key given twice at the root", R"({"kovdgm": 1, "kovdgm": 1, "diagrams": []})",
      R"(key "kovdgm")", "twice"},
+    {"number too large for the parser",
+     "{\"kovdgm\": 1,\n \"diagrams\": [{\"number\": 11e900}]}",
+     "line 2, column 26", "11e900 is too large"},
 };
 
 TEST(ParseJsonDocument, BadDocumentsNameThePlaceAndTheFault) {
