@@ -4,7 +4,9 @@
 
 #include "cli/kovdgm_command.h"
 
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "host/diagram_store.h"
 #include "host/document_error.h"
@@ -25,11 +27,57 @@ std::string ShownInput(const std::string& path) {
   return path == "-" ? "standard input" : path;
 }
 
+std::string FormatName(host::DocumentFormat format) {
+  return format == host::DocumentFormat::kJson ? "JSON" : "BPMN";
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == "-" || b == "-") return false;
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error);
+}
+
+// The laid-out document keeps its input's format, so an output named for
+// the other format would hold what its name denies.
+void CheckOutputFormat(const std::optional<std::string>& output,
+                       host::DocumentFormat format) {
+  if (!output || *output == "-") return;
+  std::optional<host::DocumentFormat> named = host::FormatOfName(*output);
+  if (!named || *named == format) return;
+  throw UsageError{"-o " + *output + ": the laid-out document is " +
+                   FormatName(format) + ", like its input; give the output a " +
+                   (format == host::DocumentFormat::kJson ? ".json"
+                                                          : ".bpmn or .xml") +
+                   " name"};
+}
+
+// A picture written over a document would destroy it.
+void CheckPictureTarget(const std::string& picture,
+                        const std::string& document) {
+  if (SameFile(picture, document)) {
+    throw UsageError{picture + " is the document itself; draw the picture "
+                               "into a file of its own"};
+  }
+}
+
+// Refuses, before anything is read or written, targets that would lose or
+// mislabel what the run writes.
+void CheckLayoutTargets(const LayoutOptions& options, const std::string& output,
+                        host::DocumentFormat format) {
+  CheckOutputFormat(options.output, format);
+  if (!options.svg) return;
+  CheckPictureTarget(*options.svg, options.input);
+  CheckPictureTarget(*options.svg, output);
+  if (*options.svg == "-" && output == "-") {
+    throw UsageError{"--svg - and the document cannot both go to standard "
+                     "output"};
+  }
+}
+
 host::DocumentFile LoadDocument(const std::string& input,
-                                const std::optional<std::string>& format,
+                                host::DocumentFormat format,
                                 Console& console) {
-  host::DocumentFile document =
-      host::DocumentFile::Load(input, host::ChooseFormat(input, format));
+  host::DocumentFile document = host::DocumentFile::Load(input, format);
   for (const std::string& warning : document.warnings()) {
     console.err << "kovdgm: " << input << ": warning: " << warning << "\n";
   }
@@ -56,11 +104,15 @@ int32_t ChooseDiagram(const host::DiagramStore& store,
 }
 
 // What a declined save question means for the user, and how to change it.
-void ReportDeclined(const ConsoleMessageBox& box, std::ostream& status) {
+void ReportDeclined(const ConsoleMessageBox& box, SaveFirst save_first,
+                    std::ostream& status) {
   if (box.cancelled_without_terminal()) {
     status << "not laid out: the diagram has unsaved changes and there is no "
               "terminal to ask; give --save-first yes to save them first and "
               "lay out, or --save-first no to leave the diagram as it is\n";
+  } else if (save_first == SaveFirst::kNo) {
+    status << "not laid out: the diagram has unsaved changes and --save-first "
+              "no declined saving them first\n";
   } else {
     status << "not laid out: the diagram has unsaved changes and the answer "
               "was "
@@ -68,37 +120,16 @@ void ReportDeclined(const ConsoleMessageBox& box, std::ostream& status) {
   }
 }
 
-}  // namespace
-
-int RunLayoutJob(const LayoutOptions& options, Console& console) {
-  host::DocumentFile document =
-      LoadDocument(options.input, options.format, console);
-  int32_t diagram = ChooseDiagram(document.store(), options.diagram,
-                                  options.input);
-  std::string output = options.output.value_or(options.input);
+// One line on how the run ended; the exit status.
+int ReportRun(const RunResult& result, const ConsoleMessageBox& box,
+              bool saved, int32_t diagram, const LayoutOptions& options,
+              const std::string& output, Console& console) {
   std::ostream& status = output == "-" ? console.err : console.out;
-
-  host::MemoryHost model(document.store(), diagram);
-  host::MemoryLauncher launcher(model);
-  host::MemoryStringTable strings;
-  ConsoleMessageBox box(console, options.save_first);
-  std::unique_ptr<RandomSource> random = MakeRandomSource(options.seed);
-  Application application(launcher, strings, box, *random);
-  RunResult result = application.Run(DecimalText(diagram));
-
-  // The saved state is what the run committed; a run that saved nothing
-  // leaves the input as it was, while -o always gets a complete document.
-  if (model.has_saved() || options.output) {
-    document.Save(model.saved(), output);
-  }
-  if (options.svg) {
-    host::WriteSvgFile(*model.saved().FindDiagram(diagram), *options.svg);
-  }
   if (!result.ok) {
     console.err << "kovdgm: layout of diagram " << diagram << " in "
                 << ShownInput(options.input) << " failed (" << ErrorCodeName(result.code)
                 << "): " << result.message << "\n";
-    if (model.has_saved()) {
+    if (saved) {
       console.err << "kovdgm: the run had saved the diagram before it failed; "
                      "what it saved is in "
                   << Shown(output) << "\n";
@@ -106,7 +137,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
     return kExitLayoutFailed;
   }
   if (box.asked() && box.answer() != kAnswerYes) {
-    ReportDeclined(box, status);
+    ReportDeclined(box, options.save_first, status);
   } else if (box.warned()) {
     status << "nothing to lay out in diagram " << diagram << " of "
            << ShownInput(options.input) << "\n";
@@ -117,9 +148,40 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   return kExitDone;
 }
 
+}  // namespace
+
+int RunLayoutJob(const LayoutOptions& options, Console& console) {
+  host::DocumentFormat format = host::ChooseFormat(options.input, options.format);
+  std::string output = options.output.value_or(options.input);
+  CheckLayoutTargets(options, output, format);
+  host::DocumentFile document = LoadDocument(options.input, format, console);
+  int32_t diagram = ChooseDiagram(document.store(), options.diagram,
+                                  options.input);
+  host::MemoryHost model(document.store(), diagram);
+  host::MemoryLauncher launcher(model);
+  host::MemoryStringTable strings;
+  ConsoleMessageBox box(console, options.save_first);
+  std::unique_ptr<RandomSource> random = MakeRandomSource(options.seed);
+  Application application(launcher, strings, box, *random);
+  RunResult result = application.Run(DecimalText(diagram));
+
+  // The saved state is what the run committed; a run that saved nothing
+  // leaves the input as it was, while -o and standard output always get a
+  // complete document.
+  if (model.has_saved() || options.output || output == "-") {
+    document.Save(model.saved(), output);
+  }
+  if (options.svg) {
+    host::WriteSvgFile(*model.saved().FindDiagram(diagram), *options.svg);
+  }
+  return ReportRun(result, box, model.has_saved(), diagram, options, output,
+                   console);
+}
+
 int RunRenderJob(const RenderOptions& options, Console& console) {
-  host::DocumentFile document =
-      LoadDocument(options.input, options.format, console);
+  host::DocumentFormat format = host::ChooseFormat(options.input, options.format);
+  CheckPictureTarget(options.output, options.input);
+  host::DocumentFile document = LoadDocument(options.input, format, console);
   int32_t diagram = ChooseDiagram(document.store(), options.diagram,
                                   options.input);
   host::WriteSvgFile(*document.store().FindDiagram(diagram), options.output);

@@ -3,6 +3,8 @@
 #include "cli/kovdgm_command.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <limits>
 #include <ostream>
 
 #include "cli/jobs.h"
@@ -12,6 +14,37 @@ namespace kovdgm::cli {
 namespace {
 
 constexpr const char* kVersion = "kovdgm 0.1.0";
+constexpr const char* kCommands[] = {"layout", "render"};
+
+// A validator that accepts only a whole decimal number of `Number`'s range.
+// CLI11's own conversion would take "-1" as the largest unsigned value and
+// saturate numbers past the range, so a mistyped seed gave another layout.
+template <typename Number>
+CLI::Validator WholeNumber(const std::string& meaning) {
+  const std::string range =
+      std::to_string(std::numeric_limits<Number>::min()) + " to " +
+      std::to_string(std::numeric_limits<Number>::max());
+  return CLI::Validator(
+      [meaning, range](std::string& text) -> std::string {
+        Number value{};
+        const char* end = text.data() + text.size();
+        auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (!text.empty() && error == std::errc() && stop == end) return "";
+        return text + " is not " + meaning + " (a whole number from " + range +
+               ")";
+      },
+      "", "whole number");
+}
+
+// CLI11 reports a first word that is no command as a missing command; say
+// what the word is instead.
+bool IsUnknownCommand(const std::vector<std::string>& args) {
+  if (args.empty() || args[0].empty() || args[0][0] == '-') return false;
+  for (const char* command : kCommands) {
+    if (args[0] == command) return false;
+  }
+  return true;
+}
 
 SaveFirst SaveFirstAnswer(const std::string& text) {
   if (text == "yes") return SaveFirst::kYes;
@@ -27,8 +60,10 @@ void AddFormatOption(CLI::App& command, std::optional<std::string>& format) {
 }
 
 void AddDiagramOption(CLI::App& command, std::optional<int32_t>& diagram) {
-  command.add_option("--diagram", diagram,
-                     "Number of the diagram (default: the document's first)");
+  command
+      .add_option("--diagram", diagram,
+                  "Number of the diagram (default: the document's first)")
+      ->check(WholeNumber<int32_t>("a diagram number"));
 }
 
 CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
@@ -40,8 +75,10 @@ CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
   layout->add_option("-o,--output", options.output,
                      "Write the laid-out document here instead of in place");
   AddDiagramOption(*layout, options.diagram);
-  layout->add_option("--seed", options.seed,
-                     "Seed for the random walks, for a repeatable layout");
+  layout
+      ->add_option("--seed", options.seed,
+                   "Seed for the random walks, for a repeatable layout")
+      ->check(WholeNumber<uint64_t>("a seed"));
   layout
       ->add_option("--save-first", save_first,
                    "Answer to 'save unsaved changes first?': ask, yes or no")
@@ -66,6 +103,12 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options) {
 // CLI11 parses argv-style arrays; keep the strings alive for it.
 int Parse(CLI::App& app, const std::vector<std::string>& args,
           Console& console) {
+  if (IsUnknownCommand(args)) {
+    console.err << "kovdgm: " << args[0]
+                << " is not a command; the commands are layout and render\n"
+                << "Run 'kovdgm --help' for usage.\n";
+    return kExitUsage;
+  }
   std::vector<const char*> argv = {"kovdgm"};
   for (const std::string& arg : args) argv.push_back(arg.c_str());
   try {

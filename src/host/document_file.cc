@@ -3,6 +3,7 @@
 #include "host/document_file.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "host/bpmn_document.h"
 #include "host/document_error.h"
@@ -24,13 +25,23 @@ std::string LowerExtension(const std::string& path) {
   return extension;
 }
 
+std::optional<DocumentFormat> FormatNamed(const std::string& name) {
+  if (name == "json") return DocumentFormat::kJson;
+  if (name == "bpmn" || name == "xml") return DocumentFormat::kBpmn;
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<DocumentFormat> FormatOfName(const std::string& path) {
+  return FormatNamed(LowerExtension(path));
+}
 
 DocumentFormat ChooseFormat(const std::string& path,
                             const std::optional<std::string>& format_option) {
-  std::string name = format_option.value_or(LowerExtension(path));
-  if (name == "json") return DocumentFormat::kJson;
-  if (name == "bpmn" || name == "xml") return DocumentFormat::kBpmn;
+  std::optional<DocumentFormat> format =
+      FormatNamed(format_option.value_or(LowerExtension(path)));
+  if (format) return *format;
   if (format_option) {
     throw DocumentError(path, "", "unknown format \"" + *format_option +
                                       "\" (use json or bpmn)");

@@ -15,6 +15,9 @@ class BpmnDocument;
 
 enum class DocumentFormat { kJson, kBpmn };
 
+// The format a file name's extension names (.json; .bpmn or .xml), if any.
+std::optional<DocumentFormat> FormatOfName(const std::string& path);
+
 // The format named by `format_option` ("json" or "bpmn") or else by the
 // path's extension (.json; .bpmn or .xml). DocumentError when neither says.
 DocumentFormat ChooseFormat(const std::string& path,

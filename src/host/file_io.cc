@@ -33,7 +33,7 @@ std::string ReadStandardInput() {
   std::string text((std::istreambuf_iterator<char>(std::cin)),
                    std::istreambuf_iterator<char>());
   if (std::cin.bad()) {
-    throw DocumentError("<stdin>", "", "cannot read standard input");
+    throw DocumentError("standard input", "", "cannot read it");
   }
   return text;
 }
@@ -41,7 +41,7 @@ std::string ReadStandardInput() {
 void WriteStandardOutput(const std::string& content) {
   size_t written = std::fwrite(content.data(), 1, content.size(), stdout);
   if (written != content.size() || std::fflush(stdout) != 0) {
-    FailWith("<stdout>", "cannot write standard output", errno);
+    FailWith("standard output", "cannot write it", errno);
   }
 }
 

@@ -43,7 +43,7 @@ std::string Quoted(std::string_view key) {
 
 // Where in the document a check is made, for error messages.
 struct Location {
-  std::string diagram;  // "diagram 3" or "diagram at index 2"; empty: root
+  std::string diagram;  // "diagram 3" or "entry 2 of \"diagrams\""; empty: root
   size_t symbol = 0;    // from 1; 0 when no symbol is meant
   std::optional<int32_t> id;
 
@@ -65,7 +65,8 @@ struct Location {
 };
 
 std::string DiagramAtIndex(size_t index) {
-  return "diagram at index " + DecimalText(static_cast<int64_t>(index + 1));
+  return "entry " + DecimalText(static_cast<int64_t>(index + 1)) +
+         " of \"diagrams\"";
 }
 
 std::string DiagramNumbered(int32_t number) {
@@ -517,7 +518,7 @@ DiagramStore ParseJsonDocument(const std::string& text,
 }
 
 DiagramStore LoadJsonDocument(const std::string& path) {
-  return ParseJsonDocument(ReadWholeFile(path), path == "-" ? "<stdin>" : path);
+  return ParseJsonDocument(ReadWholeFile(path), path == "-" ? "standard input" : path);
 }
 
 std::string WriteJsonDocument(const DiagramStore& store) {

@@ -48,6 +48,35 @@ std::vector<std::string> WrapName(std::string_view name, double width) {
   return WrapText(CleanText(name), static_cast<size_t>(characters));
 }
 
+void DropLastCharacter(std::string& text) {
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) {
+    text.pop_back();
+  }
+  if (!text.empty()) text.pop_back();
+}
+
+// A pool's or lane's name along its band: wrapped to the frame's `length`,
+// and after as many lines as the band holds cut with an ellipsis, so that a
+// long name never runs past its frame into the next one.
+std::vector<std::string> FrameNameLines(std::string_view name, double length,
+                                        double band) {
+  std::string flat = CleanText(name);
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  std::vector<std::string> lines = WrapName(flat, length);
+  const size_t most = std::max<size_t>(
+      1, static_cast<size_t>(std::floor(band / kLineHeight)));
+  if (lines.size() <= most) return lines;
+  lines.resize(most);
+  const size_t characters = static_cast<size_t>(
+      std::floor(std::max(length, kNarrowestText) / kCharWidth));
+  std::string& last = lines.back();
+  while (!last.empty() && CharacterCount(last) + 1 > characters) {
+    DropLastCharacter(last);
+  }
+  last += "\xE2\x80\xA6";  // an ellipsis
+  return lines;
+}
+
 double TextWidth(const std::vector<std::string>& lines) {
   size_t widest = 0;
   for (const std::string& line : lines) {
@@ -175,13 +204,20 @@ void Picture::DrawFrame(const Symbol& symbol) {
   Rectangle({box.x0, box.y0, box.x0 + band, box.y1}, 0,
             pool ? R"(fill="#e8e8e8" stroke="#333333" stroke-width="1.5")"
                  : R"(fill="#f4f4f4" stroke="#8a8a8a" stroke-width="1")");
-  std::string name = CleanText(symbol.name);
-  std::replace(name.begin(), name.end(), '\n', ' ');
-  if (name.empty()) return;
+  const std::vector<std::string> lines =
+      FrameNameLines(symbol.name, box.Height() - 2 * kTextPadding, band);
+  if (lines.empty()) return;
   body_ += "<text transform=\"translate(" + Number(box.x0 + band / 2) + " " +
-           Number(box.CenterY()) +
-           ") rotate(-90)\" x=\"0\" y=\"4\" text-anchor=\"middle\">" +
-           EscapeXml(name) + "</text>\n";
+           Number(box.CenterY()) + ") rotate(-90)\" text-anchor=\"middle\">";
+  // Across the band the lines are centred: the first baseline sits half the
+  // extra lines' height before the middle.
+  const double first = 4 - static_cast<double>(lines.size() - 1) * kLineHeight / 2;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    body_ += "<tspan x=\"0\" y=\"" +
+             Number(first + static_cast<double>(i) * kLineHeight) + "\">" +
+             EscapeXml(lines[i]) + "</tspan>";
+  }
+  body_ += "</text>\n";
 }
 
 void Picture::DrawGroupBox(const Symbol& symbol) {

@@ -103,6 +103,78 @@ TEST_F(KovdgmCommand, UsageErrorsGetStatusTwoAndOneMessage) {
   EXPECT_EQ(ReadFile(input), SmallDiagram(false));
 }
 
+TEST_F(KovdgmCommand, NumberOptionOutOfRangeIsRefusedInsteadOfWrapped) {
+  fs::path input = Write("d.json", SmallDiagram(false));
+  struct Case {
+    std::vector<std::string> args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"--seed", "-1"}, "-1 is not a seed"},
+      {{"--seed", "18446744073709551616"}, "is not a seed"},
+      {{"--seed", "99999999999999999999"}, "is not a seed"},
+      {{"--seed", " 7"}, "is not a seed"},
+      {{"--diagram", "2147483648"}, "is not a diagram number"},
+      {{"--diagram", "x"}, "x is not a diagram number"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"layout", input, "-o", dir_ / "o.json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(Run(args), kExitUsage) << c.args[1];
+    EXPECT_NE(err_.str().find(c.expected), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(dir_ / "o.json")) << c.args[1];
+  }
+  EXPECT_EQ(Run({"layout", input, "-o", dir_ / "o.json", "--seed",
+                 "18446744073709551615", "--diagram", "1"}),
+            kExitDone)
+      << err_.str();
+}
+
+TEST_F(KovdgmCommand, UnknownCommandIsNamedNotReportedAsMissing) {
+  EXPECT_EQ(Run({"lay-out", "d.json"}), kExitUsage);
+  EXPECT_NE(err_.str().find("lay-out is not a command"), std::string::npos)
+      << err_.str();
+  EXPECT_NE(err_.str().find("layout and render"), std::string::npos);
+}
+
+TEST_F(KovdgmCommand, OutputNamedForTheOtherFormatIsRefused) {
+  fs::path input = Write("d.json", SmallDiagram(false));
+  EXPECT_EQ(Run({"layout", input, "-o", dir_ / "out.bpmn"}), kExitUsage);
+  EXPECT_NE(err_.str().find("give the output a .json name"), std::string::npos)
+      << err_.str();
+  EXPECT_FALSE(fs::exists(dir_ / "out.bpmn"));
+  // A name that names no format still gets the input's format.
+  EXPECT_EQ(Run({"layout", input, "-o", dir_ / "out.txt", "--seed", "1"}),
+            kExitDone)
+      << err_.str();
+  EXPECT_NO_THROW(
+      host::ParseJsonDocument(ReadFile(dir_ / "out.txt"), "out.txt"));
+}
+
+TEST_F(KovdgmCommand, PictureOverTheDocumentIsRefused) {
+  fs::path input = Write("d.json", SmallDiagram(false));
+  fs::path output = Write("out.json", "{}");
+  const std::vector<std::vector<std::string>> cases = {
+      {"render", input, "-o", input},
+      {"layout", input, "--svg", input, "--seed", "1"},
+      {"layout", input, "-o", output, "--svg", output, "--seed", "1"},
+      {"layout", input, "-o", "-", "--svg", "-"},
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(Run(args), kExitUsage) << args[3];
+    EXPECT_EQ(ReadFile(input), SmallDiagram(false)) << args[3];
+    EXPECT_EQ(ReadFile(output), "{}") << args[3];
+  }
+}
+
+TEST_F(KovdgmCommand, AnswerNoGivenInAdvanceIsNamedInTheMessage) {
+  fs::path input = Write("d.json", SmallDiagram(true));
+  EXPECT_EQ(Run({"layout", input, "--save-first", "no"}), kExitDone);
+  EXPECT_NE(out_.str().find("--save-first no declined"), std::string::npos)
+      << out_.str();
+  EXPECT_EQ(ReadFile(input), SmallDiagram(true));
+}
+
 TEST_F(KovdgmCommand, DiagramThatDoesNotExistIsNamed) {
   fs::path input = Write("d.json", SmallDiagram(false));
   EXPECT_EQ(Run({"layout", input, "--diagram", "7"}), kExitUsage);
@@ -192,12 +264,6 @@ TEST_F(KovdgmCommand, UnwritableOutputFailsClearlyAndKeepsTheInput) {
   EXPECT_NE(err_.str().find("taken.json"), std::string::npos) << err_.str();
   EXPECT_EQ(ReadFile(input), SmallDiagram(false));
 }
-
-}  // namespace
-}  // namespace kovdgm::cli
-
-namespace kovdgm::cli {
-namespace {
 
 // One pool holding a chain of `length` tasks from a start symbol: each
 // column is 200 wide, so 170 of them pass the 16-bit width of a pool.

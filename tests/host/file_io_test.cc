@@ -165,7 +165,7 @@ TEST_F(FileIoTest, SavedDocumentLoadsBackEqual) {
     ADD_FAILURE() << "loaded";
   } catch (const DocumentError& error) {
     EXPECT_EQ(error.file(), PathOf("bad.json"));
-    EXPECT_EQ(error.where(), R"(diagram at index 1, key "number")");
+    EXPECT_EQ(error.where(), R"(entry 1 of "diagrams", key "number")");
   }
 }
 

@@ -13,6 +13,7 @@
 #include "diagram_generator.h"
 #include "host/document_error.h"
 #include "host/file_io.h"
+#include "host/svg_text.h"
 #include "kovdgm/host_model.h"
 
 namespace kovdgm::host {
@@ -116,6 +117,33 @@ TEST(RenderSvg, WritesFrameNamesVerticallyInTheirBand) {
             std::string::npos);
   EXPECT_NE(svg.find(R"~(transform="translate(115 200) rotate(-90)")~"),
             std::string::npos);
+}
+
+TEST(RenderSvg, FrameNameLongerThanItsFrameStaysInsideIt) {
+  // A pool 100 high: its name runs along 92 units, 13 characters a line,
+  // and its 30-unit band holds two lines.
+  const std::string svg = RenderSvg(DiagramOf({Shape(
+      1, kTypePool, "Car Rental Company's IT systems and its many agencies",
+      {900, 100}, {900, 100})}));
+  pugi::xml_document document = ParseSvg(svg);
+  const pugi::xml_node text = document.child("svg").child("text");
+  ASSERT_TRUE(text) << svg;
+  std::vector<std::string> lines;
+  for (pugi::xml_node line : text.children("tspan")) {
+    lines.push_back(line.text().get());
+  }
+  ASSERT_EQ(lines.size(), 2u) << svg;
+  EXPECT_EQ(lines[0], "Car Rental");
+  EXPECT_EQ(lines[1], "Company's IT\xE2\x80\xA6");
+  for (const std::string& line : lines) {
+    EXPECT_LE(CharacterCount(line) * 7, 92u) << line;
+  }
+  // A name that fits stays whole, on one line.
+  const std::string short_name = RenderSvg(
+      DiagramOf({Shape(1, kTypePool, "Sales", {900, 100}, {900, 100})}));
+  EXPECT_NE(short_name.find(R"(<tspan x="0" y="4">Sales</tspan>)"),
+            std::string::npos)
+      << short_name;
 }
 
 TEST(RenderSvg, StylesConnectionsByType) {
