@@ -171,11 +171,14 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   if (model.has_saved() || options.output || output == "-") {
     document.Save(model.saved(), output);
   }
+  // The report comes first, so that a picture that cannot be written still
+  // leaves the user told what became of the document.
+  int exit_status = ReportRun(result, box, model.has_saved(), diagram, options,
+                              output, console);
   if (options.svg) {
     host::WriteSvgFile(*model.saved().FindDiagram(diagram), *options.svg);
   }
-  return ReportRun(result, box, model.has_saved(), diagram, options, output,
-                   console);
+  return exit_status;
 }
 
 int RunRenderJob(const RenderOptions& options, Console& console) {

@@ -304,3 +304,20 @@ TEST_F(KovdgmCommand, FailedLayoutKeepsWhatWasSavedAndSaysSo) {
 
 }  // namespace
 }  // namespace kovdgm::cli
+
+namespace kovdgm::cli {
+namespace {
+
+TEST_F(KovdgmCommand, UnwritablePictureStillReportsTheWrittenDocument) {
+  fs::path input = Write("d.json", SmallDiagram(false));
+  fs::path output = dir_ / "out.json";
+  EXPECT_EQ(Run({"layout", input, "-o", output, "--seed", "1", "--svg",
+                 (dir_ / "missing" / "d.svg").string()}),
+            kExitBadDocument);
+  EXPECT_NE(out_.str().find("laid out diagram 1"), std::string::npos) << out_.str();
+  EXPECT_NE(err_.str().find("d.svg"), std::string::npos) << err_.str();
+  EXPECT_NO_THROW(host::LoadJsonDocument(output.string()));
+}
+
+}  // namespace
+}  // namespace kovdgm::cli
