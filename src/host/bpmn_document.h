@@ -25,7 +25,10 @@ struct BpmnModel;
 // of its own. Boundary events are not symbols: they follow their activity,
 // and a flow from one is given to the layout as a flow from the activity.
 // Undrawn elements get default sizes and a first position inside the band
-// of their lane.
+// of their lane. Lanes that no participant drawn in their diagram holds are
+// given a pool of the host's own (779, named after their process, else
+// "Lanes", enclosing them, numbered after every element): it has no element
+// in the file, and the writer writes nothing for it.
 class BpmnDocument {
  public:
   // Throws DocumentError (file, line, element, what is wrong) for a text
@@ -45,7 +48,8 @@ class BpmnDocument {
   // `laid_out` lacks a diagram or symbol of the document.
   std::string Write(const DiagramStore& laid_out) const;
 
-  // The text id of a store symbol, empty when no symbol has that id.
+  // The text id of a store symbol, empty when no element has that id (an
+  // own pool has none).
   std::string ElementId(int32_t symbol_id) const;
   // The store id of a text id, 0 when the element is not a symbol.
   int32_t SymbolId(const std::string& element_id) const;

@@ -47,6 +47,13 @@ const BpmnElement* BpmnModel::ElementByStoreId(int32_t id) const {
   return nullptr;
 }
 
+const OwnPool* BpmnModel::FindOwnPool(int32_t diagram, int container) const {
+  for (const OwnPool& pool : own_pools) {
+    if (pool.diagram == diagram && pool.container == container) return &pool;
+  }
+  return nullptr;
+}
+
 int BpmnModel::FindElement(const std::string& id) const {
   auto found = element_by_id.find(id);
   return found == element_by_id.end() ? -1 : found->second;

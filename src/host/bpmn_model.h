@@ -106,6 +106,17 @@ struct DiagramSource {
   int subprocess = -1;
 };
 
+// A pool the host gives the layout for lanes that no participant drawn in
+// their diagram holds, so that the layout lays them out as a pool's lanes.
+// The file has no element for it and the writer writes nothing for it.
+struct OwnPool {
+  int32_t diagram = 0;
+  int container = -1;      // the process (or sub-process) holding the lanes
+  int32_t store_id = 0;    // an id that no element has
+  std::string name;        // the container's name, else "Lanes"
+  Box box;                 // encloses its lanes, in whole units
+};
+
 struct BpmnModel {
   std::string source_name;
   std::string text;
@@ -119,12 +130,16 @@ struct BpmnModel {
   std::vector<DiagramSource> diagrams;
   std::map<std::pair<int, std::string>, int> shape_at;  // (plane, id) -> first DI item
   bool latin1 = false;  // names are ISO-8859-1 bytes, converted for the store
+  std::vector<OwnPool> own_pools;
   DiagramStore store;
   std::vector<std::string> warnings;
 
   int LineOf(const pugi::xml_node& node) const;
   size_t OffsetOf(const pugi::xml_node& node) const;  // the '<' of its tag
+  // nullptr for no element, an own pool among them.
   const BpmnElement* ElementByStoreId(int32_t id) const;
+  // The own pool of `container`'s lanes in `diagram`, nullptr for none.
+  const OwnPool* FindOwnPool(int32_t diagram, int container) const;
   // -1 when no element has the id.
   int FindElement(const std::string& id) const;
   // The first DI item of `plane` drawing element `id`, -1 for none.

@@ -5,6 +5,7 @@
 #include "host/bpmn_di_reader.h"
 #include "host/bpmn_diagrams.h"
 #include "host/bpmn_elements.h"
+#include "host/bpmn_own_pools.h"
 #include "host/bpmn_placement.h"
 #include "host/bpmn_references.h"
 #include "host/bpmn_symbols.h"
@@ -26,6 +27,7 @@ std::unique_ptr<BpmnModel> ReadBpmnModel(const std::string& text,
   MapSymbols(*model);
   ReadGeometry(*model);
   PlaceMissingShapes(*model);
+  AddOwnPools(*model);
   FindFramedSymbols(*model);
   WarnUnusedDi(*model);
   BuildStore(*model);

@@ -2,10 +2,12 @@
 // DI left unused, and the store itself.
 #include "host/bpmn_symbols.h"
 
+#include <set>
 #include <vector>
 
 #include "host/bpmn_xml_input.h"
 #include "kovdgm/errors.h"
+#include "kovdgm/host_model.h"
 #include "layout/numbers.h"
 
 namespace kovdgm::host {
@@ -99,14 +101,6 @@ void UseShape(BpmnModel& model, BpmnElement& element) {
   }
 }
 
-int32_t PoolOfLane(const BpmnModel& model, const BpmnElement& lane) {
-  if (lane.container < 0) return 0;
-  int participant = model.elements[static_cast<size_t>(lane.container)].participant;
-  if (participant < 0) return 0;
-  const BpmnElement& pool = model.elements[static_cast<size_t>(participant)];
-  return pool.diagram == lane.diagram ? pool.store_id : 0;
-}
-
 Symbol MakeSymbol(const BpmnModel& model, const BpmnElement& element) {
   Symbol symbol;
   symbol.id = element.store_id;
@@ -123,8 +117,23 @@ Symbol MakeSymbol(const BpmnModel& model, const BpmnElement& element) {
     symbol.position = {static_cast<int16_t>(box.right()), static_cast<int16_t>(box.bottom())};
     symbol.size = {static_cast<int16_t>(box.width), static_cast<int16_t>(box.height)};
   }
-  if (element.kind == BpmnKind::kLane) symbol.pool = PoolOfLane(model, element);
+  if (element.kind == BpmnKind::kLane) {
+    symbol.pool = DrawnPoolOfLane(model, element);
+    const OwnPool* own = model.FindOwnPool(element.diagram, element.container);
+    if (symbol.pool == 0 && own != nullptr) symbol.pool = own->store_id;
+  }
   for (int framed : element.framed) symbol.frames.push_back(store_id(framed));
+  return symbol;
+}
+
+Symbol MakeSymbol(const BpmnModel& model, const OwnPool& pool) {
+  Symbol symbol;
+  symbol.id = pool.store_id;
+  symbol.type = kTypePool;
+  symbol.name = NameForStore(model, pool.name);
+  symbol.position = {static_cast<int16_t>(pool.box.right()),
+                     static_cast<int16_t>(pool.box.bottom())};
+  symbol.size = {static_cast<int16_t>(pool.box.width), static_cast<int16_t>(pool.box.height)};
   return symbol;
 }
 
@@ -194,10 +203,26 @@ void BuildStore(BpmnModel& model) {
     diagram.name = NameForStore(model, DiagramName(model, source));
     model.store.diagrams().push_back(std::move(diagram));
   }
+  std::set<int32_t> pools_given;
   for (const BpmnElement& element : model.elements) {
     if (element.store_id == 0) continue;
-    model.store.FindDiagram(element.diagram)->symbols.push_back(MakeSymbol(model, element));
+    std::vector<Symbol>& symbols = model.store.FindDiagram(element.diagram)->symbols;
+    const OwnPool* own = element.kind == BpmnKind::kLane
+                             ? model.FindOwnPool(element.diagram, element.container)
+                             : nullptr;
+    if (own != nullptr && pools_given.insert(own->store_id).second) {
+      symbols.push_back(MakeSymbol(model, *own));
+    }
+    symbols.push_back(MakeSymbol(model, element));
   }
+}
+
+int32_t DrawnPoolOfLane(const BpmnModel& model, const BpmnElement& lane) {
+  if (lane.container < 0) return 0;
+  int participant = model.elements[static_cast<size_t>(lane.container)].participant;
+  if (participant < 0) return 0;
+  const BpmnElement& pool = model.elements[static_cast<size_t>(participant)];
+  return pool.diagram == lane.diagram ? pool.store_id : 0;
 }
 
 }  // namespace kovdgm::host

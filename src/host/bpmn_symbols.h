@@ -22,8 +22,13 @@ void ReadGeometry(BpmnModel& model);
 // Warns of every shape and edge that no laid-out element uses.
 void WarnUnusedDi(BpmnModel& model);
 
+// The store id of the participant, drawn in the lane's diagram, that holds
+// the lane's process; 0 when there is none.
+int32_t DrawnPoolOfLane(const BpmnModel& model, const BpmnElement& lane);
+
 // Fills `model.store`: its diagrams, named after their plane or element,
-// and their symbols in document order.
+// and their symbols in document order. An own pool goes just before its
+// first lane, and lanes without a drawn pool name their own pool.
 void BuildStore(BpmnModel& model);
 
 }  // namespace kovdgm::host
