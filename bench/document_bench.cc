@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bench_diagrams.h"
-#include "host/json_document.h"
-#include "host/svg_renderer.h"
+#include "json/json_document.h"
+#include "picture/svg_renderer.h"
 
 namespace kovdgm::bench {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench_diagrams.h"
-#include "host/memory_host.h"
+#include "store/memory_host.h"
 #include "kovdgm/application.h"
 
 namespace kovdgm::bench {

@@ -8,13 +8,13 @@
 #include <ostream>
 #include <system_error>
 
-#include "host/diagram_store.h"
-#include "host/document_error.h"
-#include "host/document_file.h"
-#include "host/memory_host.h"
-#include "host/svg_renderer.h"
+#include "store/diagram_store.h"
+#include "store/document_error.h"
+#include "api/document_file.h"
+#include "store/memory_host.h"
+#include "picture/svg_renderer.h"
 #include "kovdgm/application.h"
-#include "layout/numbers.h"
+#include "core/numbers.h"
 
 namespace kovdgm::cli {
 namespace {

@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "cli/jobs.h"
-#include "host/document_error.h"
+#include "store/document_error.h"
 
 namespace kovdgm::cli {
 namespace {

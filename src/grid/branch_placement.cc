@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-#include "layout/keyed_record.h"
-#include "layout/layout_error.h"
-#include "layout/numbers.h"
-#include "layout/record_keys.h"
+#include "core/keyed_record.h"
+#include "core/layout_error.h"
+#include "core/numbers.h"
+#include "core/record_keys.h"
 
 namespace kovdgm {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "layout/layout_error.h"
-#include "layout/record_keys.h"
+#include "core/layout_error.h"
+#include "core/record_keys.h"
 
 namespace kovdgm {
 namespace {

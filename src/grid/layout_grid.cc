@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "layout/layout_error.h"
+#include "core/layout_error.h"
 
 namespace kovdgm {
 

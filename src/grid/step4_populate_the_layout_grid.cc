@@ -5,9 +5,9 @@
 #include <unordered_set>
 
 #include "grid/branch_placement.h"
-#include "layout/keyed_record.h"
-#include "layout/layout_error.h"
-#include "layout/numbers.h"
+#include "core/keyed_record.h"
+#include "core/layout_error.h"
+#include "core/numbers.h"
 #include "threads/affiliated_record_index.h"
 #include "threads/thread_text.h"
 

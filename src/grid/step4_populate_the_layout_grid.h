@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "grid/layout_grid.h"
-#include "layout/affiliated_symbols.h"
-#include "layout/text_list.h"
+#include "core/affiliated_symbols.h"
+#include "core/text_list.h"
 
 namespace kovdgm {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "layout/keyed_record.h"
-#include "layout/numbers.h"
-#include "layout/record_keys.h"
+#include "core/keyed_record.h"
+#include "core/numbers.h"
+#include "core/record_keys.h"
 
 namespace kovdgm {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "grid/layout_grid.h"
-#include "layout/text_list.h"
+#include "core/text_list.h"
 
 namespace kovdgm {
 

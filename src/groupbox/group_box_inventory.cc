@@ -4,10 +4,10 @@
 #include <string>
 
 #include "inventory/symbol_enumeration.h"
-#include "layout/host_calls.h"
-#include "layout/keyed_record.h"
-#include "layout/numbers.h"
-#include "layout/record_keys.h"
+#include "core/host_calls.h"
+#include "core/keyed_record.h"
+#include "core/numbers.h"
+#include "core/record_keys.h"
 
 namespace kovdgm {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "kovdgm/host_model.h"
-#include "layout/text_list.h"
+#include "core/text_list.h"
 
 namespace kovdgm {
 

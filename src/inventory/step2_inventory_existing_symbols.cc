@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "inventory/symbol_enumeration.h"
-#include "layout/host_calls.h"
-#include "layout/keyed_record.h"
-#include "layout/numbers.h"
+#include "core/host_calls.h"
+#include "core/keyed_record.h"
+#include "core/numbers.h"
 
 namespace kovdgm {
 namespace {

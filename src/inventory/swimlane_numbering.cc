@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "layout/keyed_record.h"
-#include "layout/numbers.h"
-#include "layout/record_keys.h"
+#include "core/keyed_record.h"
+#include "core/numbers.h"
+#include "core/record_keys.h"
 
 namespace kovdgm {
 namespace {

@@ -2,8 +2,8 @@
 // position, and each filed symbol told the number of its lane.
 #pragma once
 
-#include "layout/affiliated_symbols.h"
-#include "layout/text_list.h"
+#include "core/affiliated_symbols.h"
+#include "core/text_list.h"
 
 namespace kovdgm {
 

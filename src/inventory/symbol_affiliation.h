@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "kovdgm/host_model.h"
-#include "layout/affiliated_symbols.h"
-#include "layout/text_list.h"
+#include "core/affiliated_symbols.h"
+#include "core/text_list.h"
 
 namespace kovdgm {
 

@@ -1,7 +1,7 @@
 // Host enumeration and read patterns shared by the inventories.
 #include "inventory/symbol_enumeration.h"
 
-#include "layout/host_calls.h"
+#include "core/host_calls.h"
 
 namespace kovdgm {
 

@@ -1,8 +1,8 @@
 // The first affiliated-symbol record of each id, across the three lists.
 #include "threads/affiliated_record_index.h"
 
-#include "layout/keyed_record.h"
-#include "layout/record_keys.h"
+#include "core/keyed_record.h"
+#include "core/record_keys.h"
 
 namespace kovdgm {
 

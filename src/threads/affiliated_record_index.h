@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "layout/affiliated_symbols.h"
+#include "core/affiliated_symbols.h"
 
 namespace kovdgm {
 

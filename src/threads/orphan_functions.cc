@@ -3,9 +3,9 @@
 
 #include <deque>
 
-#include "layout/keyed_record.h"
-#include "layout/layout_error.h"
-#include "layout/record_keys.h"
+#include "core/keyed_record.h"
+#include "core/layout_error.h"
+#include "core/record_keys.h"
 #include "threads/thread_text.h"
 
 namespace kovdgm {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "layout/affiliated_symbols.h"
-#include "layout/text_list.h"
+#include "core/affiliated_symbols.h"
+#include "core/text_list.h"
 
 namespace kovdgm {
 

@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "layout/keyed_record.h"
-#include "layout/layout_error.h"
-#include "layout/numbers.h"
-#include "layout/record_keys.h"
+#include "core/keyed_record.h"
+#include "core/layout_error.h"
+#include "core/numbers.h"
+#include "core/record_keys.h"
 #include "threads/affiliated_record_index.h"
 #include "threads/thread_text.h"
 

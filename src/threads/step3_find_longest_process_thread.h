@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kovdgm/host_model.h"
-#include "layout/affiliated_symbols.h"
-#include "layout/text_list.h"
+#include "core/affiliated_symbols.h"
+#include "core/text_list.h"
 
 namespace kovdgm {
 

@@ -1,7 +1,7 @@
 // Reading the entries of a thread text and appending to one.
 #include "threads/thread_text.h"
 
-#include "layout/layout_error.h"
+#include "core/layout_error.h"
 
 namespace kovdgm {
 

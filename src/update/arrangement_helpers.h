@@ -10,7 +10,7 @@
 
 #include "grid/layout_grid.h"
 #include "kovdgm/host_model.h"
-#include "layout/text_list.h"
+#include "core/text_list.h"
 
 namespace kovdgm {
 

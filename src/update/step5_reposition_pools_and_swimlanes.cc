@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "layout/host_calls.h"
-#include "layout/keyed_record.h"
-#include "layout/layout_error.h"
-#include "layout/numbers.h"
-#include "layout/record_keys.h"
+#include "core/host_calls.h"
+#include "core/keyed_record.h"
+#include "core/layout_error.h"
+#include "core/numbers.h"
+#include "core/record_keys.h"
 #include "update/symbol_writes.h"
 
 namespace kovdgm {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kovdgm/host_model.h"
-#include "layout/text_list.h"
+#include "core/text_list.h"
 
 namespace kovdgm {
 

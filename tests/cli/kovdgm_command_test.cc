@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/json_document.h"
+#include "json/json_document.h"
 
 namespace kovdgm::cli {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/kovdgm_command.h"
-#include "host/json_document.h"
+#include "json/json_document.h"
 #include "kovdgm/host_model.h"
 
 namespace kovdgm::cli {

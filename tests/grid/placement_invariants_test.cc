@@ -11,7 +11,7 @@
 #include "grid/grid_compaction.h"
 #include "grid/step4_populate_the_layout_grid.h"
 #include "kovdgm/host_model.h"
-#include "layout/run_loop_helpers.h"
+#include "run/run_loop_helpers.h"
 #include "threads/orphan_functions.h"
 #include "threads/step3_find_longest_process_thread.h"
 

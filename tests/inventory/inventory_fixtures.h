@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "faulty_host.h"
-#include "host/memory_host.h"
+#include "store/memory_host.h"
 #include "kovdgm/errors.h"
 #include "kovdgm/host_model.h"
 

@@ -10,8 +10,8 @@
 #include "faulty_host.h"
 #include "inventory_fixtures.h"
 #include "kovdgm/errors.h"
-#include "layout/keyed_record.h"
-#include "layout/record_keys.h"
+#include "core/keyed_record.h"
+#include "core/record_keys.h"
 #include "test_host.h"
 
 namespace kovdgm::testing {

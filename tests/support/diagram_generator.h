@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/diagram_store.h"
+#include "store/diagram_store.h"
 
 namespace kovdgm::testing {
 

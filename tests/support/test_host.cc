@@ -1,6 +1,6 @@
 #include "test_host.h"
 
-#include "host/json_document.h"
+#include "json/json_document.h"
 
 namespace kovdgm::testing {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/memory_host.h"
+#include "store/memory_host.h"
 
 namespace kovdgm::testing {
 

@@ -1,0 +1,93 @@
+// A document on disk in JSON or BPMN form: format choice, loading, and
+// writing the laid-out store back in the same format.
+#include "api/document_file.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "bpmn/bpmn_document.h"
+#include "store/document_error.h"
+#include "store/file_io.h"
+#include "json/json_document.h"
+
+namespace kovdgm::host {
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    return "";
+  }
+  std::string extension = path.substr(dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+std::optional<DocumentFormat> FormatNamed(const std::string& name) {
+  if (name == "json") return DocumentFormat::kJson;
+  if (name == "bpmn" || name == "xml") return DocumentFormat::kBpmn;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DocumentFormat> FormatOfName(const std::string& path) {
+  return FormatNamed(LowerExtension(path));
+}
+
+DocumentFormat ChooseFormat(const std::string& path,
+                            const std::optional<std::string>& format_option) {
+  std::optional<DocumentFormat> format =
+      FormatNamed(format_option.value_or(LowerExtension(path)));
+  if (format) return *format;
+  if (format_option) {
+    throw DocumentError(path, "", "unknown format \"" + *format_option +
+                                      "\" (use json or bpmn)");
+  }
+  if (path == "-") {
+    throw DocumentError("standard input", "",
+                        "give --format json or --format bpmn to say what it holds");
+  }
+  throw DocumentError(path, "",
+                      "cannot tell the format from the file name; name it "
+                      ".json, .bpmn or .xml, or give --format json|bpmn");
+}
+
+DocumentFile::DocumentFile(DocumentFormat format, DiagramStore store)
+    : format_(format), store_(std::move(store)) {}
+DocumentFile::DocumentFile(DocumentFile&&) noexcept = default;
+DocumentFile& DocumentFile::operator=(DocumentFile&&) noexcept = default;
+DocumentFile::~DocumentFile() = default;
+
+DocumentFile DocumentFile::Load(const std::string& path,
+                                DocumentFormat format) {
+  return Parse(ReadWholeFile(path), path == "-" ? "standard input" : path,
+               format);
+}
+
+DocumentFile DocumentFile::Parse(const std::string& text,
+                                 const std::string& name,
+                                 DocumentFormat format) {
+  if (format == DocumentFormat::kJson) {
+    return DocumentFile(format, ParseJsonDocument(text, name));
+  }
+  auto bpmn = std::make_unique<BpmnDocument>(BpmnDocument::Parse(text, name));
+  DocumentFile file(format, bpmn->store());
+  file.warnings_ = bpmn->warnings();
+  file.bpmn_ = std::move(bpmn);
+  return file;
+}
+
+std::string DocumentFile::Serialize(const DiagramStore& laid_out) const {
+  if (bpmn_) return bpmn_->Write(laid_out);
+  return WriteJsonDocument(laid_out);
+}
+
+void DocumentFile::Save(const DiagramStore& laid_out,
+                        const std::string& path) const {
+  WriteFileAtomically(path, Serialize(laid_out));
+}
+
+}  // namespace kovdgm::host

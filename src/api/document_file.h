@@ -1,0 +1,56 @@
+// A diagram document on disk in either format: loaded into a DiagramStore,
+// and written back from a (laid-out) store in the format it came in.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/diagram_store.h"
+
+namespace kovdgm::host {
+
+class BpmnDocument;
+
+enum class DocumentFormat { kJson, kBpmn };
+
+// The format a file name's extension names (.json; .bpmn or .xml), if any.
+std::optional<DocumentFormat> FormatOfName(const std::string& path);
+
+// The format named by `format_option` ("json" or "bpmn") or else by the
+// path's extension (.json; .bpmn or .xml). DocumentError when neither says.
+DocumentFormat ChooseFormat(const std::string& path,
+                            const std::optional<std::string>& format_option);
+
+class DocumentFile {
+ public:
+  // Reads `path` ("-" for standard input). Throws DocumentError.
+  static DocumentFile Load(const std::string& path, DocumentFormat format);
+  static DocumentFile Parse(const std::string& text, const std::string& name,
+                            DocumentFormat format);
+
+  DocumentFile(DocumentFile&&) noexcept;
+  DocumentFile& operator=(DocumentFile&&) noexcept;
+  ~DocumentFile();
+
+  DocumentFormat format() const { return format_; }
+  const DiagramStore& store() const { return store_; }
+  // What the reader ignored, one line each.
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+  // The document's text with the geometry of `laid_out`.
+  std::string Serialize(const DiagramStore& laid_out) const;
+  // Serialize, then replace `path` atomically ("-" writes standard output).
+  void Save(const DiagramStore& laid_out, const std::string& path) const;
+
+ private:
+  DocumentFile(DocumentFormat format, DiagramStore store);
+
+  DocumentFormat format_;
+  DiagramStore store_;
+  std::vector<std::string> warnings_;
+  std::unique_ptr<BpmnDocument> bpmn_;
+};
+
+}  // namespace kovdgm::host

@@ -1,0 +1,297 @@
+// DI text for the BPMN writer: bounds and waypoints written in place, new
+// shapes, edges and diagrams, with the namespace bindings they need.
+#include "bpmn/bpmn_di_edits.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "core/numbers.h"
+
+namespace kovdgm::host {
+namespace {
+
+std::string Number(double value) {
+  if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    return DecimalText(static_cast<int64_t>(value));
+  }
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  std::string text = buffer;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+// Qualified names for elements written in one scope, and the declarations
+// the outermost written element must carry for URIs not bound there.
+struct Names {
+  std::string bpmndi, dc, di, declarations;
+
+  explicit Names(const pugi::xml_node& scope) {
+    bpmndi = Bind(scope, kBpmnDiNamespace, "bpmndi");
+    dc = Bind(scope, kDcNamespace, "dc");
+    di = Bind(scope, kDiNamespace, "di");
+  }
+
+  std::string Bind(const pugi::xml_node& scope, const char* uri, const char* standard) {
+    std::optional<std::string> prefix = PrefixInScope(scope, uri);
+    if (!prefix) {
+      declarations += std::string(" xmlns:") + standard + "=\"" + uri + "\"";
+      return std::string(standard) + ":";
+    }
+    return prefix->empty() ? "" : *prefix + ":";
+  }
+};
+
+std::string BoundsText(const std::string& dc, const Box& box) {
+  return "<" + dc + "Bounds x=\"" + Number(box.x) + "\" y=\"" + Number(box.y) + "\" width=\"" +
+         Number(box.width) + "\" height=\"" + Number(box.height) + "\" />";
+}
+
+std::string LabelText(const Names& names, const Box& box) {
+  return "<" + names.bpmndi + "BPMNLabel>" + BoundsText(names.dc, box) + "</" + names.bpmndi +
+         "BPMNLabel>";
+}
+
+std::string WaypointsText(const std::string& di, const std::string& declarations,
+                          const std::vector<Point>& route, const std::string& separator) {
+  std::string text;
+  for (size_t i = 0; i < route.size(); ++i) {
+    if (i > 0) text += separator;
+    text += "<" + di + "waypoint" + declarations + " x=\"" + Number(route[i].x) + "\" y=\"" +
+            Number(route[i].y) + "\" />";
+  }
+  return text;
+}
+
+// `element` (one element's text) with `declarations` after its tag name.
+std::string Declare(std::string element, const std::string& declarations) {
+  element.insert(element.find_first_of(" >"), declarations);
+  return element;
+}
+
+class DiEditor {
+ public:
+  DiEditor(const BpmnModel& model, const WrittenGeometry& geometry)
+      : m_(model), g_(geometry), created_(model.planes.size()) {
+    for (const auto& [id, line] : m_.all_ids) taken_ids_.insert(id);
+  }
+
+  std::string Run() {
+    for (size_t i = 0; i < m_.elements.size(); ++i) EmitShape(i);
+    for (size_t i = 0; i < m_.elements.size(); ++i) EmitEdge(i);
+    EmitCreated();
+    return edits_.Apply(m_.text);
+  }
+
+ private:
+  const BpmnElement& El(size_t i) const { return m_.elements[i]; }
+  ElementSpan Span(const pugi::xml_node& node) const {
+    return ScanElement(m_.text, m_.OffsetOf(node));
+  }
+  int PlaneOf(const BpmnElement& element) const { return m_.PlaneOfDiagram(element.diagram); }
+
+  std::string NewId(const std::string& base) {
+    std::string id = base;
+    for (int k = 2; taken_ids_.count(id); ++k) id = base + "_" + std::to_string(k);
+    taken_ids_.insert(id);
+    return id;
+  }
+
+  // Names for new DI in `plane`; in a plane still to be made, the new
+  // BPMNDiagram carries the declarations.
+  Names NamesFor(int plane) const {
+    const BpmnPlane& entry = m_.planes[static_cast<size_t>(plane)];
+    Names names(entry.plane_node ? entry.plane_node : m_.xml.document_element());
+    if (!entry.plane_node) names.declarations.clear();
+    return names;
+  }
+
+  void ReplaceBounds(const pugi::xml_node& bounds, const Box& box) {
+    ElementSpan span = Span(bounds);
+    const std::pair<const char*, double> values[] = {
+        {"x", box.x}, {"y", box.y}, {"width", box.width}, {"height", box.height}};
+    for (const auto& [attribute, value] : values) {
+      std::optional<ValueSpan> found = FindAttributeValue(m_.text, span, attribute);
+      if (found) edits_.Replace(found->begin, found->end, Number(value));
+    }
+  }
+
+  // Inserts `content` as the last child of `node`, opening a self-closed tag.
+  void AppendChild(const pugi::xml_node& node, const std::string& content) {
+    ElementSpan span = Span(node);
+    std::string indent = IndentOfLine(m_.text, span.begin);
+    if (span.self_closing) {
+      size_t slash = span.start_tag_end - 2;
+      edits_.Replace(slash, span.start_tag_end, ">\n" + indent + "  " + content + "\n" + indent +
+                                                     "</" + node.name() + ">");
+      return;
+    }
+    edits_.Insert(span.end_tag_begin, "  " + content + "\n" + indent);
+  }
+
+  std::string NewShapeText(size_t i) {
+    const BpmnElement& element = El(i);
+    Names names = NamesFor(PlaneOf(element));
+    std::string text = "<" + names.bpmndi + "BPMNShape" + names.declarations + " id=\"" +
+                       EscapeXml(NewId(element.id + "_di")) + "\" bpmnElement=\"" +
+                       EscapeXml(element.id) + "\"";
+    if (element.kind == BpmnKind::kParticipant || element.kind == BpmnKind::kLane) {
+      text += " isHorizontal=\"true\"";
+    }
+    if (element.expanded) text += " isExpanded=\"true\"";
+    text += '>';
+    text += BoundsText(names.dc, *g_.final_box[i]);
+    if (g_.label[i]) text += LabelText(names, *g_.label[i]);
+    return text + "</" + names.bpmndi + "BPMNShape>";
+  }
+
+  // New children of a drawn shape go in with one edit, so a self-closed
+  // shape opens once; each carries the bindings its scope lacks.
+  void EditShape(size_t i, const pugi::xml_node& shape) {
+    Names names(shape);
+    std::string children;
+    if (g_.moved[i]) {
+      pugi::xml_node bounds = ChildElement(shape, "Bounds", kDcNamespace);
+      if (bounds) {
+        ReplaceBounds(bounds, *g_.final_box[i]);
+      } else {
+        children += Declare(BoundsText(names.dc, *g_.final_box[i]), names.declarations);
+      }
+    }
+    if (g_.label[i]) {
+      pugi::xml_node label = ChildElement(shape, "BPMNLabel", kBpmnDiNamespace);
+      pugi::xml_node label_bounds =
+          label ? ChildElement(label, "Bounds", kDcNamespace) : pugi::xml_node();
+      if (label_bounds) {
+        ReplaceBounds(label_bounds, *g_.label[i]);
+      } else if (!label) {
+        children += Declare(LabelText(names, *g_.label[i]), names.declarations);
+      }
+    }
+    if (!children.empty()) AppendChild(shape, children);
+  }
+
+  void EmitShape(size_t i) {
+    const BpmnElement& element = El(i);
+    if (!g_.final_box[i] || element.kind == BpmnKind::kConnection) return;
+    if (element.shape < 0) {
+      created_[static_cast<size_t>(PlaneOf(element))].push_back(NewShapeText(i));
+      return;
+    }
+    EditShape(i, m_.di[static_cast<size_t>(element.shape)].node);
+  }
+
+  void ReplaceWaypoints(const pugi::xml_node& edge, const std::vector<Point>& route) {
+    Names names(edge);
+    std::vector<pugi::xml_node> old;
+    for (pugi::xml_node child : edge.children()) {
+      if (LocalName(child.name()) == "waypoint" && NamespaceOf(child) == kDiNamespace) {
+        old.push_back(child);
+      }
+    }
+    if (old.empty()) {
+      AppendChild(edge, WaypointsText(names.di, names.declarations, route, ""));
+      return;
+    }
+    ElementSpan first = Span(old.front());
+    // One waypoint a line where the file has them so, else all in a row.
+    std::string indent = IndentOfLine(m_.text, first.begin);
+    bool starts_line = first.begin >= indent.size() &&
+                       (first.begin == indent.size() ||
+                        m_.text[first.begin - indent.size() - 1] == '\n');
+    std::string separator = starts_line ? "\n" + indent : "";
+    edits_.Replace(first.begin, first.end,
+                   WaypointsText(names.di, names.declarations, route, separator));
+    for (size_t k = 1; k < old.size(); ++k) {
+      ElementSpan span = Span(old[k]);
+      size_t begin = span.begin;
+      while (begin > first.end && std::isspace(static_cast<unsigned char>(m_.text[begin - 1]))) {
+        --begin;
+      }
+      edits_.Replace(begin, span.end, "");
+    }
+  }
+
+  void MoveEdgeLabel(const pugi::xml_node& edge, const std::vector<Point>& route) {
+    pugi::xml_node label = ChildElement(edge, "BPMNLabel", kBpmnDiNamespace);
+    pugi::xml_node bounds = label ? ChildElement(label, "Bounds", kDcNamespace) : pugi::xml_node();
+    if (!bounds) return;
+    double width = std::strtod(bounds.attribute("width").value(), nullptr);
+    double height = std::strtod(bounds.attribute("height").value(), nullptr);
+    Point middle = Midpoint(route);
+    ReplaceBounds(bounds, Box{std::round(middle.x - width / 2), std::round(middle.y - height - 4),
+                              width, height});
+  }
+
+  void EmitEdge(size_t i) {
+    if (!g_.rerouted[i]) return;
+    const BpmnElement& element = El(i);
+    if (element.shape >= 0) {
+      const pugi::xml_node& edge = m_.di[static_cast<size_t>(element.shape)].node;
+      ReplaceWaypoints(edge, g_.route[i]);
+      MoveEdgeLabel(edge, g_.route[i]);
+      return;
+    }
+    int plane = PlaneOf(element);
+    Names names = NamesFor(plane);
+    std::string text = "<" + names.bpmndi + "BPMNEdge" + names.declarations + " id=\"" +
+                       EscapeXml(NewId(element.id + "_di")) + "\" bpmnElement=\"" +
+                       EscapeXml(element.id) + "\">" +
+                       WaypointsText(names.di, "", g_.route[i], "") + "</" + names.bpmndi +
+                       "BPMNEdge>";
+    created_[static_cast<size_t>(plane)].push_back(text);
+  }
+
+  void AppendToPlane(size_t p) {
+    std::string indent = IndentOfLine(m_.text, m_.OffsetOf(m_.planes[p].plane_node)) + "  ";
+    std::string joined;
+    for (size_t k = 0; k < created_[p].size(); ++k) {
+      joined += (k == 0 ? "" : "\n" + indent) + created_[p][k];
+    }
+    AppendChild(m_.planes[p].plane_node, joined);
+  }
+
+  void EmitCreated() {
+    std::string new_diagrams;
+    for (size_t p = 0; p < m_.planes.size(); ++p) {
+      const BpmnPlane& plane = m_.planes[p];
+      if (plane.plane_node) {
+        if (!created_[p].empty()) AppendToPlane(p);
+      } else if (plane.root >= 0) {
+        new_diagrams += NewDiagramText(p);
+      }
+    }
+    if (new_diagrams.empty()) return;
+    ElementSpan root = Span(m_.xml.document_element());
+    bool at_line_start = root.end_tag_begin > 0 && m_.text[root.end_tag_begin - 1] == '\n';
+    edits_.Insert(root.end_tag_begin, (at_line_start ? "" : "\n") + new_diagrams);
+  }
+
+  std::string NewDiagramText(size_t p) {
+    Names names(m_.xml.document_element());
+    const BpmnElement& root = El(static_cast<size_t>(m_.planes[p].root));
+    std::string text = "  <" + names.bpmndi + "BPMNDiagram" + names.declarations + " id=\"" +
+                       EscapeXml(NewId("BPMNDiagram_" + root.id)) + "\">\n    <" + names.bpmndi +
+                       "BPMNPlane id=\"" + EscapeXml(NewId("BPMNPlane_" + root.id)) +
+                       "\" bpmnElement=\"" + EscapeXml(root.id) + "\">\n";
+    for (const std::string& item : created_[p]) text += "      " + item + "\n";
+    return text + "    </" + names.bpmndi + "BPMNPlane>\n  </" + names.bpmndi + "BPMNDiagram>\n";
+  }
+
+  const BpmnModel& m_;
+  const WrittenGeometry& g_;
+  std::vector<std::vector<std::string>> created_;  // new DI text per plane
+  std::set<std::string> taken_ids_;
+  TextEdits edits_;
+};
+
+}  // namespace
+
+std::string WriteDiEdits(const BpmnModel& model, const WrittenGeometry& geometry) {
+  return DiEditor(model, geometry).Run();
+}
+
+}  // namespace kovdgm::host

@@ -1,0 +1,159 @@
+// Assigning the elements of a read BPMN file to store diagrams by plane and
+// by expanded sub-process.
+#include "bpmn/bpmn_diagrams.h"
+
+#include <map>
+
+#include "bpmn/bpmn_elements.h"
+
+namespace kovdgm::host {
+namespace {
+
+class DiagramAssigner {
+ public:
+  explicit DiagramAssigner(BpmnModel& model) : m_(model) {}
+
+  void Run() {
+    ClaimPlanes();
+    for (size_t i = 0; i < m_.elements.size(); ++i) AssignElement(static_cast<int>(i));
+  }
+
+ private:
+  BpmnElement& At(int index) { return m_.elements[static_cast<size_t>(index)]; }
+
+  int32_t AddDiagram(int plane, int subprocess) {
+    int32_t number = static_cast<int32_t>(m_.diagrams.size()) + 1;
+    m_.diagrams.push_back(DiagramSource{number, plane, subprocess});
+    return number;
+  }
+
+  // A collaboration's diagram also draws the processes of its participants.
+  void Claim(int container, int32_t number) {
+    diagram_of_container_[container] = number;
+    if (At(container).kind != BpmnKind::kCollaboration) return;
+    for (const BpmnElement& element : m_.elements) {
+      if (element.kind != BpmnKind::kParticipant || element.container != container) continue;
+      int process = m_.FindElement(element.node.attribute("processRef").value());
+      if (process >= 0 && !diagram_of_container_.count(process)) {
+        diagram_of_container_[process] = number;
+      }
+    }
+  }
+
+  void ClaimPlanes() {
+    for (size_t p = 0; p < m_.planes.size(); ++p) {
+      int root = m_.planes[p].root;
+      if (root < 0) continue;
+      const BpmnElement& element = At(root);
+      if (!element.is_container) {
+        m_.Warn(m_.planes[p].plane_node, "draws " + element.tag + " \"" + element.id +
+                                             "\", which holds no diagram: ignored");
+      } else if (diagram_of_container_.count(root)) {
+        m_.Warn(m_.planes[p].plane_node, "draws \"" + element.id + "\" a second time: ignored");
+      } else {
+        Claim(root, AddDiagram(static_cast<int>(p), -1));
+      }
+    }
+    ClaimProcessesDrawnElsewhere();
+    if (m_.diagrams.empty()) ClaimMissingPlanes();
+  }
+
+  // No plane that draws anything: the file is read as one without DI, with
+  // a plane to be made for each collaboration and for each process that no
+  // participant draws.
+  void ClaimMissingPlanes() {
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      const BpmnElement& element = m_.elements[i];
+      bool root_process = element.kind == BpmnKind::kProcess && element.participant < 0;
+      if (element.kind != BpmnKind::kCollaboration && !root_process) continue;
+      BpmnPlane plane;
+      plane.root = static_cast<int>(i);
+      m_.planes.push_back(plane);
+      Claim(plane.root, AddDiagram(static_cast<int>(m_.planes.size()) - 1, -1));
+    }
+  }
+
+  // The diagram on whose plane some element of `process` is drawn, 0 for none.
+  int32_t DiagramDrawing(int process, const std::map<int, int32_t>& diagram_of_plane) const {
+    for (const BpmnElement& element : m_.elements) {
+      if (element.container != process) continue;
+      for (const auto& [plane, number] : diagram_of_plane) {
+        if (m_.ShapeIn(plane, element.id) >= 0) return number;
+      }
+    }
+    return 0;
+  }
+
+  // A process that no plane or participant names, but whose content is
+  // drawn on some plane, joins that plane's diagram (lanes drawn without a
+  // pool, for one).
+  void ClaimProcessesDrawnElsewhere() {
+    std::map<int, int32_t> diagram_of_plane;
+    for (const DiagramSource& diagram : m_.diagrams) {
+      diagram_of_plane.emplace(diagram.plane, diagram.number);
+    }
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      int process = static_cast<int>(i);
+      if (At(process).kind != BpmnKind::kProcess || diagram_of_container_.count(process)) continue;
+      int32_t found = DiagramDrawing(process, diagram_of_plane);
+      if (found != 0) Claim(process, found);
+    }
+  }
+
+  bool HasContent(int container) const {
+    for (const BpmnElement& element : m_.elements) {
+      if (element.container == container &&
+          (element.kind == BpmnKind::kFlowNode || element.kind == BpmnKind::kArtifact)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // An expanded sub-process is drawn open (isExpanded) or, without any
+  // shape, has content of its own; a collapsed one shows only its box.
+  void DecideSubProcess(int index) {
+    BpmnElement& sub = At(index);
+    int plane = m_.PlaneOfDiagram(sub.diagram);
+    int shape = m_.ShapeIn(plane, sub.id);
+    bool has_content = HasContent(index);
+    if (shape >= 0) {
+      sub.expanded = std::string(m_.di[static_cast<size_t>(shape)].node.attribute("isExpanded")
+                                     .value()) == "true";
+    } else {
+      sub.expanded = has_content;
+    }
+    if (sub.expanded) {
+      Claim(index, AddDiagram(plane, index));
+    } else if (has_content) {
+      m_.Warn(sub.node, "is collapsed and has no plane of its own: its content is not laid out");
+    }
+  }
+
+  // Document order puts a sub-process before its content, so its own
+  // diagram is known by the time the content is met.
+  void AssignElement(int index) {
+    BpmnElement& element = At(index);
+    if (element.kind == BpmnKind::kCollaboration || element.kind == BpmnKind::kProcess) {
+      if (!diagram_of_container_.count(index) && HasContent(index)) {
+        m_.Warn(element.node, "is drawn in no diagram: not laid out");
+      }
+      return;
+    }
+    auto found = diagram_of_container_.find(element.container);
+    if (found == diagram_of_container_.end()) return;
+    element.diagram = found->second;
+    if (IsSubProcessTag(element.tag) && !diagram_of_container_.count(index)) {
+      DecideSubProcess(index);
+    }
+  }
+
+  BpmnModel& m_;
+  std::map<int, int32_t> diagram_of_container_;
+};
+
+}  // namespace
+
+void AssignDiagrams(BpmnModel& model) { DiagramAssigner(model).Run(); }
+
+}  // namespace kovdgm::host

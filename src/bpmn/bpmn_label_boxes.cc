@@ -1,0 +1,80 @@
+// Label bounds of events and gateways for the BPMN writer.
+#include "bpmn/bpmn_label_boxes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "bpmn/bpmn_shape_boxes.h"
+#include "kovdgm/host_model.h"
+
+namespace kovdgm::host {
+namespace {
+
+constexpr double kLabelWidth = 90;
+constexpr double kLabelLineHeight = 14;
+constexpr double kLabelGap = 7;
+constexpr double kLabelCharactersPerLine = 15;
+
+bool HasExternalLabel(const BpmnElement& element) {
+  return element.type == kTypeStartSymbol || element.type == kTypeEvent ||
+         element.type == kTypeGateway || element.kind == BpmnKind::kBoundaryEvent;
+}
+
+Box DefaultLabelSize(const std::string& name) {
+  double lines = std::clamp(std::ceil(name.size() / kLabelCharactersPerLine), 1.0, 4.0);
+  return Box{0, 0, kLabelWidth, lines * kLabelLineHeight};
+}
+
+std::optional<Box> OldLabel(const BpmnModel& model, const BpmnElement& element) {
+  if (element.shape < 0) return std::nullopt;
+  pugi::xml_node label = ChildElement(model.di[static_cast<size_t>(element.shape)].node,
+                                      "BPMNLabel", kBpmnDiNamespace);
+  pugi::xml_node bounds = label ? ChildElement(label, "Bounds", kDcNamespace) : pugi::xml_node();
+  if (!bounds) return std::nullopt;
+  return Box{std::strtod(bounds.attribute("x").value(), nullptr),
+             std::strtod(bounds.attribute("y").value(), nullptr),
+             std::strtod(bounds.attribute("width").value(), nullptr),
+             std::strtod(bounds.attribute("height").value(), nullptr)};
+}
+
+// The box the old label's offset was taken from: the box read, else the
+// file's bounds; none for a shape drawn without bounds.
+std::optional<Box> LabelBase(const BpmnModel& model, const BpmnElement& element) {
+  if (element.read_box) return element.read_box;
+  if (element.shape < 0) return std::nullopt;
+  return model.di[static_cast<size_t>(element.shape)].bounds;
+}
+
+std::optional<Box> LabelBox(const BpmnModel& model, const DiagramStore& laid_out,
+                            const WrittenGeometry& geometry, size_t i) {
+  const BpmnElement& element = model.elements[i];
+  if (!HasExternalLabel(element)) return std::nullopt;
+  std::optional<Box> old_label = OldLabel(model, element);
+  Box size = old_label ? *old_label : DefaultLabelSize(element.name);
+  if (element.store_id != 0 && element.type == kTypeStartSymbol) {
+    const Symbol& symbol = LaidOutSymbol(model, laid_out, element);
+    if (symbol.label) {
+      return Box{static_cast<double>((*symbol.label)[0]) - size.width,
+                 static_cast<double>((*symbol.label)[1]) - size.height, size.width, size.height};
+    }
+  }
+  if (!geometry.moved[i]) return std::nullopt;
+  const Box& box = *geometry.whole[i];
+  std::optional<Box> base = LabelBase(model, element);
+  if (old_label && base) return Shifted(*old_label, box.x - base->x, box.y - base->y);
+  // A drawn shape without a label of its own is labelled by the viewer.
+  if (!old_label && (element.shape >= 0 || element.name.empty())) return std::nullopt;
+  return Box{box.center_x() - size.width / 2, box.bottom() + kLabelGap, size.width, size.height};
+}
+
+}  // namespace
+
+void PlaceLabels(const BpmnModel& model, const DiagramStore& laid_out, WrittenGeometry& geometry) {
+  for (size_t i = 0; i < model.elements.size(); ++i) {
+    if (!geometry.final_box[i] || model.elements[i].kind == BpmnKind::kConnection) continue;
+    geometry.label[i] = LabelBox(model, laid_out, geometry, i);
+  }
+}
+
+}  // namespace kovdgm::host

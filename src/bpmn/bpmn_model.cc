@@ -1,0 +1,140 @@
+// Lookups over a read BPMN model and namespace resolution on pugixml nodes,
+// which know prefixes only.
+#include "bpmn/bpmn_model.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "store/document_error.h"
+
+namespace kovdgm::host {
+namespace {
+
+std::string PrefixOf(const char* qualified_name) {
+  const char* colon = std::strchr(qualified_name, ':');
+  return colon == nullptr ? "" : std::string(qualified_name, colon);
+}
+
+}  // namespace
+
+Box Union(const Box& a, const Box& b) {
+  double x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+  return Box{x, y, std::max(a.right(), b.right()) - x, std::max(a.bottom(), b.bottom()) - y};
+}
+
+Box Shifted(const Box& box, double dx, double dy) {
+  return Box{box.x + dx, box.y + dy, box.width, box.height};
+}
+
+int BpmnModel::LineOf(const pugi::xml_node& node) const {
+  return lines.LineOf(OffsetOf(node));
+}
+
+size_t BpmnModel::OffsetOf(const pugi::xml_node& node) const {
+  ptrdiff_t offset = node.offset_debug();
+  if (offset <= 0) return 0;
+  size_t at = static_cast<size_t>(offset);
+  // pugixml names the element's name; the tag starts one byte before it.
+  if (at < text.size() && text[at] != '<' && at > 0 && text[at - 1] == '<') return at - 1;
+  return at;
+}
+
+const BpmnElement* BpmnModel::ElementByStoreId(int32_t id) const {
+  for (const BpmnElement& element : elements) {
+    if (element.store_id == id && id != 0) return &element;
+  }
+  return nullptr;
+}
+
+const OwnPool* BpmnModel::FindOwnPool(int32_t diagram, int container) const {
+  for (const OwnPool& pool : own_pools) {
+    if (pool.diagram == diagram && pool.container == container) return &pool;
+  }
+  return nullptr;
+}
+
+int BpmnModel::FindElement(const std::string& id) const {
+  auto found = element_by_id.find(id);
+  return found == element_by_id.end() ? -1 : found->second;
+}
+
+int BpmnModel::ShapeIn(int plane, const std::string& id) const {
+  auto found = shape_at.find(std::make_pair(plane, id));
+  return found == shape_at.end() ? -1 : found->second;
+}
+
+int BpmnModel::PlaneOfDiagram(int32_t number) const {
+  return diagrams[static_cast<size_t>(number - 1)].plane;
+}
+
+void BpmnModel::RecordId(const pugi::xml_node& node, bool is_di) {
+  std::string id = node.attribute("id").value();
+  if (id.empty()) return;
+  auto [it, inserted] = all_ids.emplace(id, LineOf(node));
+  if (inserted) return;
+  std::string what = "duplicate id \"" + id + "\" (first used on line " +
+                     std::to_string(it->second) + ")";
+  if (!is_di) Fail(node, what);
+  Warn(node, what + ": kept");
+}
+
+std::string BpmnModel::Where(const pugi::xml_node& node) const {
+  std::string where = "line " + std::to_string(LineOf(node)) + ", <" + std::string(node.name());
+  const char* id = node.attribute("id").value();
+  if (*id != '\0') where += " id=\"" + std::string(id) + "\"";
+  return where + ">";
+}
+
+void BpmnModel::Fail(const pugi::xml_node& node, const std::string& what) const {
+  throw DocumentError(source_name, Where(node), what);
+}
+
+void BpmnModel::Warn(const pugi::xml_node& node, const std::string& what) {
+  warnings.push_back(Where(node) + ": " + what);
+}
+
+std::string LocalName(const char* qualified_name) {
+  const char* colon = std::strchr(qualified_name, ':');
+  return colon == nullptr ? qualified_name : colon + 1;
+}
+
+std::string NamespaceOf(const pugi::xml_node& node) {
+  std::string prefix = PrefixOf(node.name());
+  std::string attribute = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
+  for (pugi::xml_node at = node; at; at = at.parent()) {
+    pugi::xml_attribute declaration = at.attribute(attribute.c_str());
+    if (declaration) return declaration.value();
+  }
+  return "";
+}
+
+pugi::xml_node ChildElement(const pugi::xml_node& node, const char* local, const char* uri) {
+  for (pugi::xml_node child : node.children()) {
+    if (LocalName(child.name()) == local && NamespaceOf(child) == uri) return child;
+  }
+  return {};
+}
+
+std::optional<std::string> PrefixInScope(const pugi::xml_node& node,
+                                         const std::string& uri) {
+  std::set<std::string> shadowed;
+  for (pugi::xml_node at = node; at; at = at.parent()) {
+    for (pugi::xml_attribute attribute : at.attributes()) {
+      std::string name = attribute.name();
+      std::string prefix;
+      if (name == "xmlns") {
+        prefix = "";
+      } else if (name.rfind("xmlns:", 0) == 0) {
+        prefix = name.substr(6);
+      } else {
+        continue;
+      }
+      if (!shadowed.insert(prefix).second) continue;
+      if (attribute.value() == uri) return prefix;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace kovdgm::host

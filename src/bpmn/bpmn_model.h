@@ -1,0 +1,175 @@
+// What the BPMN reader learns from a file, kept for the writer: the parsed
+// XML, every element that has an id, the diagram interchange (DI) shapes and
+// edges, the planes, and how each element maps into the diagram store.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "store/xml_text.h"
+#include "store/diagram_store.h"
+
+namespace kovdgm::host {
+
+inline constexpr char kBpmnModelNamespace[] =
+    "http://www.omg.org/spec/BPMN/20100524/MODEL";
+inline constexpr char kBpmnDiNamespace[] =
+    "http://www.omg.org/spec/BPMN/20100524/DI";
+inline constexpr char kDcNamespace[] = "http://www.omg.org/spec/DD/20100524/DC";
+inline constexpr char kDiNamespace[] = "http://www.omg.org/spec/DD/20100524/DI";
+
+// A rectangle in DI coordinates: left, top, width, height.
+struct Box {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+
+  double right() const { return x + width; }
+  double bottom() const { return y + height; }
+  double center_x() const { return x + width / 2; }
+  double center_y() const { return y + height / 2; }
+  bool operator==(const Box&) const = default;
+};
+
+// The smallest box holding both.
+Box Union(const Box& a, const Box& b);
+// `box` moved by (dx, dy).
+Box Shifted(const Box& box, double dx, double dy);
+
+enum class BpmnKind {
+  kOther,          // has an id, takes no part in the layout (message, dataInput ...)
+  kCollaboration,
+  kProcess,
+  kParticipant,
+  kLane,
+  kFlowNode,       // events, activities, gateways (sub-processes included)
+  kBoundaryEvent,
+  kArtifact,       // data object and store references, text annotations
+  kGroup,
+  kConnection,     // sequence and message flows, associations
+  kChoreography,
+};
+
+// One BPMNShape or BPMNEdge.
+struct DiItem {
+  pugi::xml_node node;
+  std::string element_id;
+  int plane = -1;
+  std::optional<Box> bounds;  // shapes only
+  bool used = false;
+};
+
+// One BPMNPlane, or one the writer must create (null nodes).
+struct BpmnPlane {
+  pugi::xml_node diagram_node;
+  pugi::xml_node plane_node;
+  int root = -1;          // element index of what the plane draws
+  std::string name;
+};
+
+struct BpmnElement {
+  pugi::xml_node node;
+  std::string id;
+  std::string tag;   // local name: "userTask", "sequenceFlow" ...
+  std::string name;
+  int line = 0;
+  BpmnKind kind = BpmnKind::kOther;
+  int32_t type = 0;  // store type code of the kind, 0 when none
+  int container = -1;      // collaboration, process or sub-process holding it
+  int owner = -1;          // the flow node a data association belongs to
+  int source = -1;         // connections: element indices of the ends
+  int target = -1;
+  int attached_to = -1;    // boundary events
+  int participant = -1;    // processes: the participant drawing them
+  int lane = -1;           // flow nodes: the innermost lane naming them
+  std::vector<int> child_lanes;  // lanes with a child lane set
+  std::vector<int> framed;       // groups: the flow nodes inside their shape
+  bool is_container = false;     // collaboration, process or sub-process
+  bool expanded = false;         // sub-processes drawn open in their parent
+  int shape = -1;                // DiItem index, -1 when not drawn
+  int32_t diagram = 0;           // store diagram it belongs to, 0 for none
+  int32_t store_id = 0;          // store symbol id, 0 when not a symbol
+  std::optional<Box> read_box;   // geometry given to the store (whole units)
+};
+
+// A store diagram: the plane it is drawn on and, for an expanded
+// sub-process, the sub-process element.
+struct DiagramSource {
+  int32_t number = 0;
+  int plane = -1;
+  int subprocess = -1;
+};
+
+// A pool the host gives the layout for lanes that no participant drawn in
+// their diagram holds, so that the layout lays them out as a pool's lanes.
+// The file has no element for it and the writer writes nothing for it.
+struct OwnPool {
+  int32_t diagram = 0;
+  int container = -1;      // the process (or sub-process) holding the lanes
+  int32_t store_id = 0;    // an id that no element has
+  std::string name;        // the container's name, else "Lanes"
+  Box box;                 // encloses its lanes, in whole units
+};
+
+struct BpmnModel {
+  std::string source_name;
+  std::string text;
+  LineIndex lines{""};
+  pugi::xml_document xml;
+  std::vector<BpmnElement> elements;
+  std::map<std::string, int> element_by_id;
+  std::map<std::string, int> all_ids;  // every id in the file: id -> line
+  std::vector<DiItem> di;
+  std::vector<BpmnPlane> planes;
+  std::vector<DiagramSource> diagrams;
+  std::map<std::pair<int, std::string>, int> shape_at;  // (plane, id) -> first DI item
+  bool latin1 = false;  // names are ISO-8859-1 bytes, converted for the store
+  std::vector<OwnPool> own_pools;
+  DiagramStore store;
+  std::vector<std::string> warnings;
+
+  int LineOf(const pugi::xml_node& node) const;
+  size_t OffsetOf(const pugi::xml_node& node) const;  // the '<' of its tag
+  // nullptr for no element, an own pool among them.
+  const BpmnElement* ElementByStoreId(int32_t id) const;
+  // The own pool of `container`'s lanes in `diagram`, nullptr for none.
+  const OwnPool* FindOwnPool(int32_t diagram, int container) const;
+  // -1 when no element has the id.
+  int FindElement(const std::string& id) const;
+  // The first DI item of `plane` drawing element `id`, -1 for none.
+  int ShapeIn(int plane, const std::string& id) const;
+  // The plane diagram `number` is drawn on.
+  int PlaneOfDiagram(int32_t number) const;
+
+  // Notes the id of `node` in `all_ids`. A duplicate id of the process
+  // model is refused (it makes references ambiguous); a duplicate DI id
+  // (`is_di`) only names a shape twice and is a warning.
+  void RecordId(const pugi::xml_node& node, bool is_di);
+
+  // "line 12, <bpmn:task id="T">": where `node` stands, for messages.
+  std::string Where(const pugi::xml_node& node) const;
+  // Throws DocumentError naming the file and `node`.
+  [[noreturn]] void Fail(const pugi::xml_node& node, const std::string& what) const;
+  // Adds a warning that names `node`.
+  void Warn(const pugi::xml_node& node, const std::string& what);
+};
+
+// Local name (after any prefix) of an element or attribute name.
+std::string LocalName(const char* qualified_name);
+// Namespace URI of the node's own prefix, found in the node's scope.
+std::string NamespaceOf(const pugi::xml_node& node);
+// The first child element of `node` named `local` in namespace `uri`, a
+// null node when there is none.
+pugi::xml_node ChildElement(const pugi::xml_node& node, const char* local, const char* uri);
+// Prefix bound to `uri` in the scope of `node` ("" for a default namespace);
+// nullopt when no binding is in scope.
+std::optional<std::string> PrefixInScope(const pugi::xml_node& node,
+                                         const std::string& uri);
+
+}  // namespace kovdgm::host

@@ -1,0 +1,37 @@
+// The BPMN reader: the steps from a file's text to the model and store,
+// each in a module of its own.
+#include "bpmn/bpmn_reader.h"
+
+#include "bpmn/bpmn_di_reader.h"
+#include "bpmn/bpmn_diagrams.h"
+#include "bpmn/bpmn_elements.h"
+#include "bpmn/bpmn_own_pools.h"
+#include "bpmn/bpmn_placement.h"
+#include "bpmn/bpmn_references.h"
+#include "bpmn/bpmn_symbols.h"
+#include "bpmn/bpmn_xml_input.h"
+
+namespace kovdgm::host {
+
+std::unique_ptr<BpmnModel> ReadBpmnModel(const std::string& text,
+                                         const std::string& source_name) {
+  auto model = std::make_unique<BpmnModel>();
+  model->source_name = source_name;
+  model->text = text;
+  model->lines = LineIndex(model->text);
+  pugi::xml_node root = ParseBpmnXml(*model);
+  ReadElements(*model, root);
+  ReadDiagramInterchange(*model, root);
+  ResolveReferences(*model);
+  AssignDiagrams(*model);
+  MapSymbols(*model);
+  ReadGeometry(*model);
+  PlaceMissingShapes(*model);
+  AddOwnPools(*model);
+  FindFramedSymbols(*model);
+  WarnUnusedDi(*model);
+  BuildStore(*model);
+  return model;
+}
+
+}  // namespace kovdgm::host

@@ -1,0 +1,184 @@
+// Final bounds of the drawn elements of a laid-out BPMN file: symbols,
+// sub-process content, parent lanes and boundary events.
+#include "bpmn/bpmn_shape_boxes.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "store/document_error.h"
+
+namespace kovdgm::host {
+namespace {
+
+constexpr double kNewLaneHeader = 30;
+constexpr double kBoundarySize = 36;
+constexpr double kBoundaryInset = 15;  // first undrawn boundary event from the left corner
+constexpr double kBoundaryGap = 10;
+
+Box BoxOf(const Symbol& symbol) {
+  return Box{static_cast<double>(symbol.position[0] - symbol.size[0]),
+             static_cast<double>(symbol.position[1] - symbol.size[1]),
+             static_cast<double>(symbol.size[0]), static_cast<double>(symbol.size[1])};
+}
+
+class ShapePlacer {
+ public:
+  ShapePlacer(const BpmnModel& model, const DiagramStore& laid_out)
+      : m_(model), laid_out_(laid_out), g_(model.elements.size()) {}
+
+  WrittenGeometry Run() {
+    for (const DiagramSource& diagram : m_.diagrams) PlaceDiagram(diagram);
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      if (Is(i, BpmnKind::kLane) && !El(i).child_lanes.empty()) ParentLane(i);
+    }
+    std::map<int, int> boundary_count;
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      if (Is(i, BpmnKind::kBoundaryEvent)) BoundaryEvent(i, boundary_count);
+    }
+    return std::move(g_);
+  }
+
+ private:
+  const BpmnElement& El(size_t i) const { return m_.elements[i]; }
+  bool Is(size_t i, BpmnKind kind) const { return El(i).kind == kind && El(i).diagram != 0; }
+
+  std::optional<Box> OriginalBox(size_t i) const {
+    if (El(i).shape < 0) return std::nullopt;
+    return m_.di[static_cast<size_t>(El(i).shape)].bounds;
+  }
+
+  void SetFinal(size_t i, const Box& whole) {
+    const BpmnElement& element = El(i);
+    bool unchanged = element.read_box && OriginalBox(i) && whole == *element.read_box;
+    g_.whole[i] = whole;
+    g_.final_box[i] = unchanged ? *OriginalBox(i) : whole;
+    g_.moved[i] = !unchanged;
+  }
+
+  std::vector<size_t> Members(int32_t diagram) const {
+    std::vector<size_t> members;
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      const BpmnElement& element = El(i);
+      if (element.diagram == diagram && element.store_id != 0 &&
+          element.kind != BpmnKind::kConnection) {
+        members.push_back(i);
+      }
+    }
+    return members;
+  }
+
+  // Content of an expanded sub-process keeps its offset from the
+  // sub-process's corner; when the layout made the content larger, the
+  // sub-process grows by as much.
+  std::pair<double, double> ContentShift(const DiagramSource& diagram,
+                                         const std::vector<size_t>& members) {
+    size_t sub = static_cast<size_t>(diagram.subprocess);
+    if (!g_.whole[sub] || !El(sub).read_box || members.empty()) return {0, 0};
+    std::optional<Box> before, after;
+    for (size_t i : members) {
+      Box now = BoxOf(LaidOutSymbol(m_, laid_out_, El(i)));
+      before = before ? Union(*before, *El(i).read_box) : *El(i).read_box;
+      after = after ? Union(*after, now) : now;
+    }
+    const Box& sub_before = *El(sub).read_box;
+    Box sub_after = *g_.whole[sub];
+    double dx = sub_after.x + (before->x - sub_before.x) - after->x;
+    double dy = sub_after.y + (before->y - sub_before.y) - after->y;
+    double grow_x = std::max(0.0, after->width - before->width);
+    double grow_y = std::max(0.0, after->height - before->height);
+    if (grow_x > 0 || grow_y > 0) {
+      sub_after.width += grow_x;
+      sub_after.height += grow_y;
+      g_.whole[sub] = g_.final_box[sub] = sub_after;
+      g_.moved[sub] = true;
+    }
+    return {dx, dy};
+  }
+
+  // Diagrams come in number order, so a sub-process has its box before
+  // its own diagram's content is placed.
+  void PlaceDiagram(const DiagramSource& diagram) {
+    std::vector<size_t> members = Members(diagram.number);
+    auto [dx, dy] = diagram.subprocess >= 0 ? ContentShift(diagram, members)
+                                            : std::pair<double, double>{0, 0};
+    for (size_t i : members) {
+      SetFinal(i, Shifted(BoxOf(LaidOutSymbol(m_, laid_out_, El(i))), dx, dy));
+    }
+  }
+
+  // A lane holding lanes spans them, with the margins it had around them.
+  void ParentLane(size_t i) {
+    if (g_.whole[i]) return;
+    std::optional<Box> before, after;
+    bool moved = false;
+    for (int child : El(i).child_lanes) {
+      size_t c = static_cast<size_t>(child);
+      if (!El(c).child_lanes.empty()) ParentLane(c);
+      if (!g_.whole[c]) continue;
+      Box old_box = El(c).read_box ? *El(c).read_box : OriginalBox(c).value_or(*g_.whole[c]);
+      before = before ? Union(*before, old_box) : old_box;
+      after = after ? Union(*after, *g_.whole[c]) : *g_.whole[c];
+      moved = moved || g_.moved[c];
+    }
+    if (!after) return;
+    std::optional<Box> original = OriginalBox(i);
+    if (original && !moved) {
+      g_.whole[i] = g_.final_box[i] = *original;
+      return;
+    }
+    Box outer = original ? *original
+                         : Box{before->x - kNewLaneHeader, before->y,
+                               before->width + kNewLaneHeader, before->height};
+    double left = before->x - outer.x, top = before->y - outer.y;
+    double right = outer.right() - before->right(), bottom = outer.bottom() - before->bottom();
+    g_.whole[i] = g_.final_box[i] = Box{after->x - left, after->y - top,
+                                        after->width + left + right, after->height + top + bottom};
+    g_.moved[i] = true;
+  }
+
+  void BoundaryEvent(size_t i, std::map<int, int>& count) {
+    int host = El(i).attached_to;
+    if (host < 0) return;
+    size_t activity = static_cast<size_t>(host);
+    if (!g_.whole[activity] || !El(activity).read_box) return;
+    const Box& host_after = *g_.whole[activity];
+    const Box& host_before = *El(activity).read_box;
+    if (std::optional<Box> original = OriginalBox(i)) {
+      double dx = host_after.x - host_before.x, dy = host_after.y - host_before.y;
+      g_.whole[i] = g_.final_box[i] = Shifted(*original, dx, dy);
+      g_.moved[i] = dx != 0 || dy != 0;
+      return;
+    }
+    int k = count[host]++;
+    g_.whole[i] = g_.final_box[i] =
+        Box{host_after.x + kBoundaryInset + k * (kBoundarySize + kBoundaryGap),
+            host_after.bottom() - kBoundarySize / 2, kBoundarySize, kBoundarySize};
+    g_.moved[i] = true;
+  }
+
+  const BpmnModel& m_;
+  const DiagramStore& laid_out_;
+  WrittenGeometry g_;
+};
+
+}  // namespace
+
+const Symbol& LaidOutSymbol(const BpmnModel& model, const DiagramStore& laid_out,
+                            const BpmnElement& element) {
+  const Diagram* diagram = laid_out.FindDiagram(element.diagram);
+  const Symbol* symbol = diagram ? diagram->FindSymbol(element.store_id) : nullptr;
+  if (symbol == nullptr) {
+    throw DocumentError(model.source_name, "",
+                        "the laid-out diagrams do not match the document: symbol " +
+                            std::to_string(element.store_id) + " of diagram " +
+                            std::to_string(element.diagram) + " is missing");
+  }
+  return *symbol;
+}
+
+WrittenGeometry PlaceShapes(const BpmnModel& model, const DiagramStore& laid_out) {
+  return ShapePlacer(model, laid_out).Run();
+}
+
+}  // namespace kovdgm::host

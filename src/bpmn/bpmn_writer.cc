@@ -1,0 +1,19 @@
+// The BPMN writer: the steps from a laid-out store to the file's new text,
+// each in a module of its own.
+#include "bpmn/bpmn_writer.h"
+
+#include "bpmn/bpmn_di_edits.h"
+#include "bpmn/bpmn_edge_routes.h"
+#include "bpmn/bpmn_label_boxes.h"
+#include "bpmn/bpmn_shape_boxes.h"
+
+namespace kovdgm::host {
+
+std::string WriteBpmnText(const BpmnModel& model, const DiagramStore& laid_out) {
+  WrittenGeometry geometry = PlaceShapes(model, laid_out);
+  PlaceLabels(model, laid_out, geometry);
+  RouteChangedEdges(model, geometry);
+  return WriteDiEdits(model, geometry);
+}
+
+}  // namespace kovdgm::host

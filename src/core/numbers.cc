@@ -1,0 +1,114 @@
+// Numeric reading of texts, half-to-even rounding and checked 16-bit
+// arithmetic.
+#include "core/numbers.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/layout_error.h"
+
+namespace kovdgm {
+namespace {
+
+bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+double RoundHalfToEven(double value) { return std::nearbyint(value); }
+
+[[noreturn]] void OutOfRange(std::string_view what, double value, int bits) {
+  ThrowOverflow(std::string(what) + " " + std::to_string(value) +
+                " is outside the " + std::to_string(bits) + "-bit range");
+}
+
+}  // namespace
+
+double NumericValue(std::string_view text) {
+  // Copy the characters that take part, skipping blanks wherever they stand.
+  std::string number;
+  size_t i = 0;
+  auto next = [&]() -> int {
+    while (i < text.size() && IsSkipped(text[i])) ++i;
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
+  };
+  int c = next();
+  if (c == '+' || c == '-') {
+    number.push_back(static_cast<char>(c));
+    ++i;
+    c = next();
+  }
+  bool digits = false;
+  while (c >= 0 && IsDigit(static_cast<char>(c))) {
+    number.push_back(static_cast<char>(c));
+    digits = true;
+    ++i;
+    c = next();
+  }
+  if (c == '.') {
+    number.push_back('.');
+    ++i;
+    c = next();
+    while (c >= 0 && IsDigit(static_cast<char>(c))) {
+      number.push_back(static_cast<char>(c));
+      digits = true;
+      ++i;
+      c = next();
+    }
+  }
+  if (!digits) return 0.0;
+  return std::strtod(number.c_str(), nullptr);
+}
+
+int16_t RoundTo16(double value, std::string_view what) {
+  double rounded = RoundHalfToEven(value);
+  if (!(rounded >= std::numeric_limits<int16_t>::min() &&
+        rounded <= std::numeric_limits<int16_t>::max())) {
+    OutOfRange(what, value, 16);
+  }
+  return static_cast<int16_t>(rounded);
+}
+
+int32_t RoundTo32(double value, std::string_view what) {
+  double rounded = RoundHalfToEven(value);
+  if (!(rounded >= std::numeric_limits<int32_t>::min() &&
+        rounded <= std::numeric_limits<int32_t>::max())) {
+    OutOfRange(what, value, 32);
+  }
+  return static_cast<int32_t>(rounded);
+}
+
+int16_t TextTo16(std::string_view text, std::string_view what) {
+  return RoundTo16(NumericValue(text), what);
+}
+
+int32_t TextTo32(std::string_view text, std::string_view what) {
+  return RoundTo32(NumericValue(text), what);
+}
+
+int16_t Checked16(int64_t value, std::string_view what) {
+  if (value < std::numeric_limits<int16_t>::min() ||
+      value > std::numeric_limits<int16_t>::max()) {
+    ThrowOverflow(std::string(what) + " " + std::to_string(value) +
+                  " is outside the 16-bit range");
+  }
+  return static_cast<int16_t>(value);
+}
+
+int16_t Add16(int32_t a, int32_t b, std::string_view what) {
+  return Checked16(int64_t{a} + b, what);
+}
+
+int16_t Sub16(int32_t a, int32_t b, std::string_view what) {
+  return Checked16(int64_t{a} - b, what);
+}
+
+int16_t Mul16(int32_t a, int32_t b, std::string_view what) {
+  return Checked16(int64_t{a} * b, what);
+}
+
+std::string DecimalText(int64_t value) { return std::to_string(value); }
+
+std::string PairText(int64_t first, int64_t second) {
+  return DecimalText(first) + " " + DecimalText(second);
+}
+
+}  // namespace kovdgm

@@ -1,0 +1,427 @@
+// Draws a diagram as SVG: frames for pools and lanes, one shape per symbol
+// kind, orthogonal connection routes and names, in layers from back to front.
+#include "picture/svg_renderer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "store/xml_text.h"
+#include "routes/connection_routes.h"
+#include "store/file_io.h"
+#include "picture/svg_text.h"
+#include "kovdgm/host_model.h"
+
+namespace kovdgm::host {
+namespace {
+
+constexpr double kMargin = 20;
+constexpr double kBandWidth = 30;  // name band at the left of pools and lanes
+constexpr double kCharWidth = 7;   // a generous average for 12px sans-serif
+constexpr double kLineHeight = 14;
+constexpr double kBaseline = 11;  // from the top of a text line to its baseline
+constexpr double kTextPadding = 4;
+constexpr double kOutsideNameWidth = 120;  // wrap width of names under shapes
+constexpr double kNarrowestText = 42;      // six characters
+
+// Coordinates with at most one decimal, locale-independent, never "-0".
+std::string Number(double value) {
+  double rounded = std::round(value * 10) / 10;
+  if (rounded == 0) rounded = 0;
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded,
+                              std::chars_format::fixed, 1);
+  std::string text(buffer, result.ptr);
+  if (text.ends_with(".0")) text.resize(text.size() - 2);
+  return text;
+}
+
+// The lines of a name in `width` units, at the estimated character width;
+// never narrower than a few characters, so that a tiny shape still shows
+// its name in words.
+std::vector<std::string> WrapName(std::string_view name, double width) {
+  const double characters =
+      std::floor(std::max(width, kNarrowestText) / kCharWidth);
+  return WrapText(CleanText(name), static_cast<size_t>(characters));
+}
+
+void DropLastCharacter(std::string& text) {
+  while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) {
+    text.pop_back();
+  }
+  if (!text.empty()) text.pop_back();
+}
+
+// A pool's or lane's name along its band: wrapped to the frame's `length`,
+// and after as many lines as the band holds cut with an ellipsis, so that a
+// long name never runs past its frame into the next one.
+std::vector<std::string> FrameNameLines(std::string_view name, double length,
+                                        double band) {
+  std::string flat = CleanText(name);
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  std::vector<std::string> lines = WrapName(flat, length);
+  const size_t most = std::max<size_t>(
+      1, static_cast<size_t>(std::floor(band / kLineHeight)));
+  if (lines.size() <= most) return lines;
+  lines.resize(most);
+  const size_t characters = static_cast<size_t>(
+      std::floor(std::max(length, kNarrowestText) / kCharWidth));
+  std::string& last = lines.back();
+  while (!last.empty() && CharacterCount(last) + 1 > characters) {
+    DropLastCharacter(last);
+  }
+  last += "\xE2\x80\xA6";  // an ellipsis
+  return lines;
+}
+
+double TextWidth(const std::vector<std::string>& lines) {
+  size_t widest = 0;
+  for (const std::string& line : lines) {
+    widest = std::max(widest, CharacterCount(line));
+  }
+  return static_cast<double>(widest) * kCharWidth;
+}
+
+bool HasOutsideName(int32_t type) {
+  return type == kTypeStartSymbol || type == kTypeEvent ||
+         type == kTypeGateway || type == kTypeArtifact || type == kTypeGroupBox;
+}
+
+bool IsFrameType(int32_t type) {
+  return type == kTypePool || type == kTypeSwimlane;
+}
+
+// Symbols drawn with a shape of their own, which routes keep clear of.
+bool IsFlowSymbol(int32_t type) {
+  return !IsFrameType(type) && type != kTypeGroupBox && !IsConnectionType(type);
+}
+
+// Collects the SVG elements of the picture and the extent they cover.
+class Picture {
+ public:
+  explicit Picture(const Diagram& diagram);
+
+  void DrawFrame(const Symbol& symbol);
+  void DrawGroupBox(const Symbol& symbol);
+  void DrawConnection(const Symbol& connection, const Diagram& diagram);
+  void DrawFlowSymbol(const Symbol& symbol);
+  void DrawOutsideName(const Symbol& symbol);
+  std::string Finish(std::string_view title) const;
+
+ private:
+  void Cover(double x, double y);
+  void Cover(const SymbolBox& box) {
+    Cover(box.x0, box.y0);
+    Cover(box.x1, box.y1);
+  }
+  void Rectangle(const SymbolBox& box, double radius, std::string_view style);
+  void Polygon(const std::vector<RoutePoint>& points, std::string_view element,
+               std::string_view style);
+  void Circle(const SymbolBox& box, std::string_view style);
+  void Page(const SymbolBox& box);
+  void TextLines(const std::vector<std::string>& lines, double center_x,
+                 double top);
+  void NameInside(const Symbol& symbol, const SymbolBox& box);
+  void NameConnection(const Symbol& connection,
+                      const std::vector<RoutePoint>& route);
+  void NameAt(const std::vector<std::string>& lines, const Symbol& symbol,
+              double center_x, double top);
+
+  std::vector<SymbolBox> obstacles_;  // the flow symbols' boxes
+  std::string body_;
+  bool covered_ = false;
+  SymbolBox extent_{0, 0, 0, 0};
+};
+
+Picture::Picture(const Diagram& diagram) {
+  for (const Symbol& symbol : diagram.symbols) {
+    if (IsFlowSymbol(symbol.type)) {
+      obstacles_.push_back(BoxOf(symbol.position, symbol.size));
+    }
+  }
+}
+
+void Picture::Cover(double x, double y) {
+  if (!covered_) {
+    extent_ = {x, y, x, y};
+    covered_ = true;
+    return;
+  }
+  extent_ = {std::min(extent_.x0, x), std::min(extent_.y0, y),
+             std::max(extent_.x1, x), std::max(extent_.y1, y)};
+}
+
+void Picture::Rectangle(const SymbolBox& box, double radius,
+                        std::string_view style) {
+  body_ += "<rect x=\"" + Number(box.x0) + "\" y=\"" + Number(box.y0) +
+           "\" width=\"" + Number(box.Width()) + "\" height=\"" +
+           Number(box.Height()) + "\"";
+  if (radius > 0) body_ += " rx=\"" + Number(radius) + "\"";
+  body_ += ' ';
+  body_.append(style).append("/>\n");
+  Cover(box);
+}
+
+void Picture::Polygon(const std::vector<RoutePoint>& points,
+                      std::string_view element, std::string_view style) {
+  body_.append("<").append(element).append(" points=\"");
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (i > 0) body_ += ' ';
+    body_ += Number(points[i].x) + "," + Number(points[i].y);
+    Cover(points[i].x, points[i].y);
+  }
+  body_.append("\" ").append(style).append("/>\n");
+}
+
+// Centred lines from `top` down; the extent grows by their estimated size.
+void Picture::TextLines(const std::vector<std::string>& lines, double center_x,
+                        double top) {
+  if (lines.empty()) return;
+  body_ += "<text text-anchor=\"middle\">";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const double baseline =
+        top + static_cast<double>(i) * kLineHeight + kBaseline;
+    body_ += "<tspan x=\"" + Number(center_x) + "\" y=\"" + Number(baseline) +
+             "\">" + EscapeXml(lines[i]) + "</tspan>";
+  }
+  body_ += "</text>\n";
+  const double half = TextWidth(lines) / 2;
+  Cover(center_x - half, top);
+  Cover(center_x + half, top + static_cast<double>(lines.size()) * kLineHeight);
+}
+
+// A vertical band at the frame's left holding the name, read bottom to top.
+void Picture::DrawFrame(const Symbol& symbol) {
+  const SymbolBox box = BoxOf(symbol.position, symbol.size);
+  const bool pool = symbol.type == kTypePool;
+  Rectangle(box, 0,
+            pool ? R"(fill="none" stroke="#333333" stroke-width="1.5")"
+                 : R"(fill="none" stroke="#8a8a8a" stroke-width="1")");
+  const double band = std::min(kBandWidth, box.Width() / 2);
+  Rectangle({box.x0, box.y0, box.x0 + band, box.y1}, 0,
+            pool ? R"(fill="#e8e8e8" stroke="#333333" stroke-width="1.5")"
+                 : R"(fill="#f4f4f4" stroke="#8a8a8a" stroke-width="1")");
+  const std::vector<std::string> lines =
+      FrameNameLines(symbol.name, box.Height() - 2 * kTextPadding, band);
+  if (lines.empty()) return;
+  body_ += "<text transform=\"translate(" + Number(box.x0 + band / 2) + " " +
+           Number(box.CenterY()) + ") rotate(-90)\" text-anchor=\"middle\">";
+  // Across the band the lines are centred: the first baseline sits half the
+  // extra lines' height before the middle.
+  const double first = 4 - static_cast<double>(lines.size() - 1) * kLineHeight / 2;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    body_ += "<tspan x=\"0\" y=\"" +
+             Number(first + static_cast<double>(i) * kLineHeight) + "\">" +
+             EscapeXml(lines[i]) + "</tspan>";
+  }
+  body_ += "</text>\n";
+}
+
+void Picture::DrawGroupBox(const Symbol& symbol) {
+  const SymbolBox box = BoxOf(symbol.position, symbol.size);
+  Rectangle(
+      box, 10,
+      R"(fill="none" stroke="#7b1fa2" stroke-width="1.5" stroke-dasharray="8 4 2 4")");
+}
+
+void Picture::DrawConnection(const Symbol& connection, const Diagram& diagram) {
+  const Symbol* origin = diagram.FindSymbol(connection.origin);
+  const Symbol* destination = diagram.FindSymbol(connection.destination);
+  if (origin == nullptr || destination == nullptr ||
+      IsConnectionType(origin->type) || IsConnectionType(destination->type)) {
+    return;
+  }
+  const SymbolBox from = BoxOf(origin->position, origin->size);
+  const SymbolBox to = BoxOf(destination->position, destination->size);
+  const std::vector<RoutePoint> route =
+      origin == destination ? RouteSelfLoop(from)
+                            : RouteConnection(from, to, obstacles_);
+  std::string_view style =
+      R"~(fill="none" stroke="#222222" stroke-width="1.5" marker-end="url(#arrow-filled)")~";
+  if (connection.type == kTypeMessageConnection) {
+    style =
+        R"~(fill="none" stroke="#222222" stroke-width="1.5" stroke-dasharray="8 5" marker-end="url(#arrow-open)")~";
+  } else if (connection.type == kTypeAssociation) {
+    style =
+        R"(fill="none" stroke="#555555" stroke-width="1.5" stroke-dasharray="2 4")";
+  }
+  Polygon(route, "polyline", style);
+  NameConnection(connection, route);
+}
+
+// Without a label position a connection's name sits above the middle of
+// the longest segment of its route, or right of it when that is vertical.
+void Picture::NameConnection(const Symbol& connection,
+                             const std::vector<RoutePoint>& route) {
+  const std::vector<std::string> lines =
+      WrapName(connection.name, kOutsideNameWidth);
+  size_t longest = 0;
+  const auto length = [&](size_t i) {
+    return std::abs(route[i + 1].x - route[i].x) +
+           std::abs(route[i + 1].y - route[i].y);
+  };
+  for (size_t i = 1; i + 1 < route.size(); ++i) {
+    if (length(i) > length(longest)) longest = i;
+  }
+  const RoutePoint a = route[longest], b = route[longest + 1];
+  const double height = static_cast<double>(lines.size()) * kLineHeight;
+  if (a.x == b.x) {
+    NameAt(lines, connection, a.x + kTextPadding + TextWidth(lines) / 2,
+           (a.y + b.y) / 2 - height / 2);
+  } else {
+    NameAt(lines, connection, (a.x + b.x) / 2,
+           (a.y + b.y) / 2 - kTextPadding - height);
+  }
+}
+
+void Picture::NameInside(const Symbol& symbol, const SymbolBox& box) {
+  const std::vector<std::string> lines =
+      WrapName(symbol.name, box.Width() - 2 * kTextPadding);
+  TextLines(
+      lines, box.CenterX(),
+      box.CenterY() - static_cast<double>(lines.size()) * kLineHeight / 2);
+}
+
+// At the symbol's label position when it has one, else at the given place.
+void Picture::NameAt(const std::vector<std::string>& lines,
+                     const Symbol& symbol, double center_x, double top) {
+  if (symbol.label.has_value()) {
+    const auto& label = *symbol.label;
+    center_x = label[0] - TextWidth(lines) / 2;
+    top = label[1] - static_cast<double>(lines.size()) * kLineHeight;
+  }
+  TextLines(lines, center_x, top);
+}
+
+// The largest circle centred in the box.
+void Picture::Circle(const SymbolBox& box, std::string_view style) {
+  const double radius = std::min(box.Width(), box.Height()) / 2;
+  body_ += "<circle cx=\"" + Number(box.CenterX()) + "\" cy=\"" +
+           Number(box.CenterY()) + "\" r=\"" + Number(radius) + "\" ";
+  body_.append(style).append("/>\n");
+  Cover(box);
+}
+
+// A page with its top right corner folded over.
+void Picture::Page(const SymbolBox& box) {
+  const double fold = std::min({12.0, box.Width() / 2, box.Height() / 2});
+  Polygon({{box.x0, box.y0},
+           {box.x1 - fold, box.y0},
+           {box.x1, box.y0 + fold},
+           {box.x1, box.y1},
+           {box.x0, box.y1}},
+          "polygon", R"(fill="#ffffff" stroke="#555555" stroke-width="1.2")");
+  Polygon({{box.x1 - fold, box.y0},
+           {box.x1 - fold, box.y0 + fold},
+           {box.x1, box.y0 + fold}},
+          "polyline", R"(fill="none" stroke="#555555" stroke-width="1.2")");
+}
+
+void Picture::DrawFlowSymbol(const Symbol& symbol) {
+  const SymbolBox box = BoxOf(symbol.position, symbol.size);
+  switch (symbol.type) {
+    case kTypeActivity:
+      Rectangle(box, std::min({10.0, box.Width() / 2, box.Height() / 2}),
+                R"(fill="#eef4fb" stroke="#2b4c7e" stroke-width="1.5")");
+      NameInside(symbol, box);
+      return;
+    case kTypeStartSymbol:
+      Circle(box, R"(fill="#eaf7ea" stroke="#2e7d32" stroke-width="1.5")");
+      return;
+    case kTypeEvent:
+      Circle(box, R"(fill="#fdecea" stroke="#b71c1c" stroke-width="4")");
+      return;
+    case kTypeGateway:
+      Polygon({{box.CenterX(), box.y0},
+               {box.x1, box.CenterY()},
+               {box.CenterX(), box.y1},
+               {box.x0, box.CenterY()}},
+              "polygon",
+              R"(fill="#fff8e1" stroke="#b8860b" stroke-width="1.5")");
+      return;
+    case kTypeArtifact:
+      Page(box);
+      return;
+    default:
+      Rectangle(box, 0, R"(fill="#ffffff" stroke="#444444" stroke-width="1")");
+      NameInside(symbol, box);
+      return;
+  }
+}
+
+// Names not drawn with their shape: a group box's inside its top edge, the
+// others under the shape or at the label position.
+void Picture::DrawOutsideName(const Symbol& symbol) {
+  const SymbolBox box = BoxOf(symbol.position, symbol.size);
+  if (symbol.type == kTypeGroupBox) {
+    TextLines(WrapName(symbol.name, box.Width() - 2 * kTextPadding),
+              box.CenterX(), box.y0 + kTextPadding);
+    return;
+  }
+  const std::vector<std::string> lines =
+      WrapName(symbol.name, std::max(box.Width(), kOutsideNameWidth));
+  NameAt(lines, symbol, box.CenterX(), box.y1 + kTextPadding);
+}
+
+std::string Picture::Finish(std::string_view title) const {
+  const SymbolBox view = {extent_.x0 - kMargin, extent_.y0 - kMargin,
+                          extent_.x1 + kMargin, extent_.y1 + kMargin};
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+         Number(view.Width()) + "\" height=\"" + Number(view.Height()) +
+         "\" viewBox=\"" + Number(view.x0) + " " + Number(view.y0) + " " +
+         Number(view.Width()) + " " + Number(view.Height()) +
+         "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+  svg += "<title>" + EscapeXml(CleanText(title)) + "</title>\n";
+  svg +=
+      "<defs>\n"
+      "<marker id=\"arrow-filled\" viewBox=\"0 0 10 10\" refX=\"10\" "
+      "refY=\"5\" "
+      "markerWidth=\"10\" markerHeight=\"10\" markerUnits=\"userSpaceOnUse\" "
+      "orient=\"auto\"><path d=\"M 0 0 L 10 5 L 0 10 z\" "
+      "fill=\"#222222\"/></marker>\n"
+      "<marker id=\"arrow-open\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" "
+      "markerWidth=\"10\" markerHeight=\"10\" markerUnits=\"userSpaceOnUse\" "
+      "orient=\"auto\"><path d=\"M 1 1 L 9 5 L 1 9\" fill=\"none\" "
+      "stroke=\"#222222\" stroke-width=\"1.5\"/></marker>\n"
+      "</defs>\n";
+  svg += "<rect x=\"" + Number(view.x0) + "\" y=\"" + Number(view.y0) +
+         "\" width=\"" + Number(view.Width()) + "\" height=\"" +
+         Number(view.Height()) + "\" fill=\"#ffffff\"/>\n";
+  return svg + body_ + "</svg>\n";
+}
+
+}  // namespace
+
+std::string RenderSvg(const Diagram& diagram) {
+  Picture picture(diagram);
+  // Back to front: pools under their lanes, then group boxes, routes,
+  // shapes, and last the names outside shapes so that nothing hides them.
+  for (int32_t frame_type : {kTypePool, kTypeSwimlane}) {
+    for (const Symbol& symbol : diagram.symbols) {
+      if (symbol.type == frame_type) picture.DrawFrame(symbol);
+    }
+  }
+  for (const Symbol& symbol : diagram.symbols) {
+    if (symbol.type == kTypeGroupBox) picture.DrawGroupBox(symbol);
+  }
+  for (const Symbol& symbol : diagram.symbols) {
+    if (IsConnectionType(symbol.type)) picture.DrawConnection(symbol, diagram);
+  }
+  for (const Symbol& symbol : diagram.symbols) {
+    if (IsFlowSymbol(symbol.type)) picture.DrawFlowSymbol(symbol);
+  }
+  for (const Symbol& symbol : diagram.symbols) {
+    if (HasOutsideName(symbol.type)) picture.DrawOutsideName(symbol);
+  }
+  return picture.Finish(diagram.name);
+}
+
+void WriteSvgFile(const Diagram& diagram, const std::string& path) {
+  WriteFileAtomically(path, RenderSvg(diagram));
+}
+
+}  // namespace kovdgm::host

@@ -1,0 +1,265 @@
+// Application::Run: one layout pass from the host model to the saved
+// diagram, calling every step in its fixed order.
+#include "kovdgm/application.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "grid/grid_compaction.h"
+#include "grid/step4_populate_the_layout_grid.h"
+#include "groupbox/group_box_geometry.h"
+#include "groupbox/group_box_grid.h"
+#include "groupbox/group_box_inventory.h"
+#include "inventory/step1_inventory_existing_swimlanes.h"
+#include "inventory/step2_inventory_existing_symbols.h"
+#include "core/keyed_record.h"
+#include "core/layout_error.h"
+#include "core/numbers.h"
+#include "core/record_keys.h"
+#include "run/run_loop_helpers.h"
+#include "run/run_state.h"
+#include "threads/orphan_functions.h"
+#include "threads/step3_find_longest_process_thread.h"
+#include "update/step5_reposition_pools_and_swimlanes.h"
+#include "update/step6_arrange_symbols_in_the_diagram.h"
+
+namespace kovdgm {
+namespace {
+
+constexpr int16_t kMeasuringMode = 1;
+constexpr int16_t kWritingMode = 2;
+// Without pools and lanes the grid still has five bands of 20 rows.
+constexpr int16_t kLaneCountWithoutLanes = 5;
+
+// The end flag of one FindNextSymbol call from the start for `type_code`.
+bool DiagramHasSymbolOfType(HostModel& model, int32_t diagramId,
+                            int32_t type_code) {
+  int32_t found = 0;
+  int32_t end = 0;
+  model.FindNextSymbol(diagramId, 0, "", type_code, found, end);
+  return end == 0;
+}
+
+void RefreshAndSave(HostModel& model, int32_t diagramId) {
+  int32_t status = 0;
+  int32_t save_flag = 0;
+  model.RefreshDiagram(diagramId, status);
+  model.SaveDiagram(diagramId, save_flag, status);
+}
+
+}  // namespace
+
+Application::Application(HostLauncher& launcher, HostStringTable& strings,
+                         MessageBox& message_box, RandomSource& random)
+    : launcher_(launcher),
+      strings_(strings),
+      message_box_(message_box),
+      random_(random) {}
+
+RunResult Application::Run(const std::string& CommandLine) {
+  try {
+    RunSteps(CommandLine);
+    return RunResult{};
+  } catch (const LayoutError& error) {
+    return RunResult{false, error.code(), error.what()};
+  } catch (const std::bad_alloc&) {
+    return RunResult{false, ErrorCode::kOverflow, "out of memory"};
+  } catch (const std::exception& error) {
+    // Anything else a host throws is a failed host call.
+    return RunResult{false, ErrorCode::kHostCallFailed, error.what()};
+  }
+}
+
+void Application::RunSteps(const std::string& CommandLine) {
+  RunState state;
+  state.model = launcher_.RequestModel(kModelInterfaceName);
+  if (state.model == nullptr) {
+    ThrowTypeMismatch("the launcher has no object of interface " +
+                      std::string(kModelInterfaceName));
+  }
+  state.diagramId = TextTo32(CommandLine, "diagram number");
+  if (!ConfirmSaved(*state.model, state.diagramId)) return;
+  if (!TakeInventories(state)) return;
+
+  state.GridColumnBound = FindLongestProcessThread(
+      state.ConnectionList, state.StartSymbolList, state.hasLanes,
+      state.SwimlaneList, state.affiliated, random_, state.threadText);
+  state.grid = LayoutGrid(
+      Mul16(state.laneCount, kRowsPerLane, "grid rows (lanes times 20)"),
+      state.GridColumnBound);
+  DropPoolAndSwimlaneConnections(state.ConnectionList, state.PoolList,
+                                 state.SwimlaneList);
+  PlaceThreads(state);
+  DropGroupBoxIds(state.SymbolIdList, state.GroupBoxList);
+  PlaceOrphans(state);
+  if (state.hasGroupBoxes) FitGroupBoxes(state);
+  WriteBack(state);
+}
+
+// Asks to save a modified diagram first. False ends the run (No, Cancel).
+bool Application::ConfirmSaved(HostModel& model, int32_t diagramId) {
+  int32_t modified = 0;
+  model.IsDiagramModified(modified);
+  if (modified == 0) return true;
+  std::string question = strings_.GetMessageText(kMessageSaveQuestion);
+  std::string title = strings_.GetMessageText(kMessageBoxTitle);
+  if (message_box_.Show(question, title, kStyleYesNoCancelQuestion) !=
+      kAnswerYes) {
+    return false;
+  }
+  int32_t save_flag = 0;
+  int32_t status = 0;
+  model.SaveDiagram(diagramId, save_flag, status);
+  return true;
+}
+
+// Symbols and connections, group boxes, then pools and lanes. False when
+// there is nothing to lay out (the inventory has warned the user).
+bool Application::TakeInventories(RunState& state) {
+  HostModel& model = *state.model;
+  if (!InventoryExistingSymbols(model, state.diagramId, strings_, message_box_,
+                                state.SymbolIdList, state.ConnectionList,
+                                state.StartSymbolList)) {
+    return false;
+  }
+  state.hasGroupBoxes = InventoryGroupBoxes(
+      model, state.diagramId, state.GroupBoxList, state.EmbeddedSymbolList);
+  state.hasLanes =
+      DiagramHasSymbolOfType(model, state.diagramId, kTypeSwimlane) ||
+      DiagramHasSymbolOfType(model, state.diagramId, kTypePool);
+  state.laneCount =
+      state.hasLanes
+          ? InventoryExistingSwimlanes(model, state.diagramId,
+                                       state.SymbolIdList, state.PoolList,
+                                       state.SwimlaneList, state.affiliated)
+          : kLaneCountWithoutLanes;
+  return true;
+}
+
+// The thread loop. A turn that places nothing new (no connection used up
+// and no start symbol newly in the grid) would repeat itself for ever; the
+// loop then ends and the orphan loop takes up what is left.
+void Application::PlaceThreads(RunState& state) {
+  while (true) {
+    size_t connections_before = state.ConnectionList.size();
+    size_t starts_before = state.StartSymbolList.size();
+    state.GridRowBound = PopulateTheLayoutGrid(
+        state.hasLanes, state.laneCount, state.grid, state.ConnectionList,
+        state.affiliated, state.threadText);
+    bool again = false;
+    PruneStartSymbols(state.ConnectionList, state.StartSymbolList, state.grid,
+                      again);
+    if (!again) return;
+    if (state.ConnectionList.size() == connections_before &&
+        state.StartSymbolList.size() == starts_before) {
+      return;
+    }
+    FindLongestProcessThread(state.ConnectionList, state.StartSymbolList,
+                             state.hasLanes, state.SwimlaneList,
+                             state.affiliated, random_, state.threadText);
+  }
+}
+
+// The orphan loop: chains of unplaced symbols, each placed like a thread.
+// Widening keeps every row and never narrows the array, which the
+// placement may already have widened past GridColumnBound; the bound then
+// covers every orphan, which a crowded lane band may push to the right.
+void Application::PlaceOrphans(RunState& state) {
+  std::string orphan_thread;
+  while (true) {
+    DropPlacedSymbolIds(state.SymbolIdList, state.grid, state.GridRowBound,
+                        state.GridColumnBound);
+    if (state.SymbolIdList.empty()) return;
+    int16_t entries =
+        BuildOrphanThread(state.SymbolIdList, state.ConnectionList,
+                          state.hasLanes, state.affiliated, orphan_thread);
+    if (entries > state.GridColumnBound) {
+      state.GridColumnBound = entries;
+      ResizeGrid(state.grid, state.grid.LastRow(),
+                 std::max(state.GridColumnBound, state.grid.LastColumn()));
+    }
+    state.GridRowBound = PopulateTheLayoutGrid(
+        state.hasLanes, state.laneCount, state.grid, state.ConnectionList,
+        state.affiliated, orphan_thread);
+    state.GridColumnBound = ExtendColumnBoundToThread(
+        state.grid, state.GridRowBound, state.GridColumnBound, orphan_thread);
+  }
+}
+
+// Framed symbols become their box's marks; each box's block is made
+// rectangular and free of other symbols.
+void Application::FitGroupBoxes(RunState& state) {
+  for (const std::string& record : state.GroupBoxList) {
+    MarkEmbeddedSymbolCells(state.EmbeddedSymbolList,
+                            KeyValue(kGroupBoxDDID, record), state.grid,
+                            state.GridRowBound, state.GridColumnBound);
+  }
+  CompactGridRows(state.grid, state.GridRowBound, state.GridColumnBound);
+  state.GridColumnBound = FitGroupBoxesInGrid(
+      state.GroupBoxList, state.grid, state.GridRowBound,
+      state.GridColumnBound);
+  ResizeGrid(state.grid, state.GridRowBound, state.GridColumnBound);
+}
+
+// From grid to coordinates: with lanes the plan is measured, pools and
+// lanes are restacked, then symbols written; without, symbols only.
+void Application::WriteBack(RunState& state) {
+  HostModel& model = *state.model;
+  int16_t total_column_width = 0;
+  std::vector<int16_t> lane_heights;
+  if (state.hasLanes) {
+    state.GridRowBound = CompactGridRows(state.grid, state.GridRowBound,
+                                         state.GridColumnBound);
+    ResizeGrid(state.grid, state.GridRowBound, state.GridColumnBound);
+    lane_heights.assign(static_cast<size_t>(state.laneCount) + 1, 0);
+    ArrangeSymbolsInTheDiagram(model, state.diagramId, state.grid,
+                               kMeasuringMode, state.hasLanes,
+                               state.GroupBoxList, total_column_width,
+                               lane_heights);
+    RepositionPoolsAndSwimlanes(model, state.diagramId, state.PoolList,
+                                state.SwimlaneList, total_column_width,
+                                lane_heights);
+  }
+  ArrangeSymbolsInTheDiagram(model, state.diagramId, state.grid, kWritingMode,
+                             state.hasLanes, state.GroupBoxList,
+                             total_column_width, lane_heights);
+  if (!state.hasGroupBoxes) return;
+  ArrangeEmbeddedSymbols(model, state.diagramId, state.EmbeddedSymbolList);
+  RefreshAndSave(model, state.diagramId);
+}
+
+void Application::PruneStartSymbols(const TextList& ConnectionList,
+                                    TextList& StartSymbolList,
+                                    const LayoutGrid& grid, bool& again) {
+  kovdgm::PruneStartSymbols(ConnectionList, StartSymbolList, grid, again);
+}
+
+void Application::DropGroupBoxIds(TextList& SymbolIdList,
+                                  const TextList& GroupBoxList) {
+  kovdgm::DropGroupBoxIds(SymbolIdList, GroupBoxList);
+}
+
+void Application::DropPlacedSymbolIds(TextList& SymbolIdList,
+                                      const LayoutGrid& grid,
+                                      int16_t GridRowBound,
+                                      int16_t GridColumnBound) {
+  kovdgm::DropPlacedSymbolIds(SymbolIdList, grid, GridRowBound,
+                              GridColumnBound);
+}
+
+void Application::DropPoolAndSwimlaneConnections(TextList& ConnectionList,
+                                                 const TextList& PoolList,
+                                                 const TextList& SwimlaneList) {
+  kovdgm::DropPoolAndSwimlaneConnections(ConnectionList, PoolList,
+                                         SwimlaneList);
+}
+
+void Application::IsPoolOrSwimlaneId(const std::string& id,
+                                     const TextList& PoolList,
+                                     const TextList& SwimlaneList,
+                                     bool& result) {
+  kovdgm::IsPoolOrSwimlaneId(id, PoolList, SwimlaneList, result);
+}
+
+}  // namespace kovdgm

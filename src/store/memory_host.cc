@@ -1,0 +1,345 @@
+// The embedded host model over an in-memory store: enumeration, references,
+// property texts, saved state, relations; and its launcher and message table.
+#include "store/memory_host.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "kovdgm/errors.h"
+#include "core/numbers.h"
+
+namespace kovdgm::host {
+namespace {
+
+constexpr int32_t kStatusOk = 0;
+constexpr int32_t kStatusFailed = 1;
+constexpr char kModelInterface[] = "IKovImf";
+
+// One plain decimal 16-bit integer: optional minus sign and digits, nothing
+// else. std::from_chars refuses a plus sign, blanks and out-of-range values.
+std::optional<int16_t> ParsePlain16(std::string_view text) {
+  int16_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+// "x y": exactly two plain decimal 16-bit integers joined by one blank.
+std::optional<Pair16> ParsePlainPair(std::string_view text) {
+  size_t blank = text.find(' ');
+  if (blank == std::string_view::npos) return std::nullopt;
+  auto first = ParsePlain16(text.substr(0, blank));
+  auto second = ParsePlain16(text.substr(blank + 1));
+  if (!first || !second) return std::nullopt;
+  return Pair16{*first, *second};
+}
+
+std::string PairValue(const Pair16& pair) { return PairText(pair[0], pair[1]); }
+
+// The value text of a readable property, or nullopt for one the symbol
+// cannot give. Connections have no geometry and read as "0 0".
+std::optional<std::string> PropertyText(const Symbol& symbol,
+                                        int32_t property_code) {
+  bool connection = IsConnectionType(symbol.type);
+  switch (property_code) {
+    case kPropertyType:
+      return DecimalText(symbol.type);
+    case kPropertyPosition:
+      return connection ? "0 0" : PairValue(symbol.position);
+    case kPropertySize:
+      return connection ? "0 0" : PairValue(symbol.size);
+    case kPropertyName:
+      return symbol.name;
+    case kPropertyId:
+      return DecimalText(symbol.id);
+    default:
+      return std::nullopt;
+  }
+}
+
+// Stores `pair` under a writable geometry property. A connection has no
+// geometry to store, so writing one fails rather than being lost on save.
+bool StoreGeometry(Symbol& symbol, int32_t property_code, const Pair16& pair) {
+  if (IsConnectionType(symbol.type)) return false;
+  switch (property_code) {
+    case kPropertyPosition:
+      symbol.position = pair;
+      return true;
+    case kPropertySize:
+      symbol.size = pair;
+      return true;
+    case kPropertyNameLabel:
+      symbol.label = pair;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AnswerOne(int32_t value, int32_t& found, int32_t& end) {
+  found = value;
+  end = value == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+MemoryHost::MemoryHost(DiagramStore store, int32_t active_diagram)
+    : working_(store), saved_(std::move(store)),
+      active_diagram_(active_diagram) {
+  IndexSymbols();
+}
+
+void MemoryHost::IndexSymbols() {
+  const std::vector<Diagram>& diagrams = working_.diagrams();
+  for (size_t d = 0; d < diagrams.size(); ++d) {
+    for (size_t i = 0; i < diagrams[d].symbols.size(); ++i) {
+      int32_t id = diagrams[d].symbols[i].id;
+      places_.emplace(id, SymbolPlace{d, i});
+      indexes_.emplace(std::make_pair(diagrams[d].number, id), i);
+    }
+  }
+}
+
+int MemoryHost::open_reference_count() const {
+  return static_cast<int>(open_.size());
+}
+
+Diagram& MemoryHost::WorkingDiagram(int32_t diagram_id,
+                                    const char* operation) {
+  Diagram* diagram = working_.FindDiagram(diagram_id);
+  if (diagram == nullptr) {
+    throw HostCallError(std::string(operation) + ": there is no diagram " +
+                        DecimalText(diagram_id));
+  }
+  return *diagram;
+}
+
+Symbol* MemoryHost::ReferencedSymbol(int32_t diagram_id, int32_t reference) {
+  auto it = open_.find(reference);
+  if (it == open_.end() || it->second.diagram_number != diagram_id) {
+    return nullptr;
+  }
+  return &working_.FindDiagram(diagram_id)->symbols[it->second.index];
+}
+
+int32_t MemoryHost::NewReference(int32_t diagram_number, size_t index) {
+  if (next_reference_ == std::numeric_limits<int32_t>::max()) {
+    throw HostCallError("OpenSymbol: no symbol references left");
+  }
+  int32_t reference = next_reference_++;
+  open_[reference] = OpenSymbolEntry{diagram_number, index};
+  return reference;
+}
+
+std::optional<MemoryHost::SymbolPlace> MemoryHost::FindPlace(
+    int32_t id) const {
+  auto it = places_.find(id);
+  if (it == places_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<size_t> MemoryHost::FindIndex(int32_t diagram_number,
+                                            int32_t id) const {
+  auto it = indexes_.find({diagram_number, id});
+  if (it == indexes_.end()) return std::nullopt;
+  return it->second;
+}
+
+void MemoryHost::FindNextSymbol(int32_t diagram_id, int32_t previous,
+                                const std::string& name_filter,
+                                int32_t type_code, int32_t& found,
+                                int32_t& end) {
+  const Diagram& diagram = WorkingDiagram(diagram_id, "FindNextSymbol");
+  // Handles are positions from 1, so the search starts at index `previous`.
+  size_t start = previous < 0 ? 0 : static_cast<size_t>(previous);
+  for (size_t i = start; i < diagram.symbols.size(); ++i) {
+    const Symbol& symbol = diagram.symbols[i];
+    if (type_code != kTypeAny && symbol.type != type_code) continue;
+    if (!name_filter.empty() && symbol.name != name_filter) continue;
+    found = static_cast<int32_t>(i + 1);
+    end = 0;
+    return;
+  }
+  found = 0;
+  end = 1;
+}
+
+void MemoryHost::OpenSymbol(int32_t diagram_id, int32_t handle,
+                            int32_t& reference, int32_t& status) {
+  const Diagram& diagram = WorkingDiagram(diagram_id, "OpenSymbol");
+  if (handle < 1 || static_cast<size_t>(handle) > diagram.symbols.size()) {
+    reference = 0;
+    status = kStatusFailed;
+    return;
+  }
+  reference = NewReference(diagram_id, static_cast<size_t>(handle - 1));
+  status = kStatusOk;
+}
+
+void MemoryHost::OpenSymbolById(int32_t diagram_id, int32_t id,
+                                int32_t& reference, int32_t& status) {
+  WorkingDiagram(diagram_id, "OpenSymbolById");
+  std::optional<size_t> index = FindIndex(diagram_id, id);
+  if (id == 0 || !index) {
+    reference = 0;
+    status = kStatusFailed;
+    return;
+  }
+  reference = NewReference(diagram_id, *index);
+  status = kStatusOk;
+}
+
+void MemoryHost::GetSymbolProperty(int32_t diagram_id, int32_t reference,
+                                   int32_t property_code, std::string& buffer,
+                                   int32_t /*length*/, int32_t& status) {
+  WorkingDiagram(diagram_id, "GetSymbolProperty");
+  const Symbol* symbol = ReferencedSymbol(diagram_id, reference);
+  std::optional<std::string> text;
+  if (symbol != nullptr) text = PropertyText(*symbol, property_code);
+  if (!text) {
+    status = kStatusFailed;
+    return;
+  }
+  // The whole value, whatever the buffer's length: a cut number would be a
+  // different number.
+  buffer = std::move(*text);
+  status = kStatusOk;
+}
+
+void MemoryHost::SetSymbolProperty(int32_t diagram_id, int32_t reference,
+                                   int32_t property_code,
+                                   const std::string& text, int32_t& status) {
+  Diagram& diagram = WorkingDiagram(diagram_id, "SetSymbolProperty");
+  Symbol* symbol = ReferencedSymbol(diagram_id, reference);
+  std::optional<Pair16> pair = ParsePlainPair(text);
+  if (symbol == nullptr || !pair ||
+      !StoreGeometry(*symbol, property_code, *pair)) {
+    status = kStatusFailed;
+    return;
+  }
+  diagram.modified = true;
+  status = kStatusOk;
+}
+
+void MemoryHost::CloseSymbol(int32_t diagram_id, int32_t reference,
+                             int32_t& status) {
+  WorkingDiagram(diagram_id, "CloseSymbol");
+  if (ReferencedSymbol(diagram_id, reference) == nullptr) {
+    status = kStatusFailed;
+    return;
+  }
+  open_.erase(reference);
+  status = kStatusOk;
+}
+
+void MemoryHost::RefreshDiagram(int32_t diagram_id, int32_t& status) {
+  WorkingDiagram(diagram_id, "RefreshDiagram");
+  ++refresh_count_;
+  status = kStatusOk;
+}
+
+void MemoryHost::SaveDiagram(int32_t diagram_id, int32_t& /*flag*/,
+                             int32_t& status) {
+  Diagram& diagram = WorkingDiagram(diagram_id, "SaveDiagram");
+  diagram.modified = false;
+  Diagram* saved = saved_.FindDiagram(diagram_id);
+  if (saved != nullptr) {
+    *saved = diagram;
+  } else {
+    saved_.diagrams().push_back(diagram);
+  }
+  ++save_count_;
+  status = kStatusOk;
+}
+
+// Handles of the symbols a group box frames, in `frames` order, each once:
+// a repeated id would otherwise send a caller that continues after the last
+// handle found round in a circle. Framed symbols of other diagrams have no
+// handle here and are left out.
+std::vector<int32_t> MemoryHost::FramedHandles(const SymbolPlace& box) const {
+  const Diagram& diagram = working_.diagrams()[box.diagram_index];
+  std::vector<int32_t> handles;
+  for (int32_t framed_id : diagram.symbols[box.index].frames) {
+    std::optional<size_t> index = FindIndex(diagram.number, framed_id);
+    if (!index) continue;
+    int32_t handle = static_cast<int32_t>(*index + 1);
+    if (std::find(handles.begin(), handles.end(), handle) == handles.end()) {
+      handles.push_back(handle);
+    }
+  }
+  return handles;
+}
+
+void MemoryHost::FindFramedSymbol(int32_t previous, int32_t group_box_id,
+                                  int32_t& found, int32_t& end) const {
+  found = 0;
+  end = 1;
+  std::optional<SymbolPlace> place = FindPlace(group_box_id);
+  if (!place) return;
+  std::vector<int32_t> handles = FramedHandles(*place);
+  auto next = handles.begin();
+  if (previous != 0) {
+    next = std::find(handles.begin(), handles.end(), previous);
+    // An unknown previous handle ends the enumeration instead of restarting.
+    if (next != handles.end()) ++next;
+  }
+  if (next == handles.end()) return;
+  found = *next;
+  end = 0;
+}
+
+void MemoryHost::FindNextRelated(int32_t previous, int32_t relation_code,
+                                 int32_t item_id, int32_t& found,
+                                 int32_t& end) {
+  if (relation_code == kRelationFramedSymbol) {
+    FindFramedSymbol(previous, item_id, found, end);
+    return;
+  }
+  found = 0;
+  end = 1;
+  std::optional<SymbolPlace> place = FindPlace(item_id);
+  // Origin, destination and pool are single items: only a first call finds.
+  if (!place || previous != 0) return;
+  const Symbol& item =
+      working_.diagrams()[place->diagram_index].symbols[place->index];
+  bool connection = IsConnectionType(item.type);
+  if (relation_code == kRelationOrigin && connection) {
+    AnswerOne(item.origin, found, end);
+  } else if (relation_code == kRelationDestination && connection) {
+    AnswerOne(item.destination, found, end);
+  } else if (relation_code == kRelationPoolOfSwimlane &&
+             item.type == kTypeSwimlane) {
+    AnswerOne(item.pool, found, end);
+  }
+}
+
+void MemoryHost::IsDiagramModified(int32_t& flag) {
+  flag = WorkingDiagram(active_diagram_, "IsDiagramModified").modified ? 1 : 0;
+}
+
+HostModel* MemoryLauncher::RequestModel(std::string_view interface_name) {
+  return interface_name == kModelInterface ? &model_ : nullptr;
+}
+
+std::string MemoryStringTable::GetMessageText(int32_t message_id) {
+  switch (message_id) {
+    case kMessageSaveQuestion:
+      return "The diagram has unsaved changes. Save it before laying it out?";
+    case kMessageBoxTitle:
+      return "KovDgmLayout";
+    case kMessageNoConnection:
+      return "The diagram has no connection between two different symbols, "
+             "so there is nothing to lay out.";
+    case kMessageNoStartSymbol:
+      return "No connection starts at a start symbol, so there is nothing to "
+             "lay out.";
+    default:
+      return "";
+  }
+}
+
+}  // namespace kovdgm::host

@@ -1,0 +1,126 @@
+// The embedded host: the host model over an in-memory DiagramStore, with a
+// saved state that SaveDiagram commits, plus launcher and message table.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "store/diagram_store.h"
+#include "kovdgm/host_model.h"
+
+namespace kovdgm::host {
+
+// Works on a copy of the store. SaveDiagram(n) copies diagram n of the
+// working state into the saved state (and clears its modified flag); the
+// command line writes the saved state to disk once Run returns.
+//
+// Conventions of this host:
+// - handles are 1-based positions of a symbol in its diagram's symbol list;
+// - references are numbers handed out from 1 on, valid until closed;
+// - property 42 is the plain decimal id, 0 the decimal type code, 2 and 3
+//   "x y" / "width height", 23 the name; 20 can only be written;
+// - statuses: 0 success, 1 for what cannot be done (unknown handle,
+//   reference or id, id 0, a property the symbol has not, a value that does
+//   not parse as two 16-bit integers);
+// - a diagram id that names no diagram makes the call fail (HostCallError);
+// - relations 7, 9, 29 answer one id (previous must be 0); relation 28
+//   enumerates the framed symbols as handles, previous = last found handle.
+class MemoryHost : public HostModel {
+ public:
+  // `active_diagram` is the diagram that IsDiagramModified answers for.
+  MemoryHost(DiagramStore store, int32_t active_diagram);
+
+  const DiagramStore& working() const { return working_; }
+  const DiagramStore& saved() const { return saved_; }
+  // True once SaveDiagram has committed anything.
+  bool has_saved() const { return save_count_ > 0; }
+  int save_count() const { return save_count_; }
+  int refresh_count() const { return refresh_count_; }
+  // References opened and not yet closed.
+  int open_reference_count() const;
+
+  void FindNextSymbol(int32_t diagram_id, int32_t previous,
+                      const std::string& name_filter, int32_t type_code,
+                      int32_t& found, int32_t& end) override;
+  void OpenSymbol(int32_t diagram_id, int32_t handle, int32_t& reference,
+                  int32_t& status) override;
+  void OpenSymbolById(int32_t diagram_id, int32_t id, int32_t& reference,
+                      int32_t& status) override;
+  void GetSymbolProperty(int32_t diagram_id, int32_t reference,
+                         int32_t property_code, std::string& buffer,
+                         int32_t length, int32_t& status) override;
+  void SetSymbolProperty(int32_t diagram_id, int32_t reference,
+                         int32_t property_code, const std::string& text,
+                         int32_t& status) override;
+  void CloseSymbol(int32_t diagram_id, int32_t reference,
+                   int32_t& status) override;
+  void RefreshDiagram(int32_t diagram_id, int32_t& status) override;
+  void SaveDiagram(int32_t diagram_id, int32_t& flag,
+                   int32_t& status) override;
+  void FindNextRelated(int32_t previous, int32_t relation_code,
+                       int32_t item_id, int32_t& found,
+                       int32_t& end) override;
+  void IsDiagramModified(int32_t& flag) override;
+
+ private:
+  // Where an open reference points: the diagram and the symbol's index in
+  // its list. Symbols are never added or removed, so indexes stay valid.
+  struct OpenSymbolEntry {
+    int32_t diagram_number;
+    size_t index;
+  };
+  // A symbol's place in the working store: which diagram, which index.
+  struct SymbolPlace {
+    size_t diagram_index;
+    size_t index;
+  };
+
+  // The working diagram numbered `diagram_id`; throws HostCallError naming
+  // `operation` and the id when there is none.
+  Diagram& WorkingDiagram(int32_t diagram_id, const char* operation);
+  // The symbol behind an open reference of `diagram_id`, or nullptr.
+  Symbol* ReferencedSymbol(int32_t diagram_id, int32_t reference);
+  int32_t NewReference(int32_t diagram_number, size_t index);
+  // Where the symbol with `id` is, in the document or in one diagram.
+  std::optional<SymbolPlace> FindPlace(int32_t id) const;
+  std::optional<size_t> FindIndex(int32_t diagram_number, int32_t id) const;
+  void IndexSymbols();
+  std::vector<int32_t> FramedHandles(const SymbolPlace& group_box) const;
+  void FindFramedSymbol(int32_t previous, int32_t group_box_id,
+                        int32_t& found, int32_t& end) const;
+
+  DiagramStore working_;
+  DiagramStore saved_;
+  int32_t active_diagram_;
+  int32_t next_reference_ = 1;
+  std::map<int32_t, OpenSymbolEntry> open_;
+  // Built once: the store's symbols are never added or removed. The first
+  // symbol of an id wins, as a search in document order would find it.
+  std::unordered_map<int32_t, SymbolPlace> places_;
+  std::map<std::pair<int32_t, int32_t>, size_t> indexes_;  // (diagram, id)
+  int save_count_ = 0;
+  int refresh_count_ = 0;
+};
+
+// Hands out one model under the name "IKovImf".
+class MemoryLauncher : public HostLauncher {
+ public:
+  explicit MemoryLauncher(HostModel& model) : model_(model) {}
+  HostModel* RequestModel(std::string_view interface_name) override;
+
+ private:
+  HostModel& model_;
+};
+
+// The host's own English texts for messages 2333, 45237, 45238 and 45239.
+class MemoryStringTable : public HostStringTable {
+ public:
+  std::string GetMessageText(int32_t message_id) override;
+};
+
+}  // namespace kovdgm::host

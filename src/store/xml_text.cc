@@ -1,0 +1,178 @@
+// Byte-level scanning and editing of XML text for the BPMN document.
+#include "store/xml_text.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace kovdgm::host {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+[[noreturn]] void EndedEarly(size_t at) {
+  throw std::runtime_error("XML text ends inside markup that starts at byte " +
+                           std::to_string(at));
+}
+
+// One past the end of `terminator` searched from `from`.
+size_t SkipPast(std::string_view text, size_t from, std::string_view terminator) {
+  size_t found = text.find(terminator, from);
+  if (found == std::string_view::npos) EndedEarly(from);
+  return found + terminator.size();
+}
+
+// Scans a start tag from its '<': one past its '>', and whether it is "/>".
+size_t ScanStartTag(std::string_view text, size_t begin, bool& self_closing) {
+  char quote = 0;
+  for (size_t i = begin + 1; i < text.size(); ++i) {
+    char c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      self_closing = text[i - 1] == '/';
+      return i + 1;
+    }
+  }
+  EndedEarly(begin);
+}
+
+// One past the markup (comment, CDATA, instruction, declaration) at `at`,
+// or npos when `at` opens an element tag.
+size_t SkipNonElementMarkup(std::string_view text, size_t at) {
+  std::string_view rest = text.substr(at);
+  if (rest.starts_with("<!--")) return SkipPast(text, at + 4, "-->");
+  if (rest.starts_with("<![CDATA[")) return SkipPast(text, at + 9, "]]>");
+  if (rest.starts_with("<?")) return SkipPast(text, at + 2, "?>");
+  if (rest.starts_with("<!")) return SkipPast(text, at + 2, ">");
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+LineIndex::LineIndex(std::string_view text) {
+  line_starts_.push_back(0);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') line_starts_.push_back(i + 1);
+  }
+}
+
+int LineIndex::LineOf(size_t offset) const {
+  auto after = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset);
+  return static_cast<int>(after - line_starts_.begin());
+}
+
+int LineIndex::ColumnOf(size_t offset) const {
+  size_t line_start = line_starts_[static_cast<size_t>(LineOf(offset) - 1)];
+  return static_cast<int>(offset - line_start) + 1;
+}
+
+ElementSpan ScanElement(std::string_view text, size_t begin) {
+  if (begin >= text.size() || text[begin] != '<') EndedEarly(begin);
+  ElementSpan span;
+  span.begin = begin;
+  span.start_tag_end = ScanStartTag(text, begin, span.self_closing);
+  if (span.self_closing) {
+    span.end = span.end_tag_begin = span.start_tag_end;
+    return span;
+  }
+  int depth = 1;
+  size_t at = span.start_tag_end;
+  while (true) {
+    at = text.find('<', at);
+    if (at == std::string_view::npos) EndedEarly(begin);
+    size_t skipped = SkipNonElementMarkup(text, at);
+    if (skipped != std::string_view::npos) {
+      at = skipped;
+    } else if (text.substr(at).starts_with("</")) {
+      size_t close = SkipPast(text, at, ">");
+      if (--depth == 0) {
+        span.end_tag_begin = at;
+        span.end = close;
+        return span;
+      }
+      at = close;
+    } else {
+      bool child_self_closing = false;
+      at = ScanStartTag(text, at, child_self_closing);
+      if (!child_self_closing) ++depth;
+    }
+  }
+}
+
+std::optional<ValueSpan> FindAttributeValue(std::string_view text,
+                                            const ElementSpan& span,
+                                            std::string_view qualified_name) {
+  size_t i = span.begin + 1;
+  size_t stop = span.start_tag_end;
+  while (i < stop && !IsBlank(text[i]) && text[i] != '>' && text[i] != '/') ++i;
+  while (i < stop) {
+    while (i < stop && (IsBlank(text[i]) || text[i] == '/' || text[i] == '>')) ++i;
+    size_t name_begin = i;
+    while (i < stop && text[i] != '=' && !IsBlank(text[i])) ++i;
+    std::string_view name = text.substr(name_begin, i - name_begin);
+    while (i < stop && (IsBlank(text[i]) || text[i] == '=')) ++i;
+    if (i >= stop) break;
+    char quote = text[i];
+    size_t value_begin = i + 1;
+    size_t value_end = text.find(quote, value_begin);
+    if (value_end == std::string_view::npos || value_end >= stop) break;
+    if (name == qualified_name) return ValueSpan{value_begin, value_end};
+    i = value_end + 1;
+  }
+  return std::nullopt;
+}
+
+std::string IndentOfLine(std::string_view text, size_t offset) {
+  size_t line_start = text.rfind('\n', offset == 0 ? 0 : offset - 1);
+  line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
+  size_t i = line_start;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return std::string(text.substr(line_start, i - line_start));
+}
+
+void TextEdits::Replace(size_t begin, size_t end, std::string text) {
+  edits_.push_back(Edit{begin, end, std::move(text), edits_.size()});
+}
+
+std::string TextEdits::Apply(std::string_view original) const {
+  std::vector<const Edit*> sorted;
+  for (const Edit& edit : edits_) sorted.push_back(&edit);
+  // Insertions at one offset keep the order in which they were made.
+  std::sort(sorted.begin(), sorted.end(), [](const Edit* a, const Edit* b) {
+    return a->begin != b->begin ? a->begin < b->begin : a->order < b->order;
+  });
+  std::string out;
+  out.reserve(original.size());
+  size_t at = 0;
+  for (const Edit* edit : sorted) {
+    if (edit->begin < at || edit->end > original.size() ||
+        edit->end < edit->begin) {
+      throw std::logic_error("overlapping edits at byte " +
+                             std::to_string(edit->begin));
+    }
+    out.append(original.substr(at, edit->begin - at));
+    out.append(edit->text);
+    at = edit->end;
+  }
+  out.append(original.substr(at));
+  return out;
+}
+
+std::string EscapeXml(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace kovdgm::host

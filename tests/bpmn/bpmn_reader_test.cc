@@ -1,0 +1,419 @@
+// Tests of reading BPMN files into the store: type codes, ids, lanes,
+// diagrams per plane and sub-process, boundary events, groups, undrawn
+// elements, and what bad input gets.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bpmn_test_support.h"
+#include "bpmn/bpmn_document.h"
+#include "store/document_error.h"
+#include "kovdgm/host_model.h"
+
+namespace kovdgm::host {
+namespace {
+
+using bpmn_testing::Definitions;
+using bpmn_testing::DiagramOf;
+using bpmn_testing::MutableSymbolOf;
+using bpmn_testing::Plane;
+using bpmn_testing::Shape;
+using bpmn_testing::SymbolOf;
+
+struct KindCase {
+  const char* tag;
+  int32_t type;
+  int16_t width;
+  int16_t height;
+};
+
+TEST(BpmnReader, MapsElementKindsToTypeCodesAndDefaultSizes) {
+  const KindCase cases[] = {
+      {"startEvent", kTypeStartSymbol, 36, 36},
+      {"task", kTypeActivity, 100, 80},
+      {"userTask", kTypeActivity, 100, 80},
+      {"callActivity", kTypeActivity, 100, 80},
+      {"subProcess", kTypeActivity, 100, 80},
+      {"transaction", kTypeActivity, 100, 80},
+      {"intermediateCatchEvent", kTypeEvent, 36, 36},
+      {"intermediateThrowEvent", kTypeEvent, 36, 36},
+      {"endEvent", kTypeEvent, 36, 36},
+      {"exclusiveGateway", kTypeGateway, 50, 50},
+      {"eventBasedGateway", kTypeGateway, 50, 50},
+      {"dataObjectReference", kTypeArtifact, 36, 50},
+      {"dataStoreReference", kTypeArtifact, 36, 50},
+      {"textAnnotation", kTypeArtifact, 100, 30},
+  };
+  std::string body = R"(<bpmn:process id="Process_1">)";
+  for (const KindCase& c : cases) {
+    body += std::string("<bpmn:") + c.tag + " id=\"" + c.tag + "_1\" />";
+  }
+  body += "</bpmn:process>";
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "kinds.bpmn");
+  for (const KindCase& c : cases) {
+    const Symbol& symbol = SymbolOf(document, document.store(), std::string(c.tag) + "_1");
+    EXPECT_EQ(symbol.type, c.type) << c.tag;
+    EXPECT_EQ(symbol.size, (Pair16{c.width, c.height})) << c.tag;
+  }
+}
+
+constexpr char kCollaboration[] = R"(
+<bpmn:collaboration id="Collaboration_1">
+  <bpmn:participant id="Pool_A" name="Sales" processRef="Process_A" />
+  <bpmn:participant id="Pool_B" name="Customer" />
+  <bpmn:messageFlow id="Message_1" sourceRef="Task_1" targetRef="Pool_B" />
+</bpmn:collaboration>
+<bpmn:process id="Process_A">
+  <bpmn:laneSet id="LaneSet_1">
+    <bpmn:lane id="Lane_Top" name="Top">
+      <bpmn:childLaneSet id="LaneSet_2">
+        <bpmn:lane id="Lane_Top_1"><bpmn:flowNodeRef>Start_1</bpmn:flowNodeRef></bpmn:lane>
+        <bpmn:lane id="Lane_Top_2"><bpmn:flowNodeRef>Task_1</bpmn:flowNodeRef></bpmn:lane>
+      </bpmn:childLaneSet>
+    </bpmn:lane>
+    <bpmn:lane id="Lane_Bottom">
+      <bpmn:flowNodeRef>End_1</bpmn:flowNodeRef>
+      <bpmn:flowNodeRef>Missing_Node</bpmn:flowNodeRef>
+    </bpmn:lane>
+  </bpmn:laneSet>
+  <bpmn:startEvent id="Start_1" name="Order in" />
+  <bpmn:task id="Task_1" name="Check" />
+  <bpmn:task id="Task_Unassigned" />
+  <bpmn:endEvent id="End_1" />
+  <bpmn:sequenceFlow id="Flow_1" sourceRef="Start_1" targetRef="Task_1" />
+  <bpmn:sequenceFlow id="Flow_2" sourceRef="Task_1" targetRef="End_1" />
+</bpmn:process>)";
+
+TEST(BpmnReader, NumbersMappedElementsInDocumentOrderAndMapsThemBack) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kCollaboration), "c.bpmn");
+  const std::vector<std::string> order = {
+      "Pool_A", "Pool_B", "Message_1", "Lane_Top_1", "Lane_Top_2", "Lane_Bottom",
+      "Start_1", "Task_1", "Task_Unassigned", "End_1", "Flow_1", "Flow_2"};
+  ASSERT_EQ(document.store().diagrams().size(), 1u);
+  const Diagram& diagram = document.store().diagrams()[0];
+  ASSERT_EQ(diagram.symbols.size(), order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    EXPECT_EQ(diagram.symbols[i].id, static_cast<int32_t>(i + 1)) << order[i];
+    EXPECT_EQ(document.ElementId(diagram.symbols[i].id), order[i]);
+    EXPECT_EQ(document.SymbolId(order[i]), static_cast<int32_t>(i + 1));
+  }
+  const Symbol& flow = SymbolOf(document, document.store(), "Flow_1");
+  EXPECT_EQ(flow.type, kTypeSequenceConnection);
+  EXPECT_EQ(flow.origin, document.SymbolId("Start_1"));
+  EXPECT_EQ(flow.destination, document.SymbolId("Task_1"));
+  const Symbol& message = SymbolOf(document, document.store(), "Message_1");
+  EXPECT_EQ(message.type, kTypeMessageConnection);
+  EXPECT_EQ(message.destination, document.SymbolId("Pool_B"));
+  EXPECT_EQ(document.SymbolId("Lane_Top"), 0) << "a lane holding lanes is no symbol";
+  EXPECT_EQ(document.ElementId(999), "");
+}
+
+TEST(BpmnReader, NestedLanesGiveTheirInnermostLanesWithTheirPool) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kCollaboration), "c.bpmn");
+  int32_t pool = document.SymbolId("Pool_A");
+  for (const char* lane : {"Lane_Top_1", "Lane_Top_2", "Lane_Bottom"}) {
+    const Symbol& symbol = SymbolOf(document, document.store(), lane);
+    EXPECT_EQ(symbol.type, kTypeSwimlane) << lane;
+    EXPECT_EQ(symbol.pool, pool) << lane;
+  }
+  ASSERT_EQ(document.warnings().size(), 1u);
+  EXPECT_NE(document.warnings()[0].find("Missing_Node"), std::string::npos);
+}
+
+// The band of a lane as the layout reads it: bottom - height .. bottom.
+bool InBand(const Symbol& lane, int16_t y) {
+  return y >= lane.position[1] - lane.size[1] && y <= lane.position[1];
+}
+
+// The first lane in store order whose band holds y, as the layout files it.
+std::string LaneAt(const BpmnDocument& document, int16_t y) {
+  for (const Symbol& symbol : document.store().diagrams()[0].symbols) {
+    if (symbol.type == kTypeSwimlane && InBand(symbol, y)) return document.ElementId(symbol.id);
+  }
+  return "";
+}
+
+TEST(BpmnReader, UndrawnFlowNodesStartInsideTheBandOfTheirLane) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kCollaboration), "c.bpmn");
+  const std::pair<const char*, const char*> expected[] = {
+      {"Start_1", "Lane_Top_1"},
+      {"Task_1", "Lane_Top_2"},
+      {"End_1", "Lane_Bottom"},
+      {"Task_Unassigned", "Lane_Top_1"},  // named by no lane: the pool's first lane
+  };
+  for (const auto& [node, lane] : expected) {
+    const Symbol& symbol = SymbolOf(document, document.store(), node);
+    EXPECT_EQ(LaneAt(document, symbol.position[1]), lane) << node;
+  }
+  const Symbol& pool_a = SymbolOf(document, document.store(), "Pool_A");
+  const Symbol& pool_b = SymbolOf(document, document.store(), "Pool_B");
+  EXPECT_LT(pool_a.position[1], pool_b.position[1] - pool_b.size[1]) << "pools stacked in order";
+  for (const char* lane : {"Lane_Top_1", "Lane_Bottom"}) {
+    const Symbol& symbol = SymbolOf(document, document.store(), lane);
+    EXPECT_LE(symbol.position[1], pool_a.position[1]) << lane;
+    EXPECT_GE(symbol.position[1] - symbol.size[1], pool_a.position[1] - pool_a.size[1]) << lane;
+  }
+}
+
+TEST(BpmnReader, UndrawnNodeOfADrawnLaneStartsInThatLaneRightOfItsShapes) {
+  std::string body = R"(
+<bpmn:collaboration id="C"><bpmn:participant id="Pool" processRef="P" /></bpmn:collaboration>
+<bpmn:process id="P">
+  <bpmn:laneSet id="LS">
+    <bpmn:lane id="Lane_1"><bpmn:flowNodeRef>Drawn</bpmn:flowNodeRef></bpmn:lane>
+    <bpmn:lane id="Lane_2"><bpmn:flowNodeRef>Undrawn</bpmn:flowNodeRef></bpmn:lane>
+  </bpmn:laneSet>
+  <bpmn:task id="Drawn" /><bpmn:task id="Undrawn" />
+</bpmn:process>)" + Plane("C", Shape("Pool", 100, 100, 800, 400) + Shape("Lane_1", 130, 100, 770, 200) +
+                                Shape("Lane_2", 130, 300, 770, 200) + Shape("Drawn", 200, 150, 100, 80));
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "partial.bpmn");
+  const Symbol& drawn = SymbolOf(document, document.store(), "Drawn");
+  EXPECT_EQ(drawn.position, (Pair16{300, 230}));
+  EXPECT_EQ(drawn.size, (Pair16{100, 80}));
+  const Symbol& undrawn = SymbolOf(document, document.store(), "Undrawn");
+  EXPECT_EQ(LaneAt(document, undrawn.position[1]), "Lane_2");
+}
+
+TEST(BpmnReader, BoundaryEventsAreNoSymbolsAndTheirFlowsStartAtTheActivity) {
+  std::string body = R"(
+<bpmn:process id="P">
+  <bpmn:startEvent id="Start" />
+  <bpmn:task id="Work" />
+  <bpmn:boundaryEvent id="Timeout" attachedToRef="Work" />
+  <bpmn:endEvent id="Late" />
+  <bpmn:sequenceFlow id="F1" sourceRef="Start" targetRef="Work" />
+  <bpmn:sequenceFlow id="F2" sourceRef="Timeout" targetRef="Late" />
+</bpmn:process>)";
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "boundary.bpmn");
+  EXPECT_EQ(document.SymbolId("Timeout"), 0);
+  const Symbol& flow = SymbolOf(document, document.store(), "F2");
+  EXPECT_EQ(flow.origin, document.SymbolId("Work"));
+  EXPECT_EQ(flow.destination, document.SymbolId("Late"));
+}
+
+TEST(BpmnReader, GroupsFrameTheFlowNodesInsideTheirShape) {
+  std::string body = R"(
+<bpmn:process id="P">
+  <bpmn:task id="Inside_1" /><bpmn:exclusiveGateway id="Inside_2" /><bpmn:task id="Outside" />
+  <bpmn:textAnnotation id="Note" />
+  <bpmn:group id="Group_1" />
+  <bpmn:group id="Group_Undrawn" />
+</bpmn:process>)" + Plane("P", Shape("Inside_1", 100, 100, 100, 80) + Shape("Inside_2", 250, 115, 50, 50) +
+                                Shape("Outside", 400, 100, 100, 80) + Shape("Note", 120, 120, 100, 30) +
+                                Shape("Group_1", 80, 80, 240, 120));
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "groups.bpmn");
+  const Symbol& group = SymbolOf(document, document.store(), "Group_1");
+  EXPECT_EQ(group.type, kTypeGroupBox);
+  EXPECT_EQ(group.frames, (std::vector<int32_t>{document.SymbolId("Inside_1"),
+                                                document.SymbolId("Inside_2")}));
+  EXPECT_EQ(document.SymbolId("Group_Undrawn"), 0);
+  ASSERT_EQ(document.warnings().size(), 1u);
+  EXPECT_NE(document.warnings()[0].find("Group_Undrawn"), std::string::npos);
+}
+
+TEST(BpmnReader, ExpandedSubProcessesAreDiagramsOfTheirOwn) {
+  std::string body = R"(
+<bpmn:process id="P" name="Main">
+  <bpmn:startEvent id="Start" />
+  <bpmn:subProcess id="Open" name="Open one">
+    <bpmn:startEvent id="Inner_Start" />
+    <bpmn:subProcess id="Nested"><bpmn:task id="Deep" /></bpmn:subProcess>
+  </bpmn:subProcess>
+  <bpmn:subProcess id="Closed"><bpmn:task id="Hidden" /></bpmn:subProcess>
+  <bpmn:subProcess id="Drilled"><bpmn:task id="On_Own_Plane" /></bpmn:subProcess>
+</bpmn:process>
+)" + Plane("P", Shape("Start", 100, 100, 36, 36) + Shape("Open", 200, 50, 400, 250, " isExpanded=\"true\"") +
+                Shape("Inner_Start", 230, 100, 36, 36) + Shape("Closed", 700, 100, 100, 80) +
+                Shape("Drilled", 900, 100, 100, 80)) +
+      R"(<bpmndi:BPMNDiagram id="D2"><bpmndi:BPMNPlane id="P2" bpmnElement="Drilled">)" +
+      Shape("On_Own_Plane", 100, 100, 100, 80) + "</bpmndi:BPMNPlane></bpmndi:BPMNDiagram>";
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "subs.bpmn");
+  const std::vector<Diagram>& diagrams = document.store().diagrams();
+  ASSERT_EQ(diagrams.size(), 4u);
+  EXPECT_EQ(diagrams[0].name, "Main");
+  EXPECT_EQ(diagrams[2].name, "Open one");
+  const std::pair<const char*, int32_t> expected[] = {
+      {"Start", 1}, {"Open", 1}, {"Closed", 1}, {"Drilled", 1}, {"On_Own_Plane", 2},
+      {"Inner_Start", 3}, {"Nested", 3}, {"Deep", 4}, {"Hidden", 0}};
+  for (const auto& [id, number] : expected) EXPECT_EQ(DiagramOf(document, id), number) << id;
+  const Symbol& deep = SymbolOf(document, document.store(), "Deep");
+  const Symbol& open = SymbolOf(document, document.store(), "Open");
+  EXPECT_LE(deep.position[0], open.position[0]) << "undrawn content starts inside its sub-process";
+  EXPECT_LE(deep.position[1], open.position[1]);
+  ASSERT_EQ(document.warnings().size(), 1u);
+  EXPECT_NE(document.warnings()[0].find("Closed"), std::string::npos);
+}
+
+TEST(BpmnReader, ReadsIso88591NamesIntoUtf8) {
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+      "<definitions xmlns=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" id=\"D\">"
+      "<process id=\"P\"><task id=\"T\" name=\"Pr\xFC" "fen\" /></process></definitions>";
+  BpmnDocument document = BpmnDocument::Parse(text, "latin1.bpmn");
+  EXPECT_EQ(SymbolOf(document, document.store(), "T").name, "Pr\xC3\xBC" "fen");
+}
+
+TEST(BpmnReader, Iso88591DiagramNamesAreConvertedToUtf8Too) {
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+      "<definitions xmlns=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" id=\"D\">"
+      "<process id=\"P\" name=\"Bestellungseingang f\xFCr Kunden\"><task id=\"T\" /></process></definitions>";
+  BpmnDocument document = BpmnDocument::Parse(text, "latin1.bpmn");
+  EXPECT_EQ(document.store().diagrams()[0].name, "Bestellungseingang f\xC3\xBCr Kunden");
+}
+
+struct AttachCase {
+  const char* name;
+  const char* events;  // boundary events and what they name
+};
+
+TEST(BpmnReader, BoundaryEventNotAttachedToAnActivityIsLeftAloneInsteadOfRecursingForever) {
+  const AttachCase cases[] = {
+      {"itself", R"(<bpmn:boundaryEvent id="B" attachedToRef="B" />)"},
+      {"a cycle", R"(<bpmn:boundaryEvent id="B" attachedToRef="B2" />
+                     <bpmn:boundaryEvent id="B2" attachedToRef="B" />)"},
+      {"a gateway", R"(<bpmn:boundaryEvent id="B" attachedToRef="G" />)"},
+  };
+  for (const AttachCase& c : cases) {
+    std::string body = std::string(R"(<bpmn:process id="P"><bpmn:task id="T" />
+      <bpmn:exclusiveGateway id="G" />)") + c.events +
+                       R"(<bpmn:sequenceFlow id="F" sourceRef="B" targetRef="T" /></bpmn:process>)";
+    BpmnDocument document = BpmnDocument::Parse(Definitions(body), "attach.bpmn");
+    std::string all;
+    for (const std::string& warning : document.warnings()) all += warning + "\n";
+    EXPECT_NE(all.find("<bpmn:boundaryEvent id=\"B\">: attachedToRef"), std::string::npos)
+        << c.name << ":\n" << all;
+    EXPECT_EQ(document.SymbolId("F"), 0) << c.name;
+    EXPECT_NO_THROW(document.Write(document.store())) << c.name;
+  }
+}
+
+TEST(BpmnReader, AssociationToAFlowIsLeftToTheWriterWhateverTheDocumentOrder) {
+  const std::string flow = R"(<bpmn:sequenceFlow id="F" sourceRef="S" targetRef="T" />)";
+  const std::string note = R"(<bpmn:textAnnotation id="N" /><bpmn:association id="A" sourceRef="N" targetRef="F" />)";
+  const std::string nodes = R"(<bpmn:startEvent id="S" /><bpmn:task id="T" />)";
+  for (const std::string& content : {nodes + flow + note, nodes + note + flow}) {
+    BpmnDocument document =
+        BpmnDocument::Parse(Definitions("<bpmn:process id=\"P\">" + content + "</bpmn:process>"), "a.bpmn");
+    EXPECT_EQ(document.SymbolId("A"), 0) << content;
+    EXPECT_NE(document.SymbolId("F"), 0) << content;
+    std::string written = document.Write(document.store());
+    EXPECT_NE(written.find("bpmnElement=\"A\"><di:waypoint"), std::string::npos) << written;
+  }
+}
+
+TEST(BpmnReader, FlowNodeRefWithSurroundingBlanksNamesItsNode) {
+  std::string body = R"(
+<bpmn:collaboration id="C"><bpmn:participant id="Pool" processRef="P" /></bpmn:collaboration>
+<bpmn:process id="P"><bpmn:laneSet id="LS">
+  <bpmn:lane id="Lane_1" />
+  <bpmn:lane id="Lane_2"><bpmn:flowNodeRef>
+    Task_1
+  </bpmn:flowNodeRef></bpmn:lane>
+</bpmn:laneSet><bpmn:task id="Task_1" /></bpmn:process>)";
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "blanks.bpmn");
+  EXPECT_TRUE(document.warnings().empty()) << document.warnings()[0];
+  const Symbol& task = SymbolOf(document, document.store(), "Task_1");
+  EXPECT_EQ(LaneAt(document, task.position[1]), "Lane_2");
+}
+
+TEST(BpmnReader, GroupShapeWithoutBoundsIsNotLaidOutAndKeptAsItIs) {
+  const std::string group_shape = R"(<bpmndi:BPMNShape id="G_di" bpmnElement="G" />)";
+  std::string body = R"(<bpmn:process id="P"><bpmn:subProcess id="Sub"><bpmn:task id="In" />
+<bpmn:group id="G" /></bpmn:subProcess></bpmn:process>)" +
+                     Plane("P", Shape("Sub", 100, 100, 300, 200, " isExpanded=\"true\"") +
+                                    Shape("In", 150, 150, 100, 80) + group_shape + "\n");
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "group.bpmn");
+  EXPECT_EQ(document.SymbolId("G"), 0);
+  ASSERT_EQ(document.warnings().size(), 1u);
+  EXPECT_NE(document.warnings()[0].find("<bpmn:group id=\"G\">: has no bounds"), std::string::npos)
+      << document.warnings()[0];
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "In").position = {400, 300};
+  std::string written = document.Write(laid_out);
+  EXPECT_NE(written.find(group_shape + "\n"), std::string::npos) << written;
+}
+
+struct BadInputCase {
+  const char* name;
+  std::string text;
+  const char* where;  // expected in the error's place
+  const char* what;   // expected in the error's text
+};
+
+TEST(BpmnReader, BadInputGetsADocumentErrorNamingLineAndElement) {
+  const BadInputCase cases[] = {
+      {"not XML", "<bpmn:definitions", "line 1", "not well-formed"},
+      {"not BPMN", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" />",
+       "line 2, <svg>", "not a BPMN 2.0 document"},
+      {"DOCTYPE", "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n" +
+                      Definitions("<bpmn:process id=\"P\" />"),
+       "line 1", "DOCTYPE"},
+      {"unknown sourceRef",
+       Definitions("<bpmn:process id=\"P\"><bpmn:task id=\"T\" />\n"
+                   "<bpmn:sequenceFlow id=\"F\" sourceRef=\"Nope\" targetRef=\"T\" /></bpmn:process>"),
+       "line 4, <bpmn:sequenceFlow id=\"F\">", "\"Nope\""},
+      {"unknown attachedToRef",
+       Definitions("<bpmn:process id=\"P\">\n<bpmn:boundaryEvent id=\"B\" attachedToRef=\"X\" /></bpmn:process>"),
+       "line 4, <bpmn:boundaryEvent id=\"B\">", "attachedToRef \"X\""},
+      {"unknown processRef",
+       Definitions("<bpmn:collaboration id=\"C\"><bpmn:participant id=\"Pa\" processRef=\"Q\" /></bpmn:collaboration>"),
+       "<bpmn:participant id=\"Pa\">", "processRef \"Q\""},
+      {"duplicate id",
+       Definitions("<bpmn:process id=\"P\"><bpmn:task id=\"T\" />\n<bpmn:task id=\"T\" /></bpmn:process>"),
+       "line 4, <bpmn:task id=\"T\">", "duplicate id \"T\" (first used on line 3)"},
+      {"bounds not a number",
+       Definitions("<bpmn:process id=\"P\"><bpmn:task id=\"T\" /></bpmn:process>\n" +
+                   Plane("P", "<bpmndi:BPMNShape id=\"S\" bpmnElement=\"T\"><dc:Bounds x=\"1e\" y=\"0\" width=\"1\" height=\"1\" /></bpmndi:BPMNShape>")),
+       "<dc:Bounds>", "attribute x is not a number"},
+      {"bounds out of range",
+       Definitions("<bpmn:process id=\"P\"><bpmn:task id=\"T\" /></bpmn:process>\n" +
+                   Plane("P", Shape("T", 40000, 0, 100, 80))),
+       "<bpmndi:BPMNShape id=\"T_di\">", "coordinate range"},
+      {"UTF-16", std::string("\xFF\xFE<\0", 4), "line 1", "UTF-16"},
+      {"other encoding", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a/>", "line 1", "Shift_JIS"},
+  };
+  for (const BadInputCase& c : cases) {
+    try {
+      BpmnDocument::Parse(c.text, "bad.bpmn");
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const DocumentError& error) {
+      EXPECT_EQ(error.file(), "bad.bpmn") << c.name;
+      EXPECT_NE(error.where().find(c.where), std::string::npos) << c.name << ": " << error.what();
+      EXPECT_NE(error.what_is_wrong().find(c.what), std::string::npos) << c.name << ": " << error.what();
+    }
+  }
+}
+
+struct WarningCase {
+  const char* name;
+  std::string text;
+  const char* warning;
+};
+
+TEST(BpmnReader, WhatItIgnoresIsNamedInAWarning) {
+  const std::string process = "<bpmn:process id=\"P\"><bpmn:task id=\"T\" /><bpmn:task id=\"U\" />";
+  const WarningCase cases[] = {
+      {"flow without target",
+       Definitions(process + "<bpmn:sequenceFlow id=\"F\" sourceRef=\"T\" /></bpmn:process>"),
+       "<bpmn:sequenceFlow id=\"F\">: has no targetRef"},
+      {"DI for an unknown element",
+       Definitions(process + "</bpmn:process>" + Plane("P", Shape("Ghost", 0, 0, 10, 10))),
+       "bpmnElement \"Ghost\" names no element"},
+      {"plane for an unknown element",
+       Definitions(process + "</bpmn:process>" + Plane("Nothing", "")), "\"Nothing\" names no element"},
+      {"boundary event without activity",
+       Definitions(process + "<bpmn:boundaryEvent id=\"B\" /></bpmn:process>"), "has no attachedToRef"},
+  };
+  for (const WarningCase& c : cases) {
+    BpmnDocument document = BpmnDocument::Parse(c.text, "w.bpmn");
+    std::string all;
+    for (const std::string& warning : document.warnings()) all += warning + "\n";
+    EXPECT_NE(all.find(c.warning), std::string::npos) << c.name << ":\n" << all;
+    EXPECT_NE(document.SymbolId("T"), 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kovdgm::host

@@ -1,0 +1,371 @@
+// Tests of writing laid-out geometry into BPMN text: bounds from position
+// and size, what follows what, fresh routes, created DI, and the round trip
+// of every corpus file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bpmn_test_support.h"
+#include "bpmn/bpmn_document.h"
+#include "bpmn/bpmn_routes.h"
+#include "store/document_error.h"
+#include "kovdgm/host_model.h"
+
+namespace kovdgm::host {
+namespace {
+
+using bpmn_testing::Definitions;
+using bpmn_testing::MutableSymbolOf;
+using bpmn_testing::Plane;
+using bpmn_testing::Shape;
+using bpmn_testing::SymbolOf;
+
+std::string Edge(const std::string& element, const std::string& points) {
+  return "<bpmndi:BPMNEdge id=\"" + element + "_di\" bpmnElement=\"" + element + "\">" + points +
+         "</bpmndi:BPMNEdge>\n";
+}
+
+// The text between `begin` and `end` after the first occurrence of `anchor`.
+std::string Between(const std::string& text, const std::string& anchor, const std::string& begin,
+                    const std::string& end) {
+  size_t at = text.find(anchor);
+  if (at == std::string::npos) return "";
+  size_t from = text.find(begin, at);
+  size_t to = text.find(end, from);
+  return from == std::string::npos || to == std::string::npos ? "" : text.substr(from, to - from);
+}
+
+const std::string kFlowBody = R"(
+<bpmn:process id="P">
+  <bpmn:startEvent id="Start" name="Go" />
+  <bpmn:task id="Work" />
+  <bpmn:boundaryEvent id="Timer" attachedToRef="Work" />
+  <bpmn:endEvent id="End" />
+  <bpmn:sequenceFlow id="F1" sourceRef="Start" targetRef="Work" />
+  <bpmn:sequenceFlow id="F2" sourceRef="Work" targetRef="End" />
+  <bpmn:sequenceFlow id="F3" sourceRef="Timer" targetRef="End" />
+</bpmn:process>
+)" + Plane("P", Shape("Start", 100, 100, 36, 36) + Shape("Work", 200, 78, 100, 80) +
+                Shape("Timer", 232, 140, 36, 36) + Shape("End", 400, 100, 36, 36) +
+                Edge("F1", "<di:waypoint x=\"136\" y=\"118\" /><di:waypoint x=\"200\" y=\"118\" />") +
+                Edge("F2", "<di:waypoint x=\"300\" y=\"118\" /><di:waypoint x=\"400\" y=\"118\" />") +
+                Edge("F3", "<di:waypoint x=\"250\" y=\"176\" /><di:waypoint x=\"418\" y=\"136\" />"));
+
+TEST(BpmnWriter, MovedShapeGetsBoundsFromPositionAndSize) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "Work").position = {700, 480};
+  std::string written = document.Write(laid_out);
+  EXPECT_NE(written.find("<dc:Bounds x=\"600\" y=\"400\" width=\"100\" height=\"80\" />"),
+            std::string::npos) << written;
+  BpmnDocument again = BpmnDocument::Parse(written, "again.bpmn");
+  EXPECT_EQ(again.store(), laid_out);
+}
+
+TEST(BpmnWriter, BoundaryEventKeepsItsOffsetToItsActivity) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "Work").position = {400, 208};  // moved by (100, 50)
+  std::string written = document.Write(laid_out);
+  EXPECT_NE(Between(written, "bpmnElement=\"Timer\"", "<dc:Bounds", "/>")
+                .find("x=\"332\" y=\"190\""),
+            std::string::npos) << written;
+}
+
+TEST(BpmnWriter, EdgesWhoseEndsMovedGetAFreshOrthogonalRouteAndOthersKeepTheirBytes) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "End").position = {536, 236};  // End at 500,200
+  std::string written = document.Write(laid_out);
+  EXPECT_NE(written.find(Edge("F1", "<di:waypoint x=\"136\" y=\"118\" /><di:waypoint x=\"200\" y=\"118\" />")),
+            std::string::npos);
+  std::string f2 = Between(written, "bpmnElement=\"F2\"", "<di:waypoint", "</bpmndi:BPMNEdge>");
+  EXPECT_EQ(f2, "<di:waypoint x=\"300\" y=\"118\" /><di:waypoint x=\"400\" y=\"118\" />"
+                "<di:waypoint x=\"400\" y=\"218\" /><di:waypoint x=\"500\" y=\"218\" />");
+}
+
+TEST(BpmnWriter, StartSymbolLabelGoesWhereTheLayoutPutIt) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
+  DiagramStore laid_out = document.store();
+  Symbol& start = MutableSymbolOf(document, laid_out, "Start");
+  start.position = {250, 130};
+  start.label = Pair16{265, 70};
+  std::string written = document.Write(laid_out);
+  std::string shape = Between(written, "bpmnElement=\"Start\"", "<", "</bpmndi:BPMNShape>");
+  EXPECT_NE(shape.find("<bpmndi:BPMNLabel><dc:Bounds x=\"175\" y=\"56\" width=\"90\" height=\"14\" />"),
+            std::string::npos) << shape;
+}
+
+TEST(BpmnWriter, FileWithoutDiGetsADiagramInTheStandardNamespaces) {
+  std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<definitions xmlns="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:x="urn:other" id="D">
+  <process id="P">
+    <extensionElements><x:keep a="1" /></extensionElements>
+    <startEvent id="S" name="Begin" /><task id="T" /><boundaryEvent id="B" attachedToRef="T" />
+    <subProcess id="Sub"><task id="Inner" /></subProcess>
+    <sequenceFlow id="F" sourceRef="S" targetRef="T" />
+  </process>
+</definitions>
+)";
+  BpmnDocument document = BpmnDocument::Parse(text, "bare.bpmn");
+  std::string written = document.Write(document.store());
+  EXPECT_EQ(written.substr(0, text.rfind("</definitions>")), text.substr(0, text.rfind("</definitions>")));
+  for (const char* expected :
+       {"<bpmndi:BPMNDiagram xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
+        "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\"",
+        "bpmnElement=\"P\"", "bpmnElement=\"S\"", "bpmnElement=\"B\"", "bpmnElement=\"F\"><di:waypoint",
+        "bpmnElement=\"Sub\" isExpanded=\"true\"", "bpmnElement=\"Inner\"", "<bpmndi:BPMNLabel>"}) {
+    EXPECT_NE(written.find(expected), std::string::npos) << expected << "\n" << written;
+  }
+  BpmnDocument again = BpmnDocument::Parse(written, "again.bpmn");
+  EXPECT_EQ(again.store(), document.store());
+  EXPECT_TRUE(again.warnings().empty());
+  EXPECT_EQ(again.Write(again.store()), written);
+}
+
+TEST(BpmnWriter, ExpandedSubProcessContentMovesWithIt) {
+  std::string body = R"(<bpmn:process id="P"><bpmn:subProcess id="Sub"><bpmn:task id="In" />
+</bpmn:subProcess></bpmn:process>)" +
+                     Plane("P", Shape("Sub", 100, 100, 300, 200, " isExpanded=\"true\"") +
+                                    Shape("In", 150, 150, 100, 80));
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "sub.bpmn");
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "Sub").position = {500, 400};  // moved by (100, 100)
+  std::string written = document.Write(laid_out);
+  EXPECT_NE(written.find("bpmnElement=\"In\"><dc:Bounds x=\"250\" y=\"250\""), std::string::npos)
+      << written;
+}
+
+TEST(BpmnWriter, LaneHoldingLanesSpansThemWithItsOldMargins) {
+  std::string body = R"(
+<bpmn:collaboration id="C"><bpmn:participant id="Pool" processRef="P" /></bpmn:collaboration>
+<bpmn:process id="P"><bpmn:laneSet id="LS"><bpmn:lane id="Outer"><bpmn:childLaneSet id="CLS">
+  <bpmn:lane id="Inner_1" /><bpmn:lane id="Inner_2" />
+</bpmn:childLaneSet></bpmn:lane></bpmn:laneSet></bpmn:process>)" +
+                     Plane("C", Shape("Pool", 100, 100, 800, 400) + Shape("Outer", 130, 100, 770, 400) +
+                                    Shape("Inner_1", 160, 100, 740, 200) +
+                                    Shape("Inner_2", 160, 300, 740, 200));
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "lanes.bpmn");
+  DiagramStore laid_out = document.store();
+  Symbol& inner_1 = MutableSymbolOf(document, laid_out, "Inner_1");
+  inner_1.position = {900, 250};
+  inner_1.size = {740, 150};  // now 160,100 .. 900,250
+  MutableSymbolOf(document, laid_out, "Inner_2").position = {900, 450};  // 160,250 .. 900,450
+  std::string written = document.Write(laid_out);
+  EXPECT_NE(written.find("bpmnElement=\"Outer\"><dc:Bounds x=\"130\" y=\"100\" width=\"770\" height=\"350\""),
+            std::string::npos) << written;
+}
+
+TEST(BpmnWriter, NewDiBindsTheNamespacesItsScopeLacks) {
+  std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<m:definitions xmlns:m="http://www.omg.org/spec/BPMN/20100524/MODEL" id="D">
+  <m:process id="P"><m:task id="Drawn" /><m:task id="New" />
+    <m:sequenceFlow id="F" sourceRef="Drawn" targetRef="New" /></m:process>
+  <g:BPMNDiagram xmlns:g="http://www.omg.org/spec/BPMN/20100524/DI" id="BD">
+    <g:BPMNPlane id="BP" bpmnElement="P">
+      <g:BPMNShape id="S1" bpmnElement="Drawn"><b:Bounds xmlns:b="http://www.omg.org/spec/DD/20100524/DC" x="10" y="10" width="100" height="80" /></g:BPMNShape>
+    </g:BPMNPlane>
+  </g:BPMNDiagram>
+</m:definitions>
+)";
+  BpmnDocument document = BpmnDocument::Parse(text, "prefixes.bpmn");
+  std::string written = document.Write(document.store());
+  const std::string bindings =
+      " xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\"";
+  EXPECT_NE(written.find("<g:BPMNShape" + bindings + " id=\"New_di\""), std::string::npos) << written;
+  EXPECT_NE(written.find("<g:BPMNEdge" + bindings + " id=\"F_di\""), std::string::npos) << written;
+  BpmnDocument again = BpmnDocument::Parse(written, "again.bpmn");
+  EXPECT_EQ(again.store(), document.store());
+  EXPECT_TRUE(again.warnings().empty());
+}
+
+TEST(BpmnWriter, RefusesAStoreThatLacksASymbolOfTheDocument) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
+  DiagramStore laid_out = document.store();
+  std::vector<Symbol>& symbols = laid_out.diagrams()[0].symbols;
+  symbols.erase(symbols.begin() + (document.SymbolId("Work") - 1));
+  EXPECT_THROW(document.Write(laid_out), DocumentError);
+}
+
+// The waypoints written for `edge`, read back from the text.
+std::vector<Point> WrittenRoute(const std::string& written, const std::string& edge) {
+  std::vector<Point> route;
+  std::string points = Between(written, "bpmnElement=\"" + edge + "\"", "<di:waypoint", "</bpmndi:BPMNEdge>");
+  for (size_t at = points.find("x=\""); at != std::string::npos; at = points.find("x=\"", at + 1)) {
+    size_t y = points.find("y=\"", at);
+    route.push_back({std::stod(points.substr(at + 3)), std::stod(points.substr(y + 3))});
+  }
+  return route;
+}
+
+// Whether some segment of `route` runs through the inside of `box`.
+bool RunsThrough(const std::vector<Point>& route, const Box& box) {
+  for (size_t i = 1; i < route.size(); ++i) {
+    double x0 = std::min(route[i - 1].x, route[i].x), x1 = std::max(route[i - 1].x, route[i].x);
+    double y0 = std::min(route[i - 1].y, route[i].y), y1 = std::max(route[i - 1].y, route[i].y);
+    if (x1 > box.x && x0 < box.right() && y1 > box.y && y0 < box.bottom()) return true;
+  }
+  return false;
+}
+
+bool OnBorder(const Point& point, const Box& box) {
+  bool inside_x = point.x >= box.x && point.x <= box.right();
+  bool inside_y = point.y >= box.y && point.y <= box.bottom();
+  return (inside_x && (point.y == box.y || point.y == box.bottom())) ||
+         (inside_y && (point.x == box.x || point.x == box.right()));
+}
+
+TEST(BpmnWriter, BoundaryEventLabelWithoutShapeBoundsGoesBelowTheEvent) {
+  std::string body = R"(<bpmn:process id="P"><bpmn:task id="Work" />
+<bpmn:boundaryEvent id="Timer" name="Late" attachedToRef="Work" /></bpmn:process>)" +
+                     Plane("P", Shape("Work", 200, 80, 100, 80) +
+                                    "<bpmndi:BPMNShape id=\"Timer_di\" bpmnElement=\"Timer\"><bpmndi:BPMNLabel>"
+                                    "<dc:Bounds x=\"1\" y=\"2\" width=\"30\" height=\"14\" />"
+                                    "</bpmndi:BPMNLabel></bpmndi:BPMNShape>\n");
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "timer.bpmn");
+  std::string written = document.Write(document.store());
+  // The event sits on the activity's bottom edge: 215,142 36x36.
+  std::string label = Between(written, "<bpmndi:BPMNLabel>", "<dc:Bounds", "/>");
+  EXPECT_EQ(label, "<dc:Bounds x=\"218\" y=\"185\" width=\"30\" height=\"14\" ") << written;
+}
+
+TEST(BpmnWriter, FlowFromATaskToItselfGetsALoopInsteadOfAPoint) {
+  std::string body = R"(<bpmn:process id="P"><bpmn:task id="Work" />
+<bpmn:sequenceFlow id="Again" sourceRef="Work" targetRef="Work" /></bpmn:process>)" +
+                     Plane("P", Shape("Work", 200, 80, 100, 80));
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "loop.bpmn");
+  std::vector<Point> route = WrittenRoute(document.Write(document.store()), "Again");
+  const Box work{200, 80, 100, 80};
+  ASSERT_GE(route.size(), 3u);
+  EXPECT_TRUE(OnBorder(route.front(), work));
+  EXPECT_TRUE(OnBorder(route.back(), work));
+  EXPECT_NE(route.front(), route.back());
+  EXPECT_FALSE(RunsThrough(route, Box{201, 81, 98, 78}));
+}
+
+TEST(BpmnWriter, FlowFromABoundaryEventBackToItsActivityLoopsOutsideBoth) {
+  std::string body = R"(<bpmn:process id="P"><bpmn:task id="Work" />
+<bpmn:boundaryEvent id="Timer" attachedToRef="Work" />
+<bpmn:sequenceFlow id="Retry" sourceRef="Timer" targetRef="Work" /></bpmn:process>)" +
+                     Plane("P", Shape("Work", 200, 80, 100, 80) + Shape("Timer", 262, 142, 36, 36));
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "retry.bpmn");
+  std::vector<Point> route = WrittenRoute(document.Write(document.store()), "Retry");
+  ASSERT_GE(route.size(), 3u) << "a loop, not a stub inside the event";
+  EXPECT_TRUE(OnBorder(route.front(), Box{262, 142, 36, 36}));
+  EXPECT_TRUE(OnBorder(route.back(), Box{200, 80, 100, 80}));
+  EXPECT_FALSE(RunsThrough(route, Box{201, 81, 98, 78}));
+  EXPECT_FALSE(RunsThrough(route, Box{263, 143, 34, 34}));
+}
+
+struct DetourCase {
+  const char* name;
+  const char* flow;  // from, to
+  Box in_the_way;
+};
+
+TEST(BpmnWriter, FreshRoutesGoAroundSymbolsInTheWay) {
+  // A row of three tasks, and a column of three under the middle one.
+  std::string nodes;
+  std::string shapes;
+  const std::pair<const char*, Box> tasks[] = {
+      {"A", {100, 100, 100, 80}}, {"B", {300, 100, 100, 80}}, {"C", {500, 100, 100, 80}},
+      {"D", {300, 300, 100, 80}}, {"E", {300, 500, 100, 80}}};
+  for (const auto& [id, box] : tasks) {
+    nodes += std::string("<bpmn:task id=\"") + id + "\" />";
+    shapes += Shape(id, static_cast<int>(box.x), static_cast<int>(box.y), 100, 80);
+  }
+  const DetourCase cases[] = {
+      {"forward along a row", R"(sourceRef="A" targetRef="C")", {300, 100, 100, 80}},
+      {"back along a row", R"(sourceRef="C" targetRef="A")", {300, 100, 100, 80}},
+      {"down a column", R"(sourceRef="B" targetRef="E")", {300, 300, 100, 80}},
+  };
+  for (const DetourCase& c : cases) {
+    std::string body = "<bpmn:process id=\"P\">" + nodes + "<bpmn:sequenceFlow id=\"F\" " + c.flow +
+                       " /></bpmn:process>" + Plane("P", shapes);
+    BpmnDocument document = BpmnDocument::Parse(Definitions(body), "detour.bpmn");
+    std::vector<Point> route = WrittenRoute(document.Write(document.store()), "F");
+    ASSERT_GE(route.size(), 2u) << c.name;
+    Box inner{c.in_the_way.x + 1, c.in_the_way.y + 1, c.in_the_way.width - 2, c.in_the_way.height - 2};
+    EXPECT_FALSE(RunsThrough(route, inner)) << c.name;
+    for (size_t i = 1; i < route.size(); ++i) {
+      EXPECT_TRUE(route[i - 1].x == route[i].x || route[i - 1].y == route[i].y) << c.name << ": orthogonal";
+    }
+  }
+}
+
+struct RouteCase {
+  const char* name;
+  Box target;
+  std::vector<Point> route;
+};
+
+TEST(EdgeRoute, RunsFromTheSourceSideFacingTheTarget) {
+  const Box source{100, 100, 100, 80};  // centre 150, 140
+  const RouteCase cases[] = {
+      {"right, level", {300, 100, 100, 80}, {{200, 140}, {300, 140}}},
+      {"right, lower", {300, 200, 100, 80}, {{200, 140}, {250, 140}, {250, 240}, {300, 240}}},
+      {"left, level: below both", {-100, 100, 100, 80}, {{150, 180}, {150, 210}, {-50, 210}, {-50, 180}}},
+      {"below", {120, 300, 60, 40}, {{150, 180}, {150, 300}}},
+      {"above, offset", {150, -100, 100, 80}, {{150, 100}, {150, 40}, {200, 40}, {200, -20}}},
+      {"overlapping: a loop above", {150, 120, 100, 80}, {{150, 100}, {150, 80}, {225, 80}, {225, 120}}},
+      {"itself", source, {{200, 140}, {220, 140}, {220, 80}, {150, 80}, {150, 100}}},
+  };
+  for (const RouteCase& c : cases) {
+    EXPECT_EQ(EdgeRoute(source, c.target, {}), c.route) << c.name;
+  }
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// The text with every BPMNDiagram element cut out, found by plain search.
+std::string WithoutDi(std::string text) {
+  while (true) {
+    size_t begin = text.find("BPMNDiagram");
+    if (begin == std::string::npos) return text;
+    begin = text.rfind('<', begin);
+    size_t close_name = text.find("BPMNDiagram>", text.find("</", begin));
+    while (close_name != std::string::npos && text[text.rfind('<', close_name) + 1] != '/') {
+      close_name = text.find("BPMNDiagram>", close_name + 1);
+    }
+    size_t self_end = text.find('>', begin);
+    size_t end = text[self_end - 1] == '/' ? self_end + 1 : close_name + 12;
+    text.erase(begin, end - begin);
+  }
+}
+
+TEST(BpmnRoundTrip, CorpusFilesKeepEverythingOutsideDiAndReadBackTheSame) {
+  std::filesystem::path corpus =
+      std::filesystem::path(KOVDGM_FIXTURES_DIR) / ".." / ".." / ".." / "shared" / "corpus";
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".bpmn") continue;
+    ++files;
+    std::string name = entry.path().filename().string();
+    std::string original = ReadFile(entry.path());
+    BpmnDocument document = BpmnDocument::Parse(original, name);
+    std::string written = document.Write(document.store());
+    EXPECT_EQ(WithoutDi(written), WithoutDi(original)) << name;
+    BpmnDocument again = BpmnDocument::Parse(written, name);
+    EXPECT_EQ(again.store(), document.store()) << name;
+    EXPECT_EQ(again.Write(again.store()), written) << name;
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST(BpmnRoundTrip, FullyDrawnFileComesBackByteForByte) {
+  std::string text = Definitions(kFlowBody);
+  BpmnDocument document = BpmnDocument::Parse(text, "flow.bpmn");
+  EXPECT_EQ(document.Write(document.store()), text);
+}
+
+}  // namespace
+}  // namespace kovdgm::host

@@ -1,0 +1,145 @@
+#include "core/keyed_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kovdgm/errors.h"
+
+namespace kovdgm {
+namespace {
+
+struct KeyCase {
+  const char* name;
+  const char* key;
+  std::string record;
+  bool found;
+  const char* value;
+};
+
+TEST(GetKeyValue, FindsValuesAsRecordsAreWritten) {
+  const KeyCase cases[] = {
+      {"plain", "PoolDDID", "|PoolName=Sales|PoolDDID=120|PoolOrigPosY=800|", true, "120"},
+      {"empty value", "SwimlaneNumber", "|SwimlaneName=A|SwimlaneNumber=|", true, ""},
+      {"missing key", "PoolNumber", "|PoolName=A|PoolDDID=5|", false, ""},
+      {"value not closed", "PoolNumber", "|PoolName=A|PoolNumber=3", false, ""},
+      {"case-sensitive", "poolname", "|PoolName=A|", false, ""},
+      {"value ends at first bar", "SymbolName", "|SymbolName=a|b|SymbolDDID=7|", true, "a"},
+      {"first occurrence wins", "PoolDDID", "|PoolDDID=9|PoolDDID=5|", true, "9"},
+      {"no match inside longer key", "SymbolDDID", "|ParentSymbolDDID=4|EmbeddedSymbolDDID=5|SymbolDDID=6|", true, "6"},
+      {"longer key alone", "SymbolDDID", "|EmbeddedSymbolDDID=5|", false, ""},
+      {"equals sign in value", "SymbolName", "|SymbolName=a=b|", true, "a=b"},
+      {"blanks kept", "SymbolName", "|SymbolName=  x  |", true, "  x  "},
+      {"empty record", "PoolName", "", false, ""},
+  };
+  for (const KeyCase& c : cases) {
+    std::string value = "stale";
+    EXPECT_EQ(GetKeyValue(c.key, c.record, value), c.found) << c.name;
+    EXPECT_EQ(value, c.value) << c.name;
+  }
+}
+
+TEST(GetKeyValue, KeyBeyondRecordLimitIsOverflow) {
+  std::string record = "|Filler=" + std::string(32800, 'a') + "|PoolDDID=1|";
+  std::string value;
+  try {
+    GetKeyValue("PoolDDID", record, value);
+    FAIL() << "expected an overflow";
+  } catch (const LayoutError& error) {
+    EXPECT_EQ(error.code(), ErrorCode::kOverflow);
+  }
+}
+
+TEST(AppendKeyValue, AppendsPairAndKeepsRecordReadable) {
+  std::string record = "|PoolName=A|";
+  AppendKeyValue(record, "PoolNumber", "3");
+  EXPECT_EQ(record, "|PoolName=A|PoolNumber=3|");
+  EXPECT_EQ(KeyValue("PoolNumber", record), "3");
+}
+
+struct PairCase {
+  const char* text;
+  int16_t first;
+  int16_t second;
+};
+
+TEST(SplitNumberPair, SplitsAtFirstBlank) {
+  const PairCase cases[] = {
+      {"120 340", 120, 340}, {"12.5 7", 12, 7},   {"x 5", 0, 5},
+      {" 5", 0, 5},          {"1 2 3", 1, 23},    {"13.5 -2.5", 14, -2},
+      {"-32768 32767", -32768, 32767},
+  };
+  for (const PairCase& c : cases) {
+    int16_t first = 99;
+    int16_t second = 99;
+    SplitNumberPair(c.text, first, second);
+    EXPECT_EQ(first, c.first) << c.text;
+    EXPECT_EQ(second, c.second) << c.text;
+  }
+}
+
+TEST(SplitNumberPair, WithoutBlankLeavesBothUnchanged) {
+  int16_t first = 7;
+  int16_t second = 8;
+  SplitNumberPair("120", first, second);
+  EXPECT_EQ(first, 7);
+  EXPECT_EQ(second, 8);
+}
+
+TEST(SplitNumberPair, NumberOutsideSixteenBitsIsOverflow) {
+  int16_t first = 0;
+  int16_t second = 0;
+  for (const char* text : {"32768 1", "1 -32769", "1 99999999999"}) {
+    try {
+      SplitNumberPair(text, first, second);
+      ADD_FAILURE() << text << ": expected an overflow";
+    } catch (const LayoutError& error) {
+      EXPECT_EQ(error.code(), ErrorCode::kOverflow) << text;
+    }
+  }
+}
+
+TEST(GetPositionY, SecondNumberOrZero) {
+  EXPECT_EQ(GetPositionY("900 700"), 700);
+  EXPECT_EQ(GetPositionY(""), 0);
+  EXPECT_EQ(GetSizeHeight("800"), 0);
+  EXPECT_EQ(GetSizeHeight("800 400"), 400);
+}
+
+struct FieldsCase {
+  const char* text;
+  const char* head;
+  const char* middle;
+  const char* tail;
+};
+
+TEST(SplitThreeFields, SplitsAtFirstTwoBars) {
+  const FieldsCase cases[] = {
+      {"7|12|15", "7", "12", "15"},
+      {"a||", "a", "", ""},
+      {"1|2|3|4", "1", "2", "3|4"},
+      {" 7 |12|15 ", " 7 ", "12", "15 "},
+  };
+  for (const FieldsCase& c : cases) {
+    std::string head, middle, tail;
+    SplitThreeFields(c.text, head, middle, tail);
+    EXPECT_EQ(head, c.head) << c.text;
+    EXPECT_EQ(middle, c.middle) << c.text;
+    EXPECT_EQ(tail, c.tail) << c.text;
+  }
+}
+
+TEST(SplitThreeFields, FewerThanTwoBarsIsInvalidArgument) {
+  for (const char* text : {"", "7", "7|12"}) {
+    std::string head, middle, tail;
+    try {
+      SplitThreeFields(text, head, middle, tail);
+      ADD_FAILURE() << text << ": expected an error";
+    } catch (const LayoutError& error) {
+      EXPECT_EQ(error.code(), ErrorCode::kInvalidArgument) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kovdgm

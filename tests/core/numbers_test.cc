@@ -1,0 +1,89 @@
+#include "core/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include "kovdgm/errors.h"
+#include "core/text_list.h"
+
+namespace kovdgm {
+namespace {
+
+struct ValueCase {
+  const char* text;
+  double value;
+};
+
+TEST(NumericValue, ReadsTheNumberATextBeginsWith) {
+  const ValueCase cases[] = {
+      {"120", 120},     {"  42  ", 42},   {"", 0},        {"12.5", 12.5},
+      {"1 2", 12},      {"12abc", 12},    {"abc", 0},     {"-7", -7},
+      {"+7", 7},        {"- 7", -7},      {"\t\n3", 3},   {".5", 0.5},
+      {"5.", 5},        {"1.2.3", 1.2},   {"1e3", 1},     {"-", 0},
+      {"0012", 12},     {"\r5", 0},
+  };
+  for (const ValueCase& c : cases) {
+    EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << '"' << c.text << '"';
+  }
+}
+
+TEST(RoundTo16, HalvesGoToTheEvenNeighbour) {
+  EXPECT_EQ(RoundTo16(12.5), 12);
+  EXPECT_EQ(RoundTo16(13.5), 14);
+  EXPECT_EQ(RoundTo16(-2.5), -2);
+  EXPECT_EQ(RoundTo16(102.5), 102);
+  EXPECT_EQ(RoundTo16(103.5), 104);
+  EXPECT_EQ(RoundTo16(127.6), 128);
+  EXPECT_EQ(RoundTo16(32767.4), 32767);
+  EXPECT_EQ(RoundTo16(-32768.5), -32768);
+}
+
+TEST(RoundTo16, OutsideRangeIsOverflow) {
+  for (double value : {32767.5, 32768.0, -32768.6, 1e12}) {
+    try {
+      RoundTo16(value);
+      ADD_FAILURE() << value;
+    } catch (const LayoutError& error) {
+      EXPECT_EQ(error.code(), ErrorCode::kOverflow) << value;
+    }
+  }
+}
+
+TEST(RoundTo32, CoversTheIdRange) {
+  EXPECT_EQ(RoundTo32(2147483647.0), 2147483647);
+  EXPECT_EQ(RoundTo32(-2147483648.0), -2147483647 - 1);
+  EXPECT_EQ(TextTo32("12.5"), 12);
+  EXPECT_THROW(RoundTo32(2147483648.0), LayoutError);
+  EXPECT_THROW(TextTo32("99999999999"), LayoutError);
+}
+
+TEST(CheckedArithmetic, SixteenBitResultsOrOverflow) {
+  EXPECT_EQ(Add16(32000, 767), 32767);
+  EXPECT_EQ(Sub16(-32000, 768), -32768);
+  EXPECT_EQ(Mul16(1638, 20), 32760);
+  EXPECT_THROW(Add16(32000, 768), LayoutError);
+  EXPECT_THROW(Sub16(-32000, 769), LayoutError);
+  EXPECT_THROW(Mul16(1639, 20), LayoutError);
+}
+
+TEST(DecimalText, PlainForm) {
+  EXPECT_EQ(DecimalText(0), "0");
+  EXPECT_EQ(DecimalText(-45), "-45");
+  EXPECT_EQ(DecimalText(2147483647), "2147483647");
+  EXPECT_EQ(PairText(250, -130), "250 -130");
+}
+
+TEST(AppendEntry, ListHoldsAtMost32767Entries) {
+  TextList list(32766, "x");
+  AppendEntry(list, "last");
+  EXPECT_EQ(EntryCount(list), 32767);
+  try {
+    AppendEntry(list, "one too many", "SymbolIdList");
+    FAIL() << "expected an overflow";
+  } catch (const LayoutError& error) {
+    EXPECT_EQ(error.code(), ErrorCode::kOverflow);
+    EXPECT_NE(std::string(error.what()).find("SymbolIdList"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace kovdgm
