@@ -12,6 +12,7 @@
 #include "store/document_error.h"
 #include "api/document_file.h"
 #include "api/lay_out_document.h"
+#include "cli/check_command.h"
 #include "picture/svg_renderer.h"
 #include "kovdgm/application.h"
 #include "core/numbers.h"
@@ -162,6 +163,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   host::LayoutSettings settings;
   settings.diagrams = {diagram};
   settings.seed = options.seed;
+  settings.tries = options.tries;
   ConsoleMessageBox box(console, options.save_first);
   host::DocumentLayout layout =
       host::LayOutDocument(document.store(), settings, box);
@@ -179,6 +181,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
     int status = ReportRun(run, options, output, console);
     if (status != kExitDone) exit_status = status;
   }
+  ReportTries(layout, options.tries, output == "-" ? console.err : console.out);
   if (options.svg) {
     host::WriteSvgFile(*layout.laid_out.FindDiagram(diagram), *options.svg);
   }
