@@ -158,10 +158,12 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   std::string output = options.output.value_or(options.input);
   CheckLayoutTargets(options, output, format);
   host::DocumentFile document = LoadDocument(options.input, format, console);
+  // Every diagram unless --diagram names one; the picture shows the one
+  // named, else the document's first.
   int32_t diagram = ChooseDiagram(document.store(), options.diagram,
                                   options.input);
   host::LayoutSettings settings;
-  settings.diagrams = {diagram};
+  if (options.diagram) settings.diagrams = {diagram};
   settings.seed = options.seed;
   settings.tries = options.tries;
   ConsoleMessageBox box(console, options.save_first);
