@@ -1,26 +1,13 @@
 // From store symbols to drawn shapes, edges, labels and frames.
 #include "quality/drawn_from_store.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "kovdgm/host_model.h"
+#include "routes/router.h"
 
 namespace kovdgm::quality {
 namespace {
 
-// The estimates the pictures use for names outside their shapes.
-constexpr double kCharWidth = 7;
-constexpr double kLineHeight = 14;
-constexpr double kTextPadding = 4;
-constexpr double kOutsideNameWidth = 120;
-
 bool IsFrame(int32_t type) { return type == kTypePool || type == kTypeSwimlane; }
-
-bool HasOutsideName(int32_t type) {
-  return type == kTypeStartSymbol || type == kTypeEvent || type == kTypeGateway ||
-         type == kTypeArtifact;
-}
 
 ShapeKind KindOf(int32_t type) {
   switch (type) {
@@ -45,28 +32,6 @@ EdgeKind EdgeKindOf(int32_t type) {
 }
 
 Rect RectOf(const host::SymbolBox& box) { return {box.x0, box.y0, box.x1, box.y1}; }
-
-size_t Characters(const std::string& text) {
-  size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-  return count;
-}
-
-// Where the pictures put a symbol's outside name: at its label position
-// (right and bottom edges), else centred under the shape.
-host::SymbolBox OutsideLabel(const host::Symbol& symbol) {
-  const host::SymbolBox box = host::BoxOf(symbol.position, symbol.size);
-  const double wrap = std::max(box.Width(), kOutsideNameWidth);
-  const double text = static_cast<double>(Characters(symbol.name)) * kCharWidth;
-  const double width = std::min(text, wrap);
-  const double height = std::ceil(text / wrap) * kLineHeight;
-  if (symbol.label) {
-    const double right = (*symbol.label)[0], bottom = (*symbol.label)[1];
-    return {right - width, bottom - height, right, bottom};
-  }
-  const double top = box.y1 + kTextPadding;
-  return {box.CenterX() - width / 2, top, box.CenterX() + width / 2, top + height};
-}
 
 }  // namespace
 
@@ -130,31 +95,15 @@ DrawnDiagram DrawWithRoutes(
 
 DrawnDiagram DrawFromStore(const host::Diagram& diagram,
                            const std::map<int32_t, int32_t>& lanes) {
-  std::vector<host::SymbolBox> obstacles;
-  for (const host::Symbol& symbol : diagram.symbols) {
-    if (!IsFrame(symbol.type) && symbol.type != kTypeGroupBox &&
-        !host::IsConnectionType(symbol.type)) {
-      obstacles.push_back(host::BoxOf(symbol.position, symbol.size));
-    }
-  }
+  const host::RoutedDiagram routed = host::RouteDiagram(host::RouteInputOf(diagram));
   std::map<int32_t, std::vector<host::RoutePoint>> routes;
   std::map<int32_t, host::SymbolBox> labels;
-  for (const host::Symbol& symbol : diagram.symbols) {
-    if (HasOutsideName(symbol.type) && !symbol.name.empty()) {
-      labels[symbol.id] = OutsideLabel(symbol);
-    }
-    if (!host::IsConnectionType(symbol.type)) continue;
-    const host::Symbol* from = diagram.FindSymbol(symbol.origin);
-    const host::Symbol* to = diagram.FindSymbol(symbol.destination);
-    if (from == nullptr || to == nullptr || host::IsConnectionType(from->type) ||
-        host::IsConnectionType(to->type)) {
-      continue;
-    }
-    const host::SymbolBox a = host::BoxOf(from->position, from->size);
-    const host::SymbolBox b = host::BoxOf(to->position, to->size);
-    routes[symbol.id] = from == to ? host::RouteSelfLoop(a)
-                                   : host::RouteConnection(a, b, obstacles);
+  for (const host::RoutedEdge& edge : routed.edges) {
+    if (edge.points.empty()) continue;
+    routes[edge.id] = edge.points;
+    if (edge.has_label) labels[edge.id] = edge.label.box;
   }
+  for (const host::LabelledNode& node : routed.labels) labels[node.id] = node.label.box;
   return DrawWithRoutes(diagram, lanes, routes, labels);
 }
 

@@ -20,7 +20,8 @@ namespace kovdgm::quality {
 // belongs afterwards, as lanes keep their ids.
 std::map<int32_t, int32_t> FiledLanes(const host::Diagram& diagram);
 
-// `diagram` with the routes and label places the pictures give it.
+// `diagram` with the routes and label places of the router, which the
+// pictures and the BPMN writer draw.
 DrawnDiagram DrawFromStore(const host::Diagram& diagram,
                            const std::map<int32_t, int32_t>& lanes);
 
