@@ -39,6 +39,8 @@ class DocumentFile {
   const DiagramStore& store() const { return store_; }
   // What the reader ignored, one line each.
   const std::vector<std::string>& warnings() const { return warnings_; }
+  // The BPMN document behind a BPMN file, nullptr for JSON.
+  const BpmnDocument* bpmn() const { return bpmn_.get(); }
 
   // The document's text with the geometry of `laid_out`.
   std::string Serialize(const DiagramStore& laid_out) const;

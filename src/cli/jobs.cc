@@ -14,6 +14,7 @@
 #include "store/document_error.h"
 #include "api/document_file.h"
 #include "api/lay_out_document.h"
+#include "cli/check_command.h"
 #include "picture/svg_renderer.h"
 #include "kovdgm/application.h"
 #include "core/numbers.h"
@@ -212,6 +213,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   host::LayoutSettings settings;
   if (options.diagram) settings.diagrams = {diagram};
   settings.seed = options.seed;
+  settings.tries = options.tries;
   ConsoleMessageBox box(console, options.save_first);
   host::DocumentLayout layout =
       host::LayOutDocument(document.store(), settings, box);
@@ -236,6 +238,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   for (const host::DiagramLayout& run : layout.diagrams) {
     ReportOutcome(run, options, output, console);
   }
+  ReportTries(layout, options.tries, output == "-" ? console.err : console.out);
   if (options.svg) {
     host::WriteSvgFile(*layout.laid_out.FindDiagram(diagram), *options.svg,
                        write_options);

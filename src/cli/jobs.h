@@ -16,6 +16,7 @@ struct LayoutOptions {
   std::optional<std::string> output;
   std::optional<int32_t> diagram;
   std::optional<uint64_t> seed;
+  int tries = 1;
   SaveFirst save_first = SaveFirst::kAsk;
   std::optional<std::string> svg;
   std::optional<std::string> format;
