@@ -215,10 +215,15 @@ class DiEditor {
     }
   }
 
-  void MoveEdgeLabel(const pugi::xml_node& edge, const std::vector<Point>& route) {
+  void MoveEdgeLabel(const pugi::xml_node& edge, const std::vector<Point>& route,
+                     const std::optional<Box>& placed) {
     pugi::xml_node label = ChildElement(edge, "BPMNLabel", kBpmnDiNamespace);
     pugi::xml_node bounds = label ? ChildElement(label, "Bounds", kDcNamespace) : pugi::xml_node();
     if (!bounds) return;
+    if (placed) {
+      ReplaceBounds(bounds, *placed);
+      return;
+    }
     double width = std::strtod(bounds.attribute("width").value(), nullptr);
     double height = std::strtod(bounds.attribute("height").value(), nullptr);
     Point middle = Midpoint(route);
@@ -232,7 +237,7 @@ class DiEditor {
     if (element.shape >= 0) {
       const pugi::xml_node& edge = m_.di[static_cast<size_t>(element.shape)].node;
       ReplaceWaypoints(edge, g_.route[i]);
-      MoveEdgeLabel(edge, g_.route[i]);
+      MoveEdgeLabel(edge, g_.route[i], g_.label[i]);
       return;
     }
     int plane = PlaneOf(element);
@@ -240,8 +245,9 @@ class DiEditor {
     std::string text = "<" + names.bpmndi + "BPMNEdge" + names.declarations + " id=\"" +
                        EscapeXml(NewId(element.id + "_di")) + "\" bpmnElement=\"" +
                        EscapeXml(element.id) + "\">" +
-                       WaypointsText(names.di, "", g_.route[i], "") + "</" + names.bpmndi +
-                       "BPMNEdge>";
+                       WaypointsText(names.di, "", g_.route[i], "") +
+                       (g_.label[i] ? LabelText(names, *g_.label[i]) : std::string()) + "</" +
+                       names.bpmndi + "BPMNEdge>";
     created_[static_cast<size_t>(plane)].push_back(text);
   }
 

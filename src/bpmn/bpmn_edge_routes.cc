@@ -1,69 +1,148 @@
 // Choosing the edges of a laid-out BPMN file that need new waypoints, and
-// routing them around the symbols of their plane.
+// routing them with the router, a plane at a time.
 #include "bpmn/bpmn_edge_routes.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
+
+#include "kovdgm/host_model.h"
+#include "routes/router.h"
 
 namespace kovdgm::host {
 namespace {
 
-// A drawn symbol that routes keep clear of. An activity and its boundary
-// events share an anchor, so that an edge leaving either is not kept
-// clear of the other.
-struct Obstacle {
-  int anchor = -1;
-  Box box;
-};
+SymbolBox ToSymbolBox(const Box& box) { return {box.x, box.y, box.right(), box.bottom()}; }
 
+Box ToBox(const SymbolBox& box) {
+  return {std::round(box.x0), std::round(box.y0), std::round(box.x1) - std::round(box.x0),
+          std::round(box.y1) - std::round(box.y0)};
+}
+
+// Whole units, without repeated points or points inside a straight run.
+std::vector<Point> Rounded(const std::vector<RoutePoint>& route) {
+  std::vector<Point> points;
+  for (const RoutePoint& at : route) {
+    Point point{std::round(at.x), std::round(at.y)};
+    if (!points.empty() && points.back() == point) continue;
+    if (points.size() >= 2) {
+      const Point& a = points[points.size() - 2];
+      const Point& b = points.back();
+      if ((a.x == b.x && b.x == point.x) || (a.y == b.y && b.y == point.y)) points.pop_back();
+    }
+    points.push_back(point);
+  }
+  return points;
+}
+
+// The router's node kind of a drawn element; none for what takes no part.
+std::optional<RouteNodeKind> NodeKind(const BpmnElement& element) {
+  switch (element.kind) {
+    case BpmnKind::kFlowNode:
+      if (element.expanded) return RouteNodeKind::kGroup;  // holds edges
+      if (element.type == kTypeStartSymbol || element.type == kTypeEvent) {
+        return RouteNodeKind::kEvent;
+      }
+      if (element.type == kTypeGateway) return RouteNodeKind::kGateway;
+      return RouteNodeKind::kActivity;
+    case BpmnKind::kBoundaryEvent:
+      return RouteNodeKind::kEvent;
+    case BpmnKind::kArtifact:
+      return element.tag == "textAnnotation" ? RouteNodeKind::kAnnotation
+                                             : RouteNodeKind::kArtifact;
+    case BpmnKind::kParticipant:
+      return RouteNodeKind::kPool;
+    case BpmnKind::kLane:
+      return RouteNodeKind::kLane;
+    case BpmnKind::kGroup:
+      return RouteNodeKind::kGroup;
+    default:
+      return std::nullopt;
+  }
+}
+
+RouteEdgeKind EdgeKind(const BpmnElement& element) {
+  if (element.type == kTypeMessageConnection) return RouteEdgeKind::kMessage;
+  if (element.type == kTypeAssociation) return RouteEdgeKind::kAssociation;
+  return RouteEdgeKind::kSequence;
+}
+
+// One router input per plane: its drawn shapes and its edges, the ones
+// whose ends kept their place with the file's own waypoints.
 class EdgeRouter {
  public:
-  EdgeRouter(const BpmnModel& model, WrittenGeometry& geometry) : m_(model), g_(geometry) {
-    CollectObstacles();
-  }
+  EdgeRouter(const BpmnModel& model, WrittenGeometry& geometry) : m_(model), g_(geometry) {}
 
-  // Edges between shapes first; then edges ending on an edge, which use
-  // the other edge's midpoint.
   void Run() {
-    RouteEdges(false);
-    RouteEdges(true);
+    std::map<int, RouteInput> planes;
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      const BpmnElement& element = El(i);
+      if (element.diagram == 0 || !g_.final_box[i]) continue;
+      std::optional<RouteNodeKind> kind = NodeKind(element);
+      if (!kind) continue;
+      RouteNode node;
+      node.id = Id(i);
+      node.kind = *kind;
+      node.box = ToSymbolBox(*g_.final_box[i]);
+      node.name = element.name;
+      if (element.kind == BpmnKind::kBoundaryEvent && element.attached_to >= 0) {
+        node.attached_to = Id(static_cast<size_t>(element.attached_to));
+      }
+      planes[m_.PlaneOfDiagram(element.diagram)].nodes.push_back(std::move(node));
+    }
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      const BpmnElement& edge = El(i);
+      if (edge.kind != BpmnKind::kConnection || edge.diagram == 0 || edge.source < 0 ||
+          edge.target < 0) {
+        continue;
+      }
+      g_.route[i] = OriginalRoute(i);
+      if (!Drawn(edge.source) || !Drawn(edge.target)) continue;
+      RouteEdge routed;
+      routed.id = Id(i);
+      routed.kind = EdgeKind(edge);
+      routed.from = Id(static_cast<size_t>(edge.source));
+      routed.to = Id(static_cast<size_t>(edge.target));
+      routed.name = edge.name;
+      const bool drawn = edge.shape >= 0 && g_.route[i].size() >= 2;
+      if (drawn && !EndChanged(edge.source) && !EndChanged(edge.target)) {
+        for (const Point& p : g_.route[i]) routed.kept.push_back({p.x, p.y});
+      }
+      planes[m_.PlaneOfDiagram(edge.diagram)].edges.push_back(std::move(routed));
+    }
+    for (auto& [plane, input] : planes) {
+      const RoutedDiagram routes = RouteDiagram(input);
+      for (const RouteEdge& edge : input.edges) {
+        const size_t i = Index(edge.id);
+        if (!edge.kept.empty()) continue;
+        const RoutedEdge* routed = routes.FindEdge(edge.id);
+        if (routed == nullptr || routed->points.size() < 2) continue;
+        g_.route[i] = Rounded(routed->points);
+        g_.rerouted[i] = true;
+        if (routed->has_label) g_.label[i] = ToBox(routed->label.box);
+      }
+      for (const LabelledNode& labelled : routes.labels) {
+        g_.placed_label[Index(labelled.id)] = ToBox(labelled.label.box);
+      }
+    }
   }
 
  private:
+  static int32_t Id(size_t index) { return static_cast<int32_t>(index) + 1; }
+  static size_t Index(int32_t id) { return static_cast<size_t>(id) - 1; }
   const BpmnElement& El(size_t i) const { return m_.elements[i]; }
-  const BpmnElement& El(int i) const { return m_.elements[static_cast<size_t>(i)]; }
 
-  int AnchorOf(int index) const {
-    const BpmnElement& element = El(index);
-    return element.kind == BpmnKind::kBoundaryEvent && element.attached_to >= 0
-               ? element.attached_to
-               : index;
-  }
-
-  // Pools, lanes, groups and open sub-processes hold edges rather than
-  // stand in their way.
-  static bool IsObstacle(const BpmnElement& element) {
-    return (element.kind == BpmnKind::kFlowNode && !element.expanded) ||
-           element.kind == BpmnKind::kArtifact || element.kind == BpmnKind::kBoundaryEvent;
-  }
-
-  void CollectObstacles() {
-    for (size_t i = 0; i < m_.elements.size(); ++i) {
-      if (El(i).diagram == 0 || !g_.final_box[i] || !IsObstacle(El(i))) continue;
-      int plane = m_.PlaneOfDiagram(El(i).diagram);
-      obstacles_[plane].push_back(Obstacle{AnchorOf(static_cast<int>(i)), *g_.final_box[i]});
-    }
-  }
-
-  std::vector<Box> ObstaclesFor(const BpmnElement& edge) const {
-    std::vector<Box> boxes;
-    auto found = obstacles_.find(m_.PlaneOfDiagram(edge.diagram));
-    if (found == obstacles_.end()) return boxes;
-    int source = AnchorOf(edge.source), target = AnchorOf(edge.target);
-    for (const Obstacle& obstacle : found->second) {
-      if (obstacle.anchor != source && obstacle.anchor != target) boxes.push_back(obstacle.box);
-    }
-    return boxes;
+  // An end the router can find: a drawn shape, or an edge between them.
+  bool Drawn(int end) const {
+    const size_t i = static_cast<size_t>(end);
+    if (g_.final_box[i]) return NodeKind(El(i)).has_value();
+    const BpmnElement& element = El(i);
+    return element.kind == BpmnKind::kConnection && element.source >= 0 && element.target >= 0 &&
+           El(static_cast<size_t>(element.source)).kind != BpmnKind::kConnection &&
+           El(static_cast<size_t>(element.target)).kind != BpmnKind::kConnection &&
+           g_.final_box[static_cast<size_t>(element.source)] &&
+           g_.final_box[static_cast<size_t>(element.target)];
   }
 
   std::vector<Point> OriginalRoute(size_t i) const {
@@ -77,44 +156,19 @@ class EdgeRouter {
     return route;
   }
 
-  std::optional<Box> EndBox(int end) const {
-    size_t i = static_cast<size_t>(end);
-    if (g_.final_box[i]) return g_.final_box[i];
-    if (El(i).kind == BpmnKind::kConnection && !g_.route[i].empty()) {
-      Point middle = Midpoint(g_.route[i]);
-      return Box{middle.x, middle.y, 0, 0};
-    }
-    return std::nullopt;
-  }
-
+  // Whether an end moved, or (an edge) is routed afresh.
   bool EndChanged(int end) const {
-    size_t i = static_cast<size_t>(end);
-    return g_.moved[i] || g_.rerouted[i];
-  }
-
-  void RouteEdges(bool ending_on_edges) {
-    for (size_t i = 0; i < m_.elements.size(); ++i) {
-      const BpmnElement& edge = El(i);
-      if (edge.kind != BpmnKind::kConnection || edge.diagram == 0 || edge.source < 0 ||
-          edge.target < 0) {
-        continue;
-      }
-      bool on_edge = El(edge.source).kind == BpmnKind::kConnection ||
-                     El(edge.target).kind == BpmnKind::kConnection;
-      if (on_edge != ending_on_edges) continue;
-      g_.route[i] = OriginalRoute(i);
-      bool drawn = edge.shape >= 0 && g_.route[i].size() >= 2;
-      if (drawn && !EndChanged(edge.source) && !EndChanged(edge.target)) continue;
-      std::optional<Box> source = EndBox(edge.source), target = EndBox(edge.target);
-      if (!source || !target) continue;
-      g_.route[i] = EdgeRoute(*source, *target, ObstaclesFor(edge));
-      g_.rerouted[i] = true;
+    const size_t i = static_cast<size_t>(end);
+    const BpmnElement& element = El(i);
+    if (element.kind == BpmnKind::kConnection) {
+      return EndChanged(element.source) || EndChanged(element.target) ||
+             element.shape < 0;
     }
+    return g_.moved[i];
   }
 
   const BpmnModel& m_;
   WrittenGeometry& g_;
-  std::map<int, std::vector<Obstacle>> obstacles_;  // by plane
 };
 
 }  // namespace
