@@ -213,6 +213,28 @@ Case LargeSubProcess() {
   return {"large sub-process without DI", body, {}, {}, {{"S", "Big", "E"}, inner}, {"Big"}, {}};
 }
 
+// The same sub-process in a pool, one of its tasks receiving a message
+// from another pool: it stays open, so that the message flow has both ends
+// on one plane.
+Case LargeSubProcessWithAMessage() {
+  Case large = LargeSubProcess();
+  const std::string process = large.body;
+  large.name = "large sub-process reached by a message flow";
+  large.body = R"(
+<bpmn:collaboration id="C">
+  <bpmn:participant id="PoolP" processRef="P"/><bpmn:participant id="PoolQ" processRef="Q"/>
+  <bpmn:messageFlow id="M" sourceRef="Q1" targetRef="B3"/>
+</bpmn:collaboration>)" + process + R"(
+<bpmn:process id="Q"><bpmn:startEvent id="QS"/><bpmn:task id="Q1"/>)" +
+               Flow("QF", "QS", "Q1") + "</bpmn:process>";
+  large.drilled_down.clear();
+  for (const char* node : {"BS", "B1", "B2", "B3", "B4", "B5", "BE"}) {
+    large.inside.emplace_back(node, "Big");
+  }
+  large.apart.push_back({"S", "Big", "E", "QS", "Q1"});
+  return large;
+}
+
 TEST(BpmnDocumentLayout, NodesStayInTheirLanesAndSubProcessesHoldTheirContent) {
   const Case cases[] = {
       UnnamedLanes(),
@@ -220,6 +242,7 @@ TEST(BpmnDocumentLayout, NodesStayInTheirLanesAndSubProcessesHoldTheirContent) {
       NestedChecks("nested sub-processes without DI", kNestedProcess),
       NestedChecks("nested sub-processes with DI", NestedWithDi()),
       LargeSubProcess(),
+      LargeSubProcessWithAMessage(),
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,6 +273,9 @@ TEST(BpmnDocumentLayout, NodesStayInTheirLanesAndSubProcessesHoldTheirContent) {
           EXPECT_FALSE(Overlap(get(group[i]), get(group[j]))) << group[i] << " on " << group[j];
         }
       }
+    }
+    if (c.drilled_down.empty()) {
+      EXPECT_EQ(text.find("isExpanded=\"false\""), std::string::npos);
     }
     for (const std::string& sub : c.drilled_down) {
       EXPECT_NE(ShapeTag(text, sub).find("isExpanded=\"false\""), std::string::npos) << sub;
