@@ -99,6 +99,12 @@ class EdgeRouter {
       }
       g_.route[i] = OriginalRoute(i);
       if (!Drawn(edge.source) || !Drawn(edge.target)) continue;
+      // An edge is drawn on one plane; one whose ends are drawn on different
+      // planes (a message flow into a process of a plane of its own) gets
+      // no new DI, since a viewer could not draw it.
+      if (edge.shape < 0 && (!OnPlaneOf(edge.source, edge) || !OnPlaneOf(edge.target, edge))) {
+        continue;
+      }
       RouteEdge routed;
       routed.id = Id(i);
       routed.kind = EdgeKind(edge);
@@ -132,6 +138,12 @@ class EdgeRouter {
   static int32_t Id(size_t index) { return static_cast<int32_t>(index) + 1; }
   static size_t Index(int32_t id) { return static_cast<size_t>(id) - 1; }
   const BpmnElement& El(size_t i) const { return m_.elements[i]; }
+
+  bool OnPlaneOf(int end, const BpmnElement& edge) const {
+    const BpmnElement& element = El(static_cast<size_t>(end));
+    return element.diagram != 0 &&
+           m_.PlaneOfDiagram(element.diagram) == m_.PlaneOfDiagram(edge.diagram);
+  }
 
   // An end the router can find: a drawn shape, or an edge between them.
   bool Drawn(int end) const {
