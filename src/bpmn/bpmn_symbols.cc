@@ -112,8 +112,8 @@ Symbol MakeSymbol(const BpmnModel& model, const BpmnElement& element) {
     symbol.destination = store_id(EndElement(model, element.target));
     return symbol;
   }
-  if (element.read_box) {
-    const Box& box = *element.read_box;
+  if (std::optional<Box> given = element.GivenBox()) {
+    const Box& box = *given;
     symbol.position = {static_cast<int16_t>(box.right()), static_cast<int16_t>(box.bottom())};
     symbol.size = {static_cast<int16_t>(box.width), static_cast<int16_t>(box.height)};
   }
