@@ -201,6 +201,7 @@ void BuildStore(BpmnModel& model) {
     Diagram diagram;
     diagram.number = source.number;
     diagram.name = NameForStore(model, DiagramName(model, source));
+    diagram.lanes_from_pool_band = true;
     model.store.diagrams().push_back(std::move(diagram));
   }
   std::set<int32_t> pools_given;

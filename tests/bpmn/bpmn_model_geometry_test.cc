@@ -240,6 +240,18 @@ const std::string kUndrawnChildLaneBody =
     Flow("F1", "Start", "Work") + "</bpmn:process>\n" +
     Plane("P", Shape("parent", 0, 480, 100, 41));
 
+// A pool with a lane and a lane of two lanes, nothing drawn.
+const std::string kNestedLanesBody =
+    R"(<bpmn:collaboration id="C"><bpmn:participant id="Shop" processRef="P" /></bpmn:collaboration>
+<bpmn:process id="P"><bpmn:laneSet id="LS">
+  <bpmn:lane id="Sales" name="Sales"><bpmn:flowNodeRef>Start</bpmn:flowNodeRef></bpmn:lane>
+  <bpmn:lane id="Stock" name="Stock"><bpmn:childLaneSet id="CLS">
+    <bpmn:lane id="Pick" name="Pick"><bpmn:flowNodeRef>PickItems</bpmn:flowNodeRef></bpmn:lane>
+    <bpmn:lane id="Pack" name="Pack"><bpmn:flowNodeRef>PackItems</bpmn:flowNodeRef></bpmn:lane>
+  </bpmn:childLaneSet></bpmn:lane></bpmn:laneSet>
+<bpmn:startEvent id="Start" /><bpmn:task id="PickItems" /><bpmn:task id="PackItems" />)" +
+    Flow("F1", "Start", "PickItems") + Flow("F2", "PickItems", "PackItems") + "</bpmn:process>";
+
 std::vector<Case> Cases() {
   return {
       {"PoolsSideBySideAreStackedInDrawnOrder", kTwoPoolsBody, {"<bpmn:participant id=\"Bank\""},
@@ -264,6 +276,15 @@ std::vector<Case> Cases() {
          EXPECT_EQ(after.At("Customer").x, after.At("Shop").x);
          EXPECT_EQ(after.At("Customer").width, after.At("Shop").width);
          EXPECT_GE(after.At("Shop").y, after.At("Customer").bottom());
+       }},
+      {"LanesStartAtTheNameBandsOfTheirPoolAndParent", kNestedLanesBody, {},
+       [](const Written&, const Written& after) {
+         const Rect& pool = after.At("Shop");
+         for (const char* lane : {"Sales", "Stock", "Pick", "Pack"}) {
+           double depth = std::string(lane).rfind("P", 0) == 0 ? 1 : 0;
+           EXPECT_EQ(after.At(lane).x, pool.x + 30 + 30 * depth) << lane;
+           EXPECT_EQ(after.At(lane).right(), pool.right()) << lane;
+         }
        }},
       {"LaneOfLanesEnclosesItsUndrawnChild", kUndrawnChildLaneBody, {},
        [](const Written&, const Written& after) {
