@@ -38,6 +38,9 @@ struct Diagram {
   // pool's edge (the BPMN writer maps the written lanes alike).
   bool lanes_from_pool_band = false;
   std::vector<Symbol> symbols;
+  // The symbol (of another diagram) that this diagram is drawn inside, 0 for
+  // none: the content of an expanded sub-process, which its shape frames.
+  int32_t inside = 0;
 
   bool operator==(const Diagram&) const = default;
 
