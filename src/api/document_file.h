@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/diagram_store.h"
+#include "store/file_io.h"
 
 namespace kovdgm::host {
 
@@ -43,8 +44,10 @@ class DocumentFile {
 
   // The document's text with the geometry of `laid_out`.
   std::string Serialize(const DiagramStore& laid_out) const;
-  // Serialize, then replace `path` atomically ("-" writes standard output).
-  void Save(const DiagramStore& laid_out, const std::string& path) const;
+  // Serialize, then save into `path` as WriteFileAtomically does ("-"
+  // writes standard output).
+  void Save(const DiagramStore& laid_out, const std::string& path,
+            const WriteOptions& options = {}) const;
 
  private:
   DocumentFile(DocumentFormat format, DiagramStore store);

@@ -10,6 +10,7 @@
 #include "cli/check_command.h"
 #include "cli/jobs.h"
 #include "store/document_error.h"
+#include "store/file_io.h"
 
 namespace kovdgm::cli {
 namespace {
@@ -92,6 +93,8 @@ CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
                    "Answer to 'save unsaved changes first?': ask, yes or no")
       ->check(CLI::IsMember({"ask", "yes", "no"}));
   layout->add_option("--svg", options.svg, "Also draw the result as SVG here");
+  layout->add_flag("--force", options.force,
+                   "Write read-only outputs too (they stay read-only)");
   AddFormatOption(*layout, options.format);
   return layout;
 }
@@ -106,6 +109,8 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options) {
   AddDiagramOption(*render, options.diagram,
                    "Number of the diagram (default: the document's first)");
   AddFormatOption(*render, options.format);
+  render->add_flag("--force", options.force,
+                   "Write a read-only output too (it stays read-only)");
   return render;
 }
 
@@ -171,6 +176,11 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
   } catch (const UsageError& error) {
     console.err << "kovdgm: " << error.message << "\n";
     return kExitUsage;
+  } catch (const host::ReadOnlyFileError& error) {
+    console.err << "kovdgm: " << error.file()
+                << ": the file is read-only, so nothing was written to it; "
+                   "give --force to write it anyway (it stays read-only)\n";
+    return kExitBadDocument;
   } catch (const host::DocumentError& error) {
     console.err << "kovdgm: " << error.what() << "\n";
     return kExitBadDocument;
