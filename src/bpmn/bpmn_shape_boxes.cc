@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "bpmn/bpmn_symbols.h"
 #include "store/document_error.h"
 
 namespace kovdgm::host {
@@ -15,6 +16,22 @@ constexpr double kNewLaneHeader = 30;
 constexpr double kBoundarySize = 36;
 constexpr double kBoundaryInset = 15;  // first undrawn boundary event from the left corner
 constexpr double kBoundaryGap = 10;
+constexpr double kGroupMargin = 20;  // around the nodes a fitted group frames
+
+bool Contains(const Box& outer, const Box& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
+         inner.bottom() <= outer.bottom();
+}
+
+// Where a boundary event goes when its activity's box changes: on each axis
+// it keeps its distance from the edge it is nearer to, so one on the bottom
+// or right border stays there when the activity grows.
+double FollowEdge(double position, double size, double before_low, double before_high,
+                  double after_low, double after_high) {
+  double centre = position + size / 2;
+  if (before_high - centre < centre - before_low) return after_high - (before_high - position);
+  return after_low + (position - before_low);
+}
 
 Box BoxOf(const Symbol& symbol) {
   return Box{static_cast<double>(symbol.position[0] - symbol.size[0]),
@@ -28,9 +45,19 @@ class ShapePlacer {
       : m_(model), laid_out_(laid_out), g_(model.elements.size()) {}
 
   WrittenGeometry Run() {
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      for (int child : El(i).child_lanes) parent_lane_[static_cast<size_t>(child)] = i;
+    }
     for (const DiagramSource& diagram : m_.diagrams) PlaceDiagram(diagram);
     for (size_t i = 0; i < m_.elements.size(); ++i) {
+      if (Is(i, BpmnKind::kLane) && El(i).child_lanes.empty()) LaneFromNameBand(i);
+    }
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
       if (Is(i, BpmnKind::kLane) && !El(i).child_lanes.empty()) ParentLane(i);
+    }
+    for (const DiagramSource& diagram : m_.diagrams) SpanBlackBoxPools(diagram.number);
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      if (Is(i, BpmnKind::kGroup) && El(i).fitted_group) FitGroup(i);
     }
     std::map<int, int> boundary_count;
     for (size_t i = 0; i < m_.elements.size(); ++i) {
@@ -50,7 +77,7 @@ class ShapePlacer {
 
   void SetFinal(size_t i, const Box& whole) {
     const BpmnElement& element = El(i);
-    bool unchanged = element.read_box && OriginalBox(i) && whole == *element.read_box;
+    bool unchanged = element.read_box && OriginalBox(i) && whole == *element.GivenBox();
     g_.whole[i] = whole;
     g_.final_box[i] = unchanged ? *OriginalBox(i) : whole;
     g_.moved[i] = !unchanged;
@@ -68,9 +95,11 @@ class ShapePlacer {
     return members;
   }
 
-  // Content of an expanded sub-process keeps its offset from the
-  // sub-process's corner; when the layout made the content larger, the
-  // sub-process grows by as much.
+  // Content of an expanded sub-process that the laid-out store already
+  // places inside it (the document layout fits sub-processes to their
+  // content) stays where it is. Other content keeps its offset from the
+  // sub-process's corner; when the layout made it larger, the sub-process
+  // grows by as much.
   std::pair<double, double> ContentShift(const DiagramSource& diagram,
                                          const std::vector<size_t>& members) {
     size_t sub = static_cast<size_t>(diagram.subprocess);
@@ -83,6 +112,7 @@ class ShapePlacer {
     }
     const Box& sub_before = *El(sub).read_box;
     Box sub_after = *g_.whole[sub];
+    if (Contains(sub_after, *after)) return {0, 0};
     double dx = sub_after.x + (before->x - sub_before.x) - after->x;
     double dy = sub_after.y + (before->y - sub_before.y) - after->y;
     double grow_x = std::max(0.0, after->width - before->width);
@@ -107,33 +137,114 @@ class ShapePlacer {
     }
   }
 
-  // A lane holding lanes spans them, with the margins it had around them.
+  // How many lanes hold lane `i`.
+  int LaneDepth(size_t i) const {
+    int depth = 0;
+    for (auto found = parent_lane_.find(i); found != parent_lane_.end();
+         found = parent_lane_.find(found->second)) {
+      ++depth;
+    }
+    return depth;
+  }
+
+  // The layout places lanes 100 units right of their pool's left edge; a
+  // pool draws its name in a band 30 units wide, so a laid-out lane is
+  // written from that band on (and from the band of each lane holding it),
+  // that much wider. A lane of the host's own pool, which is not written,
+  // starts at the pool's edge.
+  void LaneFromNameBand(size_t i) {
+    if (!g_.whole[i] || !g_.moved[i]) return;
+    std::optional<Box> pool;
+    int32_t drawn_pool = DrawnPoolOfLane(m_, El(i));
+    double band = 0;
+    if (drawn_pool != 0) {
+      // DrawnPoolOfLane found the participant of the lane's process.
+      size_t index = static_cast<size_t>(El(static_cast<size_t>(El(i).container)).participant);
+      if (g_.whole[index]) pool = g_.whole[index];
+      band = kNewLaneHeader;
+    } else if (const OwnPool* own = m_.FindOwnPool(El(i).diagram, El(i).container)) {
+      const Diagram* diagram = laid_out_.FindDiagram(own->diagram);
+      const Symbol* symbol = diagram ? diagram->FindSymbol(own->store_id) : nullptr;
+      if (symbol != nullptr) pool = BoxOf(*symbol);
+    }
+    if (!pool) return;
+    Box lane = *g_.whole[i];
+    double left = pool->x + band + kNewLaneHeader * LaneDepth(i);
+    if (left >= lane.x || left >= lane.right()) return;
+    lane.width = lane.right() - left;
+    lane.x = left;
+    g_.whole[i] = g_.final_box[i] = lane;
+  }
+
+  // A lane holding lanes encloses them, with its own name band at their
+  // left; as drawn while none of them moved.
   void ParentLane(size_t i) {
     if (g_.whole[i]) return;
-    std::optional<Box> before, after;
+    std::optional<Box> children;
     bool moved = false;
     for (int child : El(i).child_lanes) {
       size_t c = static_cast<size_t>(child);
       if (!El(c).child_lanes.empty()) ParentLane(c);
       if (!g_.whole[c]) continue;
-      Box old_box = El(c).read_box ? *El(c).read_box : OriginalBox(c).value_or(*g_.whole[c]);
-      before = before ? Union(*before, old_box) : old_box;
-      after = after ? Union(*after, *g_.whole[c]) : *g_.whole[c];
+      children = children ? Union(*children, *g_.whole[c]) : *g_.whole[c];
       moved = moved || g_.moved[c];
     }
-    if (!after) return;
+    if (!children) return;
     std::optional<Box> original = OriginalBox(i);
     if (original && !moved) {
       g_.whole[i] = g_.final_box[i] = *original;
       return;
     }
-    Box outer = original ? *original
-                         : Box{before->x - kNewLaneHeader, before->y,
-                               before->width + kNewLaneHeader, before->height};
-    double left = before->x - outer.x, top = before->y - outer.y;
-    double right = outer.right() - before->right(), bottom = outer.bottom() - before->bottom();
-    g_.whole[i] = g_.final_box[i] = Box{after->x - left, after->y - top,
-                                        after->width + left + right, after->height + top + bottom};
+    g_.whole[i] = g_.final_box[i] =
+        Box{children->x - kNewLaneHeader, children->y, children->width + kNewLaneHeader,
+            children->height};
+    g_.moved[i] = true;
+  }
+
+  bool IsBlackBox(size_t i) const {
+    return El(i).kind == BpmnKind::kParticipant &&
+           m_.FindElement(El(i).node.attribute("processRef").value()) < 0;
+  }
+
+  // A pool of no process spans the width of the widest pool of its diagram.
+  void SpanBlackBoxPools(int32_t diagram) {
+    std::optional<double> left, right;
+    bool laid_out = false;
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      if (!Is(i, BpmnKind::kParticipant) || El(i).diagram != diagram || !g_.whole[i]) continue;
+      left = left ? std::min(*left, g_.whole[i]->x) : g_.whole[i]->x;
+      right = right ? std::max(*right, g_.whole[i]->right()) : g_.whole[i]->right();
+      laid_out = laid_out || g_.moved[i];
+    }
+    if (!laid_out) return;
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      if (!Is(i, BpmnKind::kParticipant) || El(i).diagram != diagram || !g_.whole[i] ||
+          !IsBlackBox(i)) {
+        continue;
+      }
+      Box pool = *g_.whole[i];
+      if (pool.x == *left && pool.right() == *right) continue;
+      pool.x = *left;
+      pool.width = *right - *left;
+      g_.whole[i] = g_.final_box[i] = pool;
+      g_.moved[i] = true;
+    }
+  }
+
+  // A group spanning lanes or pools is fitted around the nodes it frames.
+  void FitGroup(size_t i) {
+    std::optional<Box> around;
+    bool moved = false;
+    for (int framed : El(i).framed) {
+      size_t f = static_cast<size_t>(framed);
+      if (!g_.whole[f]) continue;
+      around = around ? Union(*around, *g_.whole[f]) : *g_.whole[f];
+      moved = moved || g_.moved[f];
+    }
+    if (!around || !moved) return;
+    Box box{around->x - kGroupMargin, around->y - kGroupMargin,
+            around->width + 2 * kGroupMargin, around->height + 2 * kGroupMargin};
+    g_.whole[i] = g_.final_box[i] = box;
     g_.moved[i] = true;
   }
 
@@ -145,9 +256,18 @@ class ShapePlacer {
     const Box& host_after = *g_.whole[activity];
     const Box& host_before = *El(activity).read_box;
     if (std::optional<Box> original = OriginalBox(i)) {
-      double dx = host_after.x - host_before.x, dy = host_after.y - host_before.y;
-      g_.whole[i] = g_.final_box[i] = Shifted(*original, dx, dy);
-      g_.moved[i] = dx != 0 || dy != 0;
+      // An activity written as drawn keeps its events where they are.
+      if (!g_.moved[activity]) {
+        g_.whole[i] = g_.final_box[i] = *original;
+        return;
+      }
+      Box box = *original;
+      box.x = FollowEdge(original->x, original->width, host_before.x, host_before.right(),
+                         host_after.x, host_after.right());
+      box.y = FollowEdge(original->y, original->height, host_before.y, host_before.bottom(),
+                         host_after.y, host_after.bottom());
+      g_.whole[i] = g_.final_box[i] = box;
+      g_.moved[i] = box != *original;
       return;
     }
     int k = count[host]++;
@@ -160,6 +280,7 @@ class ShapePlacer {
   const BpmnModel& m_;
   const DiagramStore& laid_out_;
   WrittenGeometry g_;
+  std::map<size_t, size_t> parent_lane_;  // lane -> the lane holding it
 };
 
 }  // namespace
