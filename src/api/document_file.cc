@@ -86,8 +86,8 @@ std::string DocumentFile::Serialize(const DiagramStore& laid_out) const {
   return WriteJsonDocument(laid_out);
 }
 
-void DocumentFile::Save(const DiagramStore& laid_out,
-                        const std::string& path) const {
+void DocumentFile::Save(const DiagramStore& laid_out, const std::string& path,
+                        const WriteOptions& options) const {
   // The messages quote the error of the read-back, already terminal-safe.
   const std::string shown = path == "-" ? "standard output" : TerminalSafe(path);
   const std::string kept = path == "-" ? "nothing was written"
@@ -112,7 +112,7 @@ void DocumentFile::Save(const DiagramStore& laid_out,
     throw UnreadableOutputError("internal error: the document written for " + shown +
                                 " would not read back (" + error.what() + "); " + kept);
   }
-  WriteFileAtomically(path, text);
+  WriteFileAtomically(path, text, options);
 }
 
 }  // namespace kovdgm::host

@@ -7,14 +7,16 @@
 #include <limits>
 #include <ostream>
 
+#include "cli/check_command.h"
 #include "cli/jobs.h"
 #include "store/document_error.h"
+#include "store/file_io.h"
 
 namespace kovdgm::cli {
 namespace {
 
 constexpr const char* kVersion = "kovdgm 0.1.0";
-constexpr const char* kCommands[] = {"layout", "render"};
+constexpr const char* kCommands[] = {"layout", "render", "check"};
 
 // A validator that accepts only a whole decimal number of `Number`'s range.
 // CLI11's own conversion would take "-1" as the largest unsigned value and
@@ -59,31 +61,40 @@ void AddFormatOption(CLI::App& command, std::optional<std::string>& format) {
       ->check(CLI::IsMember({"json", "bpmn"}));
 }
 
-void AddDiagramOption(CLI::App& command, std::optional<int32_t>& diagram) {
-  command
-      .add_option("--diagram", diagram,
-                  "Number of the diagram (default: the document's first)")
+void AddDiagramOption(CLI::App& command, std::optional<int32_t>& diagram,
+                      const std::string& description) {
+  command.add_option("--diagram", diagram, description)
       ->check(WholeNumber<int32_t>("a diagram number"));
 }
 
 CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
                            std::string& save_first) {
   CLI::App* layout = app.add_subcommand(
-      "layout", "Lay out a diagram and save it (in place, or into -o OUTPUT)");
+      "layout", "Lay out the diagrams of a document and save it (in place, or into -o "
+      "OUTPUT)");
   layout->add_option("INPUT", options.input, "Document (.json, .bpmn; - for stdin)")
       ->required();
   layout->add_option("-o,--output", options.output,
                      "Write the laid-out document here instead of in place");
-  AddDiagramOption(*layout, options.diagram);
+  AddDiagramOption(*layout, options.diagram,
+                   "Lay out only this diagram (default: every diagram)");
   layout
       ->add_option("--seed", options.seed,
                    "Seed for the random walks, for a repeatable layout")
       ->check(WholeNumber<uint64_t>("a seed"));
   layout
+      ->add_option("--tries", options.tries,
+                   "Lay out each diagram N times with the seeds S, S+1, ... and "
+                   "keep the best drawing")
+      ->check(WholeNumber<int32_t>("a number of tries"))
+      ->check(CLI::Range(1, 1000));
+  layout
       ->add_option("--save-first", save_first,
                    "Answer to 'save unsaved changes first?': ask, yes or no")
       ->check(CLI::IsMember({"ask", "yes", "no"}));
   layout->add_option("--svg", options.svg, "Also draw the result as SVG here");
+  layout->add_flag("--force", options.force,
+                   "Write read-only outputs too (they stay read-only)");
   AddFormatOption(*layout, options.format);
   return layout;
 }
@@ -95,8 +106,11 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options) {
       ->required();
   render->add_option("-o,--output", options.output, "SVG file to write")
       ->required();
-  AddDiagramOption(*render, options.diagram);
+  AddDiagramOption(*render, options.diagram,
+                   "Number of the diagram (default: the document's first)");
   AddFormatOption(*render, options.format);
+  render->add_flag("--force", options.force,
+                   "Write a read-only output too (it stays read-only)");
   return render;
 }
 
@@ -105,7 +119,7 @@ int Parse(CLI::App& app, const std::vector<std::string>& args,
           Console& console) {
   if (IsUnknownCommand(args)) {
     console.err << "kovdgm: " << args[0]
-                << " is not a command; the commands are layout and render\n"
+                << " is not a command; the commands are layout, render and check\n"
                 << "Run 'kovdgm --help' for usage.\n";
     return kExitUsage;
   }
@@ -147,6 +161,8 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
   std::string save_first = "ask";
   CLI::App* layout = AddLayoutCommand(app, layout_options, save_first);
   AddRenderCommand(app, render_options);
+  CheckOptions check_options;
+  CLI::App* check = AddCheckCommand(app, check_options);
 
   int parsed = Parse(app, args, console);
   if (parsed >= 0) return parsed;
@@ -155,10 +171,16 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
       layout_options.save_first = SaveFirstAnswer(save_first);
       return RunLayoutJob(layout_options, console);
     }
+    if (check->parsed()) return RunCheckJob(check_options, console);
     return RunRenderJob(render_options, console);
   } catch (const UsageError& error) {
     console.err << "kovdgm: " << error.message << "\n";
     return kExitUsage;
+  } catch (const host::ReadOnlyFileError& error) {
+    console.err << "kovdgm: " << error.file()
+                << ": the file is read-only, so nothing was written to it; "
+                   "give --force to write it anyway (it stays read-only)\n";
+    return kExitBadDocument;
   } catch (const host::DocumentError& error) {
     console.err << "kovdgm: " << error.what() << "\n";
     return kExitBadDocument;  } catch (const host::UnreadableOutputError& error) {

@@ -3,15 +3,27 @@
 
 #include "core/layout_error.h"
 #include "core/numbers.h"
+#include "core/record_keys.h"
 
 namespace kovdgm {
 
 bool GetKeyValue(std::string_view key, std::string_view record,
                  std::string& value) {
   value.clear();
-  std::string pattern;
-  pattern.reserve(key.size() + 2);
-  pattern.append("|").append(key).append("=");
+  // "|KEY=" is looked for as a whole; keys are short, so the pattern is
+  // put together on the stack rather than in a new string each time.
+  char buffer[64];
+  std::string owned;
+  std::string_view pattern;
+  if (key.size() + 2 <= sizeof buffer) {
+    buffer[0] = '|';
+    key.copy(buffer + 1, key.size());
+    buffer[key.size() + 1] = '=';
+    pattern = std::string_view(buffer, key.size() + 2);
+  } else {
+    owned.append("|").append(key).append("=");
+    pattern = owned;
+  }
   size_t start = record.find(pattern);
   if (start == std::string_view::npos) return false;
   start += pattern.size();
@@ -38,7 +50,13 @@ void AppendKeyValue(std::string& record, std::string_view key,
     ThrowOverflow("record would pass 32767 characters at key " +
                   std::string(key));
   }
-  record.append(key).append("=").append(value).append("|");
+  record.append(key).append("=");
+  for (char c : value) record.push_back(c == '|' ? '/' : c);
+  record.push_back('|');
+}
+
+std::string LaneIdentity(std::string_view record) {
+  return KeyValue(kSwimlaneDDID, record) + " " + KeyValue(kPoolDDID, record);
 }
 
 void SplitNumberPair(std::string_view text, int16_t& first, int16_t& second) {

@@ -39,6 +39,15 @@ TEST(GetKeyValue, FindsValuesAsRecordsAreWritten) {
   }
 }
 
+TEST(GetKeyValue, KeysLongerThanAnyRecordKeyAreFoundAsWell) {
+  const std::string key(100, 'k');
+  const std::string record = "|a=1|" + key + "=long|" + key + "x=no|";
+  std::string value;
+  EXPECT_TRUE(GetKeyValue(key, record, value));
+  EXPECT_EQ(value, "long");
+  EXPECT_FALSE(GetKeyValue(std::string(99, 'k') + "y", record, value));
+}
+
 TEST(GetKeyValue, KeyBeyondRecordLimitIsOverflow) {
   std::string record = "|Filler=" + std::string(32800, 'a') + "|PoolDDID=1|";
   std::string value;
@@ -55,6 +64,20 @@ TEST(AppendKeyValue, AppendsPairAndKeepsRecordReadable) {
   AppendKeyValue(record, "PoolNumber", "3");
   EXPECT_EQ(record, "|PoolName=A|PoolNumber=3|");
   EXPECT_EQ(KeyValue("PoolNumber", record), "3");
+}
+
+TEST(AppendKeyValue, ABarInAValueCannotAddOrShadowKeys) {
+  std::string record;
+  AppendKeyValue(record, "SymbolName", "x|PoolDDID=7");
+  AppendKeyValue(record, "PoolDDID", "120");
+  EXPECT_EQ(record, "|SymbolName=x/PoolDDID=7|PoolDDID=120|");
+  EXPECT_EQ(KeyValue("SymbolName", record), "x/PoolDDID=7");
+  EXPECT_EQ(KeyValue("PoolDDID", record), "120");
+}
+
+TEST(LaneIdentity, IsTheLaneIdAndItsPool) {
+  EXPECT_EQ(LaneIdentity("|SwimlaneName=A|SwimlaneDDID=11|PoolDDID=9|"), "11 9");
+  EXPECT_EQ(LaneIdentity("|PoolDDID=9|SwimlaneDDID=0|"), "0 9");
 }
 
 struct PairCase {

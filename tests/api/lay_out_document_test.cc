@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "api/document_file.h"
+#include "api/document_quality.h"
+#include "api/lay_out_document.h"
+#include "diagram_generator.h"
+#include "scripted_services.h"
+
+namespace kovdgm::host {
+namespace {
+
+// The fixture's diagram twice: as number 1 and, with its ids moved by 100 so
+// that they stay unique in the document, as number 2, marked modified.
+DiagramStore TwoDiagrams() {
+  DiagramStore store =
+      DocumentFile::Load((std::filesystem::path(KOVDGM_FIXTURES_DIR) /
+                          "no_lanes.json")
+                             .string(),
+                         DocumentFormat::kJson)
+          .store();
+  Diagram second = store.diagrams().front();
+  second.number = 2;
+  second.modified = true;
+  for (Symbol& symbol : second.symbols) {
+    symbol.id += 100;
+    if (symbol.origin != 0) symbol.origin += 100;
+    if (symbol.destination != 0) symbol.destination += 100;
+  }
+  store.diagrams().push_back(second);
+  return store;
+}
+
+TEST(LayOutDocument, EveryDiagramInDocumentOrderEachAsIfAlone) {
+  DiagramStore store = TwoDiagrams();
+  testing::ScriptedMessageBox box({kAnswerYes});
+  DocumentLayout all = LayOutDocument(store, {{}, 7}, box);
+  ASSERT_EQ(all.diagrams.size(), 2u);
+  EXPECT_EQ(all.diagrams[0].diagram, 1);
+  EXPECT_EQ(all.diagrams[1].diagram, 2);
+  EXPECT_TRUE(all.all_ok());
+  EXPECT_TRUE(all.diagrams[0].saved && all.diagrams[1].saved);
+  // Only the modified diagram asks; its answer is recorded with it.
+  EXPECT_EQ(all.diagrams[0].question(), nullptr);
+  ASSERT_NE(all.diagrams[1].question(), nullptr);
+  EXPECT_EQ(all.diagrams[1].question()->answer, kAnswerYes);
+  EXPECT_NE(*all.laid_out.FindDiagram(1), *store.FindDiagram(1));
+
+  testing::ScriptedMessageBox alone_box({kAnswerYes});
+  DocumentLayout alone = LayOutDocument(store, {{2}, 7}, alone_box);
+  ASSERT_EQ(alone.diagrams.size(), 1u);
+  EXPECT_EQ(alone.laid_out.FindDiagram(2)->symbols,
+            all.laid_out.FindDiagram(2)->symbols);
+  EXPECT_EQ(*alone.laid_out.FindDiagram(1), *store.FindDiagram(1));
+}
+
+TEST(LayOutDocument, DeclinedAndUnknownDiagramsLeaveTheDocumentAsItWas) {
+  DiagramStore store = TwoDiagrams();
+  testing::ScriptedMessageBox box({kAnswerCancel});
+  DocumentLayout layout = LayOutDocument(store, {{2, 9}, 7}, box);
+  ASSERT_EQ(layout.diagrams.size(), 2u);
+  EXPECT_TRUE(layout.diagrams[0].result.ok);
+  EXPECT_FALSE(layout.diagrams[0].saved);
+  EXPECT_EQ(layout.diagrams[0].question()->answer, kAnswerCancel);
+  EXPECT_FALSE(layout.diagrams[1].result.ok);
+  EXPECT_FALSE(layout.any_saved());
+  EXPECT_EQ(layout.laid_out, store);
+}
+
+// Tries keep the best of the seeds S .. S+N-1 by the quality measure, the
+// lowest seed among equals; the kept seed alone gives the same document,
+// and the save question is asked once for all tries.
+TEST(LayOutDocument, TriesKeepTheBestSeedAndThatSeedRepeatsIt) {
+  testing::GeneratorOptions options;
+  options.seed = 5;
+  options.symbols = 40;
+  options.pools = 1;
+  options.lanes_per_pool = 3;
+  DiagramStore store = testing::GenerateDiagram(options);
+  store.diagrams()[0].modified = true;
+  constexpr uint64_t kFirst = 300;
+  constexpr int kTries = 6;
+  testing::ScriptedMessageBox box({kAnswerYes});
+  LayoutSettings settings{{}, kFirst, kTries};
+  const DocumentLayout best = LayOutDocument(store, settings, box);
+  ASSERT_EQ(best.first_seed, kFirst);
+  ASSERT_EQ(best.diagrams.size(), 1u);
+  const DiagramLayout& kept = best.diagrams[0];
+  ASSERT_TRUE(kept.saved);
+  ASSERT_TRUE(kept.seed.has_value() && kept.quality.has_value());
+  EXPECT_EQ(box.shown().size(), 1u);
+  ASSERT_NE(kept.question(), nullptr);
+  EXPECT_EQ(kept.question()->answer, kAnswerYes);
+
+  bool differ = false;
+  for (uint64_t seed = kFirst; seed < kFirst + kTries; ++seed) {
+    testing::ScriptedMessageBox one_box({kAnswerYes});
+    const DocumentLayout one = LayOutDocument(store, {{}, seed}, one_box);
+    const quality::QualityReport report = quality::MeasureQuality(
+        DrawingOfLayout(one.laid_out.diagrams()[0], store.diagrams()[0]));
+    EXPECT_FALSE(quality::IsBetter(report, *kept.quality)) << "seed " << seed;
+    if (seed < *kept.seed) EXPECT_TRUE(quality::IsBetter(*kept.quality, report));
+    if (seed == *kept.seed) {
+      EXPECT_EQ(one.laid_out, best.laid_out);
+      EXPECT_EQ(report, *kept.quality);
+    }
+    differ = differ || !(report == *kept.quality);
+  }
+  EXPECT_TRUE(differ) << "the seeds should give different drawings";
+
+  testing::ScriptedMessageBox again_box({kAnswerYes});
+  EXPECT_EQ(LayOutDocument(store, settings, again_box).laid_out, best.laid_out);
+}
+
+}  // namespace
+}  // namespace kovdgm::host
