@@ -224,8 +224,7 @@ BranchPlacement::PassOutcome BranchPlacement::PredecessorPass() {
 int16_t BranchPlacement::PredecessorRow(int16_t row, int16_t column,
                                         const std::string& origin) {
   if (lanes_ == nullptr) return FirstEmptyRow(column, row);
-  if (!lane_records_) lane_records_.emplace(*lanes_);
-  int16_t lane_row = FirstRowOfLaneRecord(lane_records_->Find(origin));
+  int16_t lane_row = FirstRowOfLaneRecord(lanes_->FindFirstRecord(origin));
   if (lane_row < 1 || lane_row > R_) {
     ThrowInvalidArgument("the lane of symbol \"" + origin +
                          "\" starts at grid row " + std::to_string(lane_row) +
