@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kovdgm/errors.h"
+#include "kovdgm/export.h"
 #include "kovdgm/host_model.h"
 
 namespace kovdgm {
@@ -21,7 +22,7 @@ struct RunResult {
   std::string message;
 };
 
-class Application {
+class KOVDGM_API Application {
  public:
   // The four services must outlive the object; Run asks the launcher for
   // the model afresh on every call.

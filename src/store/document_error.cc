@@ -1,7 +1,7 @@
 // The document error's one-line text: file, place, what is wrong.
 #include "store/document_error.h"
 
-namespace kovdgm::host {
+namespace kovdgm {
 namespace {
 
 std::string Compose(const std::string& file, const std::string& where,
@@ -23,4 +23,4 @@ DocumentError::DocumentError(std::string file, std::string where,
       where_(std::move(where)),
       what_(std::move(what)) {}
 
-}  // namespace kovdgm::host
+}  // namespace kovdgm

@@ -1,26 +1,11 @@
-// The host's one error value for documents: which file, where in it, and
-// what is wrong. The command turns it into one line and exit status 3.
+// The host's one error value for documents: the public DocumentError, under
+// the host's name. The command turns it into one line and exit status 3.
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "kovdgm/document_error.h"
 
 namespace kovdgm::host {
 
-class DocumentError : public std::runtime_error {
- public:
-  // `where` is "line 4, column 17" for syntax, or "diagram 1, symbol 3,
-  // key \"pool\"" for content; empty when the whole file is meant.
-  DocumentError(std::string file, std::string where, std::string what);
-
-  const std::string& file() const { return file_; }
-  const std::string& where() const { return where_; }
-  const std::string& what_is_wrong() const { return what_; }
-
- private:
-  std::string file_;
-  std::string where_;
-  std::string what_;
-};
+using DocumentError = kovdgm::DocumentError;
 
 }  // namespace kovdgm::host
