@@ -1,8 +1,11 @@
-// Names made fit for SVG text: cleaned to what XML accepts and wrapped into
+// Names made fit for drawing: cleaned to what XML accepts and wrapped into
 // lines by whole characters.
-#include "picture/svg_text.h"
+#include "routes/label_text.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "routes/router.h"
 
 namespace kovdgm::host {
 namespace {
@@ -114,6 +117,18 @@ std::vector<std::string> WrapText(std::string_view name, size_t max_chars) {
     start = end + 1;
   }
   return lines;
+}
+
+std::vector<std::string> WrapLabel(std::string_view name, double width) {
+  constexpr double kNarrowest = 6 * kLabelCharWidth;
+  const double characters = std::floor(std::max(width, kNarrowest) / kLabelCharWidth);
+  return WrapText(CleanText(name), static_cast<size_t>(characters));
+}
+
+double LabelWidth(const std::vector<std::string>& lines) {
+  size_t widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, CharacterCount(line));
+  return static_cast<double>(widest) * kLabelCharWidth;
 }
 
 }  // namespace kovdgm::host
