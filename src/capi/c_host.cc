@@ -88,7 +88,7 @@ void CHostModel::GetSymbolProperty(int32_t diagram_id, int32_t reference,
                         std::to_string(kPropertyCapacity - 1) +
                         " bytes, or none ending in NUL" + about);
   }
-  buffer.assign(room.data(), static_cast<const char*>(nul));
+  buffer.assign(room.data(), static_cast<size_t>(static_cast<const char*>(nul) - room.data()));
 }
 
 void CHostModel::SetSymbolProperty(int32_t diagram_id, int32_t reference,
