@@ -23,11 +23,14 @@ install(FILES ${PROJECT_BINARY_DIR}/kovdgmConfig.cmake
   ${PROJECT_BINARY_DIR}/kovdgmConfigVersion.cmake DESTINATION ${KOVDGM_CMAKE_DIR})
 
 if(KOVDGM_BUILD_SHARED)
+  # Relative to the .pc file, so the installed tree can be moved.
+  file(RELATIVE_PATH KOVDGM_PC_TO_PREFIX
+    /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
   configure_file(cmake/kovdgm.pc.in ${PROJECT_BINARY_DIR}/kovdgm.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/kovdgm.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endif()
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kovdgm)
 
 if(KOVDGM_BUILD_CLI)
   install(TARGETS kovdgm_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -36,10 +39,9 @@ if(KOVDGM_BUILD_CLI)
   find_program(KOVDGM_HELP2MAN help2man)
   if(KOVDGM_HELP2MAN)
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/kovdgm.1
-      COMMAND ${KOVDGM_HELP2MAN} --no-info --no-discard-stderr
-        --name "lays out process diagrams in JSON and BPMN documents"
-        --output ${PROJECT_BINARY_DIR}/kovdgm.1 $<TARGET_FILE:kovdgm_cli>
-      DEPENDS kovdgm_cli VERBATIM)
+      COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/man_page.sh ${KOVDGM_HELP2MAN}
+        $<TARGET_FILE:kovdgm_cli> ${PROJECT_BINARY_DIR}/kovdgm.1
+      DEPENDS kovdgm_cli ${PROJECT_SOURCE_DIR}/cmake/man_page.sh VERBATIM)
     add_custom_target(kovdgm_man ALL DEPENDS ${PROJECT_BINARY_DIR}/kovdgm.1)
     install(FILES ${PROJECT_BINARY_DIR}/kovdgm.1
       DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -48,6 +50,10 @@ if(KOVDGM_BUILD_CLI)
   endif()
 endif()
 
+# A project that builds this one as its subproject makes its own packages.
+if(NOT CMAKE_SOURCE_DIR STREQUAL PROJECT_SOURCE_DIR)
+  return()
+endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kovdgm)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -56,6 +62,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_CONTACT "KovDgmLayout maintainers <maintainers@kovdgm.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The test build carries debugging information; the package does not.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # The runtime libraries (libc, libstdc++, pugixml) from what the binaries
 # link; the static libraries' users also need pugixml's development files.
