@@ -25,7 +25,11 @@ struct LayoutOptions {
   // A seed makes the random walks repeatable; without one they are seeded
   // from the clock. Each diagram's run starts its own stream of the seed.
   std::optional<uint64_t> seed;
-  // How many seeded layouts to try per diagram, keeping the best.
+  // How many layouts to try per diagram, with the seeds S, S+1, ... (S the
+  // seed, else one from the clock), keeping the one that draws best: fewest
+  // overlaps, flows through symbols, collinear overlaps, crossings, bends,
+  // then the smallest area; on a tie the lower seed.
+  // The tries run in parallel threads.
   int32_t tries = 1;
   SaveFirst save_first = SaveFirst::kYes;
   // When set, it answers the save question (save_first is then not used)
@@ -50,6 +54,8 @@ struct DiagramResult {
   // document.
   bool saved = false;
   std::vector<ShownMessage> messages;
+  // With more than one try: the seed of the try kept.
+  std::optional<uint64_t> seed;
 
   // The save question was asked and answered other than Yes.
   bool declined() const;

@@ -2,8 +2,18 @@
 // diagram, Application::Run on it, and the saved state carried forward.
 #include "api/lay_out_document.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+#include <tuple>
 
+#include "api/document_quality.h"
 #include "core/numbers.h"
 #include "store/memory_host.h"
 
@@ -28,14 +38,258 @@ class RecordingMessageBox : public MessageBox {
   std::vector<ShownMessage>& shown_;
 };
 
+// Room around the content of a symbol that draws a diagram inside it: the
+// sides and the bottom, and the top, which leaves room for its name.
+constexpr int32_t kContentMargin = 30;
+constexpr int32_t kContentTop = 40;
+
+// A rectangle in whole units: left, top, right, bottom.
+struct Extent {
+  int32_t left, top, right, bottom;
+};
+
+Extent ExtentOf(const Symbol& symbol) {
+  return {symbol.position[0] - symbol.size[0], symbol.position[1] - symbol.size[1],
+          symbol.position[0], symbol.position[1]};
+}
+
+// What a diagram's symbols cover, connections aside; none when it has none.
+std::optional<Extent> ContentExtent(const Diagram& diagram) {
+  std::optional<Extent> extent;
+  for (const Symbol& symbol : diagram.symbols) {
+    if (IsConnectionType(symbol.type)) continue;
+    Extent e = ExtentOf(symbol);
+    if (!extent) {
+      extent = e;
+      continue;
+    }
+    extent->left = std::min(extent->left, e.left);
+    extent->top = std::min(extent->top, e.top);
+    extent->right = std::max(extent->right, e.right);
+    extent->bottom = std::max(extent->bottom, e.bottom);
+  }
+  return extent;
+}
+
+int16_t Clamped16(int32_t value) {
+  return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767));
+}
+
+// The symbol with `id` in any diagram but `except`, or nullptr.
+const Symbol* FindFrame(const DiagramStore& store, int32_t id, int32_t except) {
+  if (id == 0) return nullptr;
+  for (const Diagram& diagram : store.diagrams()) {
+    if (diagram.number == except) continue;
+    if (const Symbol* symbol = diagram.FindSymbol(id)) return symbol;
+  }
+  return nullptr;
+}
+
+Symbol* FindFrame(DiagramStore& store, int32_t id, int32_t except) {
+  return const_cast<Symbol*>(
+      FindFrame(static_cast<const DiagramStore&>(store), id, except));
+}
+
+// How many frames hold a diagram: 0 for one drawn inside no symbol. A
+// chain that comes back to where it started counts no further.
+int Depth(const DiagramStore& store, const Diagram& diagram) {
+  std::map<int32_t, int32_t> diagram_of_symbol;
+  for (const Diagram& d : store.diagrams()) {
+    for (const Symbol& symbol : d.symbols) diagram_of_symbol.emplace(symbol.id, d.number);
+  }
+  int depth = 0;
+  std::set<int32_t> seen = {diagram.number};
+  for (const Diagram* current = &diagram; current->inside != 0;) {
+    auto holder = diagram_of_symbol.find(current->inside);
+    if (holder == diagram_of_symbol.end() || !seen.insert(holder->second).second) break;
+    ++depth;
+    current = store.FindDiagram(holder->second);
+  }
+  return depth;
+}
+
+// The answers of the tries of one diagram: each distinct question goes to
+// the caller's box once, from whichever try asks first; other messages are
+// answered OK here and shown later for the kept try only.
+class SharedAnswers {
+ public:
+  explicit SharedAnswers(MessageBox& inner) : inner_(inner) {}
+
+  int32_t Answer(const std::string& text, const std::string& title, int32_t style) {
+    if (style != kStyleYesNoCancelQuestion) return kAnswerOk;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto key = std::make_tuple(text, title, style);
+    auto found = answers_.find(key);
+    if (found != answers_.end()) return found->second;
+    const int32_t answer = inner_.Show(text, title, style);
+    answers_.emplace(std::move(key), answer);
+    return answer;
+  }
+
+  // Shows the kept try's messages that were not questions.
+  void ShowWarnings(const std::vector<ShownMessage>& messages) {
+    for (const ShownMessage& message : messages) {
+      if (!message.is_question()) inner_.Show(message.text, message.title, message.style);
+    }
+  }
+
+ private:
+  MessageBox& inner_;
+  std::mutex mutex_;
+  std::map<std::tuple<std::string, std::string, int32_t>, int32_t> answers_;
+};
+
+class TryMessageBox : public MessageBox {
+ public:
+  TryMessageBox(SharedAnswers& answers, std::vector<ShownMessage>& shown)
+      : answers_(answers), shown_(shown) {}
+
+  int32_t Show(const std::string& text, const std::string& title,
+               int32_t style) override {
+    const int32_t answer = answers_.Answer(text, title, style);
+    shown_.push_back(ShownMessage{text, title, style, answer});
+    return answer;
+  }
+
+ private:
+  SharedAnswers& answers_;
+  std::vector<ShownMessage>& shown_;
+};
+
+struct Try {
+  DiagramLayout outcome;
+  DiagramStore saved;
+};
+
+// One run of the layout on diagram `number` of `store`.
+Try RunOnce(const DiagramStore& store, int32_t number, std::optional<uint64_t> seed,
+            MessageBox& box) {
+  Try one;
+  one.outcome.diagram = number;
+  MemoryHost model(store, number);
+  MemoryLauncher launcher(model);
+  MemoryStringTable strings;
+  std::unique_ptr<RandomSource> random = MakeRandomSource(seed);
+  Application application(launcher, strings, box, *random);
+  one.outcome.result = application.Run(DecimalText(number));
+  one.outcome.saved = model.has_saved();
+  if (one.outcome.saved) one.saved = model.saved();
+  return one;
+}
+
+// `tries` runs with the seeds first, first + 1, ..., on as many threads as
+// the machine has (at most one a try); the best saved try, else the first.
+Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first, int tries,
+                MessageBox& message_box) {
+  SharedAnswers answers(message_box);
+  std::vector<Try> runs(static_cast<size_t>(tries));
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t k = next++; k < runs.size(); k = next++) {
+      std::vector<ShownMessage> shown;
+      TryMessageBox box(answers, shown);
+      runs[k] = RunOnce(store, number, first + k, box);
+      runs[k].outcome.messages = std::move(shown);
+      runs[k].outcome.seed = first + k;
+      const Diagram* before = store.FindDiagram(number);
+      const Diagram* after = runs[k].saved.FindDiagram(number);
+      if (runs[k].outcome.result.ok && before != nullptr && after != nullptr) {
+        runs[k].outcome.quality =
+            quality::MeasureQuality(DrawingOfLayout(*after, *before));
+      }
+    }
+  };
+  const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
+                                            runs.size());
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& thread : pool) thread.join();
+
+  size_t best = 0;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    if (!runs[k].outcome.quality) continue;
+    if (!runs[best].outcome.quality ||
+        quality::IsBetter(*runs[k].outcome.quality, *runs[best].outcome.quality)) {
+      best = k;
+    }
+  }
+  answers.ShowWarnings(runs[best].outcome.messages);
+  return std::move(runs[best]);
+}
+
+uint64_t ClockSeed() {
+  return static_cast<uint64_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
 std::vector<int32_t> DiagramsToRun(const DiagramStore& store,
                                    const LayoutSettings& settings) {
   if (!settings.diagrams.empty()) return settings.diagrams;
-  std::vector<int32_t> numbers;
+  std::vector<std::pair<int, int32_t>> order;  // (depth, number)
   for (const Diagram& diagram : store.diagrams()) {
-    numbers.push_back(diagram.number);
+    order.emplace_back(Depth(store, diagram), diagram.number);
   }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<int32_t> numbers;
+  for (const auto& entry : order) numbers.push_back(entry.second);
   return numbers;
+}
+
+// Sizes the frame of a just laid-out diagram to its content plus the
+// margin, keeping the frame's top-left corner.
+void FitFrame(DiagramStore& store, int32_t number) {
+  const Diagram* diagram = store.FindDiagram(number);
+  if (diagram == nullptr) return;
+  std::optional<Extent> content = ContentExtent(*diagram);
+  Symbol* frame = FindFrame(store, diagram->inside, number);
+  if (!content || frame == nullptr) return;
+  Extent old = ExtentOf(*frame);
+  int16_t width = Clamped16(content->right - content->left + 2 * kContentMargin);
+  int16_t height = Clamped16(content->bottom - content->top + kContentTop + kContentMargin);
+  frame->size = {width, height};
+  frame->position = {Clamped16(old.left + width), Clamped16(old.top + height)};
+}
+
+void ShiftDiagram(Diagram& diagram, int32_t dx, int32_t dy) {
+  if (dx == 0 && dy == 0) return;
+  for (Symbol& symbol : diagram.symbols) {
+    if (IsConnectionType(symbol.type)) continue;
+    symbol.position = {Clamped16(symbol.position[0] + dx), Clamped16(symbol.position[1] + dy)};
+    if (symbol.label) {
+      *symbol.label = {Clamped16((*symbol.label)[0] + dx), Clamped16((*symbol.label)[1] + dy)};
+    }
+  }
+}
+
+// Moves the content of every diagram drawn inside a symbol into it,
+// outermost first, so that a frame is in its final place before its
+// content follows it.
+void PlaceContentInFrames(const DiagramStore& before, DiagramStore& after,
+                          const std::set<int32_t>& laid_out) {
+  std::vector<std::pair<int, int32_t>> order;
+  for (const Diagram& diagram : after.diagrams()) {
+    if (diagram.inside != 0) order.emplace_back(Depth(after, diagram), diagram.number);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [depth, number] : order) {
+    Diagram& diagram = *after.FindDiagram(number);
+    const Symbol* frame = FindFrame(after, diagram.inside, number);
+    std::optional<Extent> content = ContentExtent(diagram);
+    if (frame == nullptr || !content) continue;
+    Extent now = ExtentOf(*frame);
+    if (laid_out.count(number)) {
+      ShiftDiagram(diagram, now.left + kContentMargin - content->left,
+                   now.top + kContentTop - content->top);
+      continue;
+    }
+    const Symbol* was = FindFrame(before, diagram.inside, number);
+    if (was == nullptr) continue;
+    Extent then = ExtentOf(*was);
+    ShiftDiagram(diagram, now.left - then.left, now.top - then.top);
+  }
 }
 
 }  // namespace
@@ -71,23 +325,30 @@ bool DocumentLayout::all_ok() const {
 DocumentLayout LayOutDocument(const DiagramStore& store,
                               const LayoutSettings& settings,
                               MessageBox& message_box) {
-  DocumentLayout layout{store, {}};
+  DocumentLayout layout{store, {}, std::nullopt};
+  if (settings.tries > 1) layout.first_seed = settings.seed.value_or(ClockSeed());
+  std::set<int32_t> laid_out;
   for (int32_t number : DiagramsToRun(store, settings)) {
-    DiagramLayout outcome;
-    outcome.diagram = number;
-    MemoryHost model(layout.laid_out, number);
-    MemoryLauncher launcher(model);
-    MemoryStringTable strings;
-    RecordingMessageBox box(message_box, outcome.messages);
-    std::unique_ptr<RandomSource> random = MakeRandomSource(settings.seed);
-    Application application(launcher, strings, box, *random);
-    outcome.result = application.Run(DecimalText(number));
+    Try run;
+    if (settings.tries > 1) {
+      run = BestOfTries(layout.laid_out, number, *layout.first_seed, settings.tries,
+                        message_box);
+    } else {
+      std::vector<ShownMessage> shown;
+      RecordingMessageBox box(message_box, shown);
+      run = RunOnce(layout.laid_out, number, settings.seed, box);
+      run.outcome.messages = std::move(shown);
+    }
     // The saved state starts as a copy of what the run was given, so it is
     // the whole document with this run's saves in it.
-    outcome.saved = model.has_saved();
-    if (outcome.saved) layout.laid_out = model.saved();
-    layout.diagrams.push_back(std::move(outcome));
+    if (run.outcome.saved) {
+      layout.laid_out = std::move(run.saved);
+      laid_out.insert(number);
+      FitFrame(layout.laid_out, number);
+    }
+    layout.diagrams.push_back(std::move(run.outcome));
   }
+  PlaceContentInFrames(store, layout.laid_out, laid_out);
   return layout;
 }
 

@@ -36,6 +36,7 @@ DiagramResult PublicResult(const host::DiagramLayout& run) {
   result.diagram = run.diagram;
   result.run = run.result;
   result.saved = run.saved;
+  result.seed = run.seed;
   for (const host::ShownMessage& shown : run.messages) {
     result.messages.push_back(
         ShownMessage{shown.text, shown.title, shown.style, shown.answer});
@@ -73,10 +74,6 @@ LayoutReport LayOut(Document& document, const LayoutOptions& options) {
     throw std::invalid_argument("tries is " + std::to_string(options.tries) +
                                 "; give 1 or more");
   }
-  if (options.tries > 1) {
-    throw std::invalid_argument(
-        "more than one try per diagram is not available in this version");
-  }
   // A number the document lacks is the caller's mistake, told before any
   // run starts.
   for (int32_t number : options.diagrams) DiagramOf(document, number);
@@ -84,6 +81,7 @@ LayoutReport LayOut(Document& document, const LayoutOptions& options) {
   host::LayoutSettings settings;
   settings.diagrams = options.diagrams;
   settings.seed = options.seed;
+  settings.tries = options.tries;
   AnsweringMessageBox answering(options.save_first);
   MessageBox& box =
       options.message_box != nullptr ? *options.message_box : answering;

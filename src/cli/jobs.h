@@ -7,6 +7,7 @@
 
 #include "cli/console.h"
 #include "cli/console_message_box.h"
+#include "api/lay_out_document.h"
 
 namespace kovdgm::cli {
 
@@ -15,9 +16,12 @@ struct LayoutOptions {
   std::optional<std::string> output;
   std::optional<int32_t> diagram;
   std::optional<uint64_t> seed;
+  int tries = 1;
   SaveFirst save_first = SaveFirst::kAsk;
   std::optional<std::string> svg;
   std::optional<std::string> format;
+  // Writes read-only outputs too (they stay read-only).
+  bool force = false;
 };
 
 struct RenderOptions {
@@ -25,7 +29,14 @@ struct RenderOptions {
   std::string output;
   std::optional<int32_t> diagram;
   std::optional<std::string> format;
+  bool force = false;
 };
+
+// Tells at once, on the error stream, what went wrong in a run: its error,
+// and a warning naming the symbols whose writes the host refused. Answers
+// kExitLayoutFailed when either happened, else kExitDone.
+int ReportRunProblems(const host::DiagramLayout& run, const std::string& input,
+                      Console& console);
 
 // Both return the exit status; document errors propagate as DocumentError,
 // a --diagram that names no diagram as UsageError.

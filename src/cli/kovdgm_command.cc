@@ -7,14 +7,16 @@
 #include <limits>
 #include <ostream>
 
+#include "cli/check_command.h"
 #include "cli/jobs.h"
 #include "store/document_error.h"
+#include "store/file_io.h"
 
 namespace kovdgm::cli {
 namespace {
 
 constexpr const char* kVersion = "kovdgm 0.1.0";
-constexpr const char* kCommands[] = {"layout", "render"};
+constexpr const char* kCommands[] = {"layout", "render", "check"};
 
 // A validator that accepts only a whole decimal number of `Number`'s range.
 // CLI11's own conversion would take "-1" as the largest unsigned value and
@@ -81,10 +83,18 @@ CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
                    "Seed for the random walks, for a repeatable layout")
       ->check(WholeNumber<uint64_t>("a seed"));
   layout
+      ->add_option("--tries", options.tries,
+                   "Lay out each diagram N times with the seeds S, S+1, ... and "
+                   "keep the best drawing")
+      ->check(WholeNumber<int32_t>("a number of tries"))
+      ->check(CLI::Range(1, 1000));
+  layout
       ->add_option("--save-first", save_first,
                    "Answer to 'save unsaved changes first?': ask, yes or no")
       ->check(CLI::IsMember({"ask", "yes", "no"}));
   layout->add_option("--svg", options.svg, "Also draw the result as SVG here");
+  layout->add_flag("--force", options.force,
+                   "Write read-only outputs too (they stay read-only)");
   AddFormatOption(*layout, options.format);
   return layout;
 }
@@ -99,6 +109,8 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options) {
   AddDiagramOption(*render, options.diagram,
                    "Number of the diagram (default: the document's first)");
   AddFormatOption(*render, options.format);
+  render->add_flag("--force", options.force,
+                   "Write a read-only output too (it stays read-only)");
   return render;
 }
 
@@ -107,7 +119,7 @@ int Parse(CLI::App& app, const std::vector<std::string>& args,
           Console& console) {
   if (IsUnknownCommand(args)) {
     console.err << "kovdgm: " << args[0]
-                << " is not a command; the commands are layout and render\n"
+                << " is not a command; the commands are layout, render and check\n"
                 << "Run 'kovdgm --help' for usage.\n";
     return kExitUsage;
   }
@@ -149,6 +161,8 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
   std::string save_first = "ask";
   CLI::App* layout = AddLayoutCommand(app, layout_options, save_first);
   AddRenderCommand(app, render_options);
+  CheckOptions check_options;
+  CLI::App* check = AddCheckCommand(app, check_options);
 
   int parsed = Parse(app, args, console);
   if (parsed >= 0) return parsed;
@@ -157,10 +171,16 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
       layout_options.save_first = SaveFirstAnswer(save_first);
       return RunLayoutJob(layout_options, console);
     }
+    if (check->parsed()) return RunCheckJob(check_options, console);
     return RunRenderJob(render_options, console);
   } catch (const UsageError& error) {
     console.err << "kovdgm: " << error.message << "\n";
     return kExitUsage;
+  } catch (const host::ReadOnlyFileError& error) {
+    console.err << "kovdgm: " << error.file()
+                << ": the file is read-only, so nothing was written to it; "
+                   "give --force to write it anyway (it stays read-only)\n";
+    return kExitBadDocument;
   } catch (const host::DocumentError& error) {
     console.err << "kovdgm: " << error.what() << "\n";
     return kExitBadDocument;

@@ -99,6 +99,20 @@ TEST(PublicLayOut, SeededLayoutIsRepeatableAndSaved) {
   EXPECT_EQ(first.Serialize(), second.Serialize());
 }
 
+TEST(PublicLayOut, TriesKeepOneOfTheirSeedsRepeatably) {
+  Document first = Document::Load(FixturePath("pools_lanes_group_box.json"));
+  Document second = Document::Load(FixturePath("pools_lanes_group_box.json"));
+  LayoutOptions options = Seeded(5);
+  options.tries = 3;
+  LayoutReport report = LayOut(first, options);
+  LayOut(second, options);
+  ASSERT_TRUE(report.ok());
+  ASSERT_TRUE(report.diagrams[0].seed.has_value());
+  EXPECT_GE(*report.diagrams[0].seed, 5u);
+  EXPECT_LE(*report.diagrams[0].seed, 7u);
+  EXPECT_EQ(first.Serialize(), second.Serialize());
+}
+
 TEST(PublicLayOut, SaveFirstAnswersTheQuestionInAdvance) {
   for (SaveFirst answer : {SaveFirst::kNo, SaveFirst::kCancel}) {
     Document document = Document::Parse(TinyDocument(true), DocumentFormat::kJson);
