@@ -13,7 +13,8 @@ class KOVDGM_API DocumentError : public std::runtime_error {
  public:
   // `where` is "line 4, column 17" for syntax, or "diagram 1, symbol 3,
   // key \"pool\"" for content; empty when the whole file is meant.
-  // what() is the three joined: "FILE: WHERE: WHAT".
+  // what() is the three joined, "FILE: WHERE: WHAT", with control
+  // characters and broken UTF-8 written as \xHH so it is safe to print.
   DocumentError(std::string file, std::string where, std::string what);
 
   const std::string& file() const { return file_; }
