@@ -233,9 +233,13 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
     }
   }
   extent = {extent.x0 - 200, extent.y0 - 200, extent.x1 + 200, extent.y1 + 200};
-  const double cell = obstacle_count == 0
-                          ? 200
-                          : std::clamp(2 * cell_sum / static_cast<double>(obstacle_count), 40.0, 400.0);
+  // Buckets about twice the average symbol, but never many more buckets
+  // than there are things to file in them.
+  double cell = obstacle_count == 0
+                    ? 200
+                    : std::clamp(2 * cell_sum / static_cast<double>(obstacle_count), 40.0, 400.0);
+  const double things = static_cast<double>(nodes.size() + in.edges.size()) + 64;
+  cell = std::max(cell, std::sqrt(extent.Width() * extent.Height() / (2 * things)));
   obstacles.emplace(extent, cell);
   labels.emplace(extent, cell);
   names_below.emplace(extent, cell);
