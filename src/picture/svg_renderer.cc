@@ -12,6 +12,7 @@
 #include "store/xml_text.h"
 #include "routes/connection_routes.h"
 #include "store/file_io.h"
+#include "picture/bpmn_shapes.h"
 #include "picture/svg_text.h"
 #include "kovdgm/host_model.h"
 
@@ -131,6 +132,7 @@ class Picture {
               double center_x, double top);
 
   std::vector<SymbolBox> obstacles_;  // the flow symbols' boxes
+  bool notation_ = false;  // some symbol has a kind of the BPMN notation
   std::string body_;
   bool covered_ = false;
   SymbolBox extent_{0, 0, 0, 0};
@@ -141,6 +143,7 @@ Picture::Picture(const Diagram& diagram) {
     if (IsFlowSymbol(symbol.type)) {
       obstacles_.push_back(BoxOf(symbol.position, symbol.size));
     }
+    notation_ = notation_ || !symbol.kind.empty();
   }
 }
 
@@ -248,6 +251,8 @@ void Picture::DrawConnection(const Symbol& connection, const Diagram& diagram) {
     style =
         R"(fill="none" stroke="#555555" stroke-width="1.5" stroke-dasharray="2 4")";
   }
+  const std::string notation_style = BpmnConnectionStyle(connection.kind);
+  if (!notation_style.empty()) style = notation_style;
   Polygon(route, "polyline", style);
   NameConnection(connection, route);
 }
@@ -322,6 +327,12 @@ void Picture::Page(const SymbolBox& box) {
 
 void Picture::DrawFlowSymbol(const Symbol& symbol) {
   const SymbolBox box = BoxOf(symbol.position, symbol.size);
+  if (const std::string shape = BpmnShape(symbol.kind, box); !shape.empty()) {
+    body_ += shape;
+    Cover(box);
+    if (BpmnNameInside(symbol.kind)) NameInside(symbol, box);
+    return;
+  }
   switch (symbol.type) {
     case kTypeActivity:
       Rectangle(box, std::min({10.0, box.Width() / 2, box.Height() / 2}),
@@ -355,6 +366,7 @@ void Picture::DrawFlowSymbol(const Symbol& symbol) {
 // Names not drawn with their shape: a group box's inside its top edge, the
 // others under the shape or at the label position.
 void Picture::DrawOutsideName(const Symbol& symbol) {
+  if (BpmnNameInside(symbol.kind)) return;
   const SymbolBox box = BoxOf(symbol.position, symbol.size);
   if (symbol.type == kTypeGroupBox) {
     TextLines(WrapName(symbol.name, box.Width() - 2 * kTextPadding),
@@ -387,7 +399,7 @@ std::string Picture::Finish(std::string_view title) const {
       "markerWidth=\"10\" markerHeight=\"10\" markerUnits=\"userSpaceOnUse\" "
       "orient=\"auto\"><path d=\"M 1 1 L 9 5 L 1 9\" fill=\"none\" "
       "stroke=\"#222222\" stroke-width=\"1.5\"/></marker>\n"
-      "</defs>\n";
+      + std::string(notation_ ? BpmnMarkerDefinitions() : "") + "</defs>\n";
   svg += "<rect x=\"" + Number(view.x0) + "\" y=\"" + Number(view.y0) +
          "\" width=\"" + Number(view.Width()) + "\" height=\"" +
          Number(view.Height()) + "\" fill=\"#ffffff\"/>\n";

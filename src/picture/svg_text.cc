@@ -3,6 +3,8 @@
 #include "picture/svg_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace kovdgm::host {
 namespace {
@@ -78,6 +80,17 @@ void WrapParagraph(std::string_view paragraph, size_t max_chars,
 }
 
 }  // namespace
+
+std::string SvgNumber(double value) {
+  double rounded = std::round(value * 10) / 10;
+  if (rounded == 0) rounded = 0;
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded,
+                              std::chars_format::fixed, 1);
+  std::string text(buffer, result.ptr);
+  if (text.ends_with(".0")) text.resize(text.size() - 2);
+  return text;
+}
 
 std::string CleanText(std::string_view text) {
   std::string clean;

@@ -17,6 +17,9 @@ std::string CleanText(std::string_view text);
 // Characters (not bytes) of UTF-8 text.
 size_t CharacterCount(std::string_view text);
 
+// A coordinate with at most one decimal, locale-independent, never "-0".
+std::string SvgNumber(double value);
+
 // Greedy word wrap of cleaned text into lines of at most `max_chars`
 // characters (1 if 0 is given). Line feeds end lines; runs of blanks
 // collapse; a word longer than a line is cut between characters. Empty text
