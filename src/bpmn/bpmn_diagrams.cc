@@ -60,16 +60,22 @@ class DiagramAssigner {
 
   // No plane that draws anything: the file is read as one without DI, with
   // a plane to be made for each collaboration and for each process that no
-  // participant draws.
+  // participant draws. Collaborations come first, so that a viewer opens the
+  // file on the whole picture rather than on a side process; the processes
+  // follow in document order.
   void ClaimMissingPlanes() {
-    for (size_t i = 0; i < m_.elements.size(); ++i) {
-      const BpmnElement& element = m_.elements[i];
-      bool root_process = element.kind == BpmnKind::kProcess && element.participant < 0;
-      if (element.kind != BpmnKind::kCollaboration && !root_process) continue;
-      BpmnPlane plane;
-      plane.root = static_cast<int>(i);
-      m_.planes.push_back(plane);
-      Claim(plane.root, AddDiagram(static_cast<int>(m_.planes.size()) - 1, -1));
+    for (bool collaborations : {true, false}) {
+      for (size_t i = 0; i < m_.elements.size(); ++i) {
+        const BpmnElement& element = m_.elements[i];
+        bool wanted = collaborations
+                          ? element.kind == BpmnKind::kCollaboration
+                          : element.kind == BpmnKind::kProcess && element.participant < 0;
+        if (!wanted) continue;
+        BpmnPlane plane;
+        plane.root = static_cast<int>(i);
+        m_.planes.push_back(plane);
+        Claim(plane.root, AddDiagram(static_cast<int>(m_.planes.size()) - 1, -1));
+      }
     }
   }
 

@@ -11,7 +11,7 @@
 #include "store/diagram_store.h"
 #include "store/document_error.h"
 #include "api/document_file.h"
-#include "store/memory_host.h"
+#include "api/lay_out_document.h"
 #include "picture/svg_renderer.h"
 #include "kovdgm/application.h"
 #include "core/numbers.h"
@@ -104,9 +104,9 @@ int32_t ChooseDiagram(const host::DiagramStore& store,
 }
 
 // What a declined save question means for the user, and how to change it.
-void ReportDeclined(const ConsoleMessageBox& box, SaveFirst save_first,
-                    std::ostream& status) {
-  if (box.cancelled_without_terminal()) {
+void ReportDeclined(const host::ShownMessage& question, SaveFirst save_first,
+                    bool input_is_terminal, std::ostream& status) {
+  if (save_first == SaveFirst::kAsk && !input_is_terminal) {
     status << "not laid out: the diagram has unsaved changes and there is no "
               "terminal to ask; give --save-first yes to save them first and "
               "lay out, or --save-first no to leave the diagram as it is\n";
@@ -116,34 +116,36 @@ void ReportDeclined(const ConsoleMessageBox& box, SaveFirst save_first,
   } else {
     status << "not laid out: the diagram has unsaved changes and the answer "
               "was "
-           << (box.answer() == kAnswerNo ? "No" : "Cancel") << "\n";
+           << (question.answer == kAnswerNo ? "No" : "Cancel") << "\n";
   }
 }
 
-// One line on how the run ended; the exit status.
-int ReportRun(const RunResult& result, const ConsoleMessageBox& box,
-              bool saved, int32_t diagram, const LayoutOptions& options,
+// One line on how one diagram's run ended; the exit status.
+int ReportRun(const host::DiagramLayout& run, const LayoutOptions& options,
               const std::string& output, Console& console) {
   std::ostream& status = output == "-" ? console.err : console.out;
-  if (!result.ok) {
-    console.err << "kovdgm: layout of diagram " << diagram << " in "
-                << ShownInput(options.input) << " failed (" << ErrorCodeName(result.code)
-                << "): " << result.message << "\n";
-    if (saved) {
+  if (!run.result.ok) {
+    console.err << "kovdgm: layout of diagram " << run.diagram << " in "
+                << ShownInput(options.input) << " failed ("
+                << ErrorCodeName(run.result.code) << "): " << run.result.message
+                << "\n";
+    if (run.saved) {
       console.err << "kovdgm: the run had saved the diagram before it failed; "
                      "what it saved is in "
                   << Shown(output) << "\n";
     }
     return kExitLayoutFailed;
   }
-  if (box.asked() && box.answer() != kAnswerYes) {
-    ReportDeclined(box, options.save_first, status);
-  } else if (box.warned()) {
-    status << "nothing to lay out in diagram " << diagram << " of "
+  const host::ShownMessage* question = run.question();
+  if (question != nullptr && question->answer != kAnswerYes) {
+    ReportDeclined(*question, options.save_first, console.input_is_terminal,
+                   status);
+  } else if (run.warned()) {
+    status << "nothing to lay out in diagram " << run.diagram << " of "
            << ShownInput(options.input) << "\n";
   } else {
-    status << "laid out diagram " << diagram << " of " << ShownInput(options.input)
-           << " into " << Shown(output) << "\n";
+    status << "laid out diagram " << run.diagram << " of "
+           << ShownInput(options.input) << " into " << Shown(output) << "\n";
   }
   return kExitDone;
 }
@@ -155,28 +157,32 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   std::string output = options.output.value_or(options.input);
   CheckLayoutTargets(options, output, format);
   host::DocumentFile document = LoadDocument(options.input, format, console);
+  // Every diagram unless --diagram names one; the picture shows the one
+  // named, else the document's first.
   int32_t diagram = ChooseDiagram(document.store(), options.diagram,
                                   options.input);
-  host::MemoryHost model(document.store(), diagram);
-  host::MemoryLauncher launcher(model);
-  host::MemoryStringTable strings;
+  host::LayoutSettings settings;
+  if (options.diagram) settings.diagrams = {diagram};
+  settings.seed = options.seed;
   ConsoleMessageBox box(console, options.save_first);
-  std::unique_ptr<RandomSource> random = MakeRandomSource(options.seed);
-  Application application(launcher, strings, box, *random);
-  RunResult result = application.Run(DecimalText(diagram));
+  host::DocumentLayout layout =
+      host::LayOutDocument(document.store(), settings, box);
 
-  // The saved state is what the run committed; a run that saved nothing
-  // leaves the input as it was, while -o and standard output always get a
+  // The saved state is what the runs committed; runs that saved nothing
+  // leave the input as it was, while -o and standard output always get a
   // complete document.
-  if (model.has_saved() || options.output || output == "-") {
-    document.Save(model.saved(), output);
+  if (layout.any_saved() || options.output || output == "-") {
+    document.Save(layout.laid_out, output);
   }
   // The report comes first, so that a picture that cannot be written still
   // leaves the user told what became of the document.
-  int exit_status = ReportRun(result, box, model.has_saved(), diagram, options,
-                              output, console);
+  int exit_status = kExitDone;
+  for (const host::DiagramLayout& run : layout.diagrams) {
+    int status = ReportRun(run, options, output, console);
+    if (status != kExitDone) exit_status = status;
+  }
   if (options.svg) {
-    host::WriteSvgFile(*model.saved().FindDiagram(diagram), *options.svg);
+    host::WriteSvgFile(*layout.laid_out.FindDiagram(diagram), *options.svg);
   }
   return exit_status;
 }

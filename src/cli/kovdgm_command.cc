@@ -59,22 +59,23 @@ void AddFormatOption(CLI::App& command, std::optional<std::string>& format) {
       ->check(CLI::IsMember({"json", "bpmn"}));
 }
 
-void AddDiagramOption(CLI::App& command, std::optional<int32_t>& diagram) {
-  command
-      .add_option("--diagram", diagram,
-                  "Number of the diagram (default: the document's first)")
+void AddDiagramOption(CLI::App& command, std::optional<int32_t>& diagram,
+                      const std::string& description) {
+  command.add_option("--diagram", diagram, description)
       ->check(WholeNumber<int32_t>("a diagram number"));
 }
 
 CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
                            std::string& save_first) {
   CLI::App* layout = app.add_subcommand(
-      "layout", "Lay out a diagram and save it (in place, or into -o OUTPUT)");
+      "layout", "Lay out the diagrams of a document and save it (in place, or into -o "
+      "OUTPUT)");
   layout->add_option("INPUT", options.input, "Document (.json, .bpmn; - for stdin)")
       ->required();
   layout->add_option("-o,--output", options.output,
                      "Write the laid-out document here instead of in place");
-  AddDiagramOption(*layout, options.diagram);
+  AddDiagramOption(*layout, options.diagram,
+                   "Lay out only this diagram (default: every diagram)");
   layout
       ->add_option("--seed", options.seed,
                    "Seed for the random walks, for a repeatable layout")
@@ -95,7 +96,8 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options) {
       ->required();
   render->add_option("-o,--output", options.output, "SVG file to write")
       ->required();
-  AddDiagramOption(*render, options.diagram);
+  AddDiagramOption(*render, options.diagram,
+                   "Number of the diagram (default: the document's first)");
   AddFormatOption(*render, options.format);
   return render;
 }

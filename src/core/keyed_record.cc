@@ -9,9 +9,20 @@ namespace kovdgm {
 bool GetKeyValue(std::string_view key, std::string_view record,
                  std::string& value) {
   value.clear();
-  std::string pattern;
-  pattern.reserve(key.size() + 2);
-  pattern.append("|").append(key).append("=");
+  // "|KEY=" is looked for as a whole; keys are short, so the pattern is
+  // put together on the stack rather than in a new string each time.
+  char buffer[64];
+  std::string owned;
+  std::string_view pattern;
+  if (key.size() + 2 <= sizeof buffer) {
+    buffer[0] = '|';
+    key.copy(buffer + 1, key.size());
+    buffer[key.size() + 1] = '=';
+    pattern = std::string_view(buffer, key.size() + 2);
+  } else {
+    owned.append("|").append(key).append("=");
+    pattern = owned;
+  }
   size_t start = record.find(pattern);
   if (start == std::string_view::npos) return false;
   start += pattern.size();

@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/layout_error.h"
@@ -37,11 +38,21 @@ double NumericValue(std::string_view text) {
     c = next();
   }
   bool digits = false;
+  int digit_count = 0;
+  uint64_t whole = 0;
   while (c >= 0 && IsDigit(static_cast<char>(c))) {
     number.push_back(static_cast<char>(c));
     digits = true;
+    whole = whole * 10 + static_cast<uint64_t>(c - '0');
+    ++digit_count;
     ++i;
     c = next();
+  }
+  // Whole numbers of up to 15 digits are exact in a double, so they need
+  // not go through strtod (which gives the same value, -0 included).
+  if (c != '.' && digits && digit_count <= 15) {
+    const double value = static_cast<double>(whole);
+    return !number.empty() && number[0] == '-' ? -value : value;
   }
   if (c == '.') {
     number.push_back('.');

@@ -23,22 +23,11 @@ void LayoutGrid::Recreate(int16_t last_row, int16_t last_column) {
                 std::string());
 }
 
-size_t LayoutGrid::IndexOf(int32_t row, int32_t column) const {
-  if (row < 0 || row > last_row_ || column < 0 || column > last_column_) {
-    ThrowIndexOutOfRange("grid cell (" + std::to_string(row) + ", " +
-                         std::to_string(column) + ") outside rows 0 to " +
-                         std::to_string(last_row_) + " and columns 0 to " +
-                         std::to_string(last_column_));
-  }
-  return static_cast<size_t>(row) * (last_column_ + 1) + column;
-}
-
-const std::string& LayoutGrid::Cell(int32_t row, int32_t column) const {
-  return cells_[IndexOf(row, column)];
-}
-
-std::string& LayoutGrid::Cell(int32_t row, int32_t column) {
-  return cells_[IndexOf(row, column)];
+void LayoutGrid::ThrowCellOutOfRange(int32_t row, int32_t column) const {
+  ThrowIndexOutOfRange("grid cell (" + std::to_string(row) + ", " +
+                       std::to_string(column) + ") outside rows 0 to " +
+                       std::to_string(last_row_) + " and columns 0 to " +
+                       std::to_string(last_column_));
 }
 
 bool FindSymbolInGrid(const LayoutGrid& grid, std::string_view id,

@@ -22,14 +22,24 @@ class LayoutGrid {
   int16_t LastColumn() const { return last_column_; }
 
   // Index-out-of-range error outside the array's bounds.
-  const std::string& Cell(int32_t row, int32_t column) const;
-  std::string& Cell(int32_t row, int32_t column);
+  const std::string& Cell(int32_t row, int32_t column) const {
+    return cells_[IndexOf(row, column)];
+  }
+  std::string& Cell(int32_t row, int32_t column) {
+    return cells_[IndexOf(row, column)];
+  }
 
   // Throws away every cell and re-creates the array, all cells empty.
   void Recreate(int16_t last_row, int16_t last_column);
 
  private:
-  size_t IndexOf(int32_t row, int32_t column) const;
+  size_t IndexOf(int32_t row, int32_t column) const {
+    if (row < 0 || row > last_row_ || column < 0 || column > last_column_) {
+      ThrowCellOutOfRange(row, column);
+    }
+    return static_cast<size_t>(row) * (last_column_ + 1) + column;
+  }
+  [[noreturn]] void ThrowCellOutOfRange(int32_t row, int32_t column) const;
 
   int16_t last_row_ = 0;
   int16_t last_column_ = 0;

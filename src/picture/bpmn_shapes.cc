@@ -3,15 +3,26 @@
 #include "picture/bpmn_shapes.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string_view>
 #include <vector>
 
-#include "picture/svg_text.h"
-
 namespace kovdgm::host {
 namespace {
+
+// A coordinate with at most one decimal, locale-independent, never "-0".
+std::string SvgNumber(double value) {
+  double rounded = std::round(value * 10) / 10;
+  if (rounded == 0) rounded = 0;
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded,
+                              std::chars_format::fixed, 1);
+  std::string text(buffer, result.ptr);
+  if (text.ends_with(".0")) text.resize(text.size() - 2);
+  return text;
+}
 
 constexpr std::string_view kInk = "#222222";
 constexpr std::string_view kEventFill = "#ffffff";

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "store/xml_text.h"
-#include "routes/connection_routes.h"
+#include "routes/router.h"
 #include "store/file_io.h"
 #include "picture/bpmn_shapes.h"
 #include "picture/svg_text.h"
@@ -25,7 +25,6 @@ constexpr double kCharWidth = 7;   // a generous average for 12px sans-serif
 constexpr double kLineHeight = 14;
 constexpr double kBaseline = 11;  // from the top of a text line to its baseline
 constexpr double kTextPadding = 4;
-constexpr double kOutsideNameWidth = 120;  // wrap width of names under shapes
 constexpr double kNarrowestText = 42;      // six characters
 
 // Coordinates with at most one decimal, locale-independent, never "-0".
@@ -103,11 +102,12 @@ bool IsFlowSymbol(int32_t type) {
 // Collects the SVG elements of the picture and the extent they cover.
 class Picture {
  public:
-  explicit Picture(const Diagram& diagram);
+  explicit Picture(const RoutedDiagram& routes, bool notation)
+      : routes_(routes), notation_(notation) {}
 
   void DrawFrame(const Symbol& symbol);
   void DrawGroupBox(const Symbol& symbol);
-  void DrawConnection(const Symbol& connection, const Diagram& diagram);
+  void DrawConnection(const Symbol& connection);
   void DrawFlowSymbol(const Symbol& symbol);
   void DrawOutsideName(const Symbol& symbol);
   std::string Finish(std::string_view title) const;
@@ -126,26 +126,14 @@ class Picture {
   void TextLines(const std::vector<std::string>& lines, double center_x,
                  double top);
   void NameInside(const Symbol& symbol, const SymbolBox& box);
-  void NameConnection(const Symbol& connection,
-                      const std::vector<RoutePoint>& route);
-  void NameAt(const std::vector<std::string>& lines, const Symbol& symbol,
-              double center_x, double top);
+  void PlacedName(const PlacedLabel& label);
 
-  std::vector<SymbolBox> obstacles_;  // the flow symbols' boxes
+  const RoutedDiagram& routes_;
   bool notation_ = false;  // some symbol has a kind of the BPMN notation
   std::string body_;
   bool covered_ = false;
   SymbolBox extent_{0, 0, 0, 0};
 };
-
-Picture::Picture(const Diagram& diagram) {
-  for (const Symbol& symbol : diagram.symbols) {
-    if (IsFlowSymbol(symbol.type)) {
-      obstacles_.push_back(BoxOf(symbol.position, symbol.size));
-    }
-    notation_ = notation_ || !symbol.kind.empty();
-  }
-}
 
 void Picture::Cover(double x, double y) {
   if (!covered_) {
@@ -230,18 +218,9 @@ void Picture::DrawGroupBox(const Symbol& symbol) {
       R"(fill="none" stroke="#7b1fa2" stroke-width="1.5" stroke-dasharray="8 4 2 4")");
 }
 
-void Picture::DrawConnection(const Symbol& connection, const Diagram& diagram) {
-  const Symbol* origin = diagram.FindSymbol(connection.origin);
-  const Symbol* destination = diagram.FindSymbol(connection.destination);
-  if (origin == nullptr || destination == nullptr ||
-      IsConnectionType(origin->type) || IsConnectionType(destination->type)) {
-    return;
-  }
-  const SymbolBox from = BoxOf(origin->position, origin->size);
-  const SymbolBox to = BoxOf(destination->position, destination->size);
-  const std::vector<RoutePoint> route =
-      origin == destination ? RouteSelfLoop(from)
-                            : RouteConnection(from, to, obstacles_);
+void Picture::DrawConnection(const Symbol& connection) {
+  const RoutedEdge* routed = routes_.FindEdge(connection.id);
+  if (routed == nullptr || routed->points.size() < 2) return;
   std::string_view style =
       R"~(fill="none" stroke="#222222" stroke-width="1.5" marker-end="url(#arrow-filled)")~";
   if (connection.type == kTypeMessageConnection) {
@@ -253,33 +232,13 @@ void Picture::DrawConnection(const Symbol& connection, const Diagram& diagram) {
   }
   const std::string notation_style = BpmnConnectionStyle(connection.kind);
   if (!notation_style.empty()) style = notation_style;
-  Polygon(route, "polyline", style);
-  NameConnection(connection, route);
+  Polygon(routed->points, "polyline", style);
+  if (routed->has_label) PlacedName(routed->label);
 }
 
-// Without a label position a connection's name sits above the middle of
-// the longest segment of its route, or right of it when that is vertical.
-void Picture::NameConnection(const Symbol& connection,
-                             const std::vector<RoutePoint>& route) {
-  const std::vector<std::string> lines =
-      WrapName(connection.name, kOutsideNameWidth);
-  size_t longest = 0;
-  const auto length = [&](size_t i) {
-    return std::abs(route[i + 1].x - route[i].x) +
-           std::abs(route[i + 1].y - route[i].y);
-  };
-  for (size_t i = 1; i + 1 < route.size(); ++i) {
-    if (length(i) > length(longest)) longest = i;
-  }
-  const RoutePoint a = route[longest], b = route[longest + 1];
-  const double height = static_cast<double>(lines.size()) * kLineHeight;
-  if (a.x == b.x) {
-    NameAt(lines, connection, a.x + kTextPadding + TextWidth(lines) / 2,
-           (a.y + b.y) / 2 - height / 2);
-  } else {
-    NameAt(lines, connection, (a.x + b.x) / 2,
-           (a.y + b.y) / 2 - kTextPadding - height);
-  }
+// A name where the router placed it: its lines centred in the box.
+void Picture::PlacedName(const PlacedLabel& label) {
+  TextLines(label.lines, label.box.CenterX(), label.box.y0);
 }
 
 void Picture::NameInside(const Symbol& symbol, const SymbolBox& box) {
@@ -288,17 +247,6 @@ void Picture::NameInside(const Symbol& symbol, const SymbolBox& box) {
   TextLines(
       lines, box.CenterX(),
       box.CenterY() - static_cast<double>(lines.size()) * kLineHeight / 2);
-}
-
-// At the symbol's label position when it has one, else at the given place.
-void Picture::NameAt(const std::vector<std::string>& lines,
-                     const Symbol& symbol, double center_x, double top) {
-  if (symbol.label.has_value()) {
-    const auto& label = *symbol.label;
-    center_x = label[0] - TextWidth(lines) / 2;
-    top = label[1] - static_cast<double>(lines.size()) * kLineHeight;
-  }
-  TextLines(lines, center_x, top);
 }
 
 // The largest circle centred in the box.
@@ -364,7 +312,7 @@ void Picture::DrawFlowSymbol(const Symbol& symbol) {
 }
 
 // Names not drawn with their shape: a group box's inside its top edge, the
-// others under the shape or at the label position.
+// others where the router placed them.
 void Picture::DrawOutsideName(const Symbol& symbol) {
   if (BpmnNameInside(symbol.kind)) return;
   const SymbolBox box = BoxOf(symbol.position, symbol.size);
@@ -373,9 +321,9 @@ void Picture::DrawOutsideName(const Symbol& symbol) {
               box.CenterX(), box.y0 + kTextPadding);
     return;
   }
-  const std::vector<std::string> lines =
-      WrapName(symbol.name, std::max(box.Width(), kOutsideNameWidth));
-  NameAt(lines, symbol, box.CenterX(), box.y1 + kTextPadding);
+  if (const LabelledNode* placed = routes_.FindLabel(symbol.id)) {
+    PlacedName(placed->label);
+  }
 }
 
 std::string Picture::Finish(std::string_view title) const {
@@ -409,7 +357,11 @@ std::string Picture::Finish(std::string_view title) const {
 }  // namespace
 
 std::string RenderSvg(const Diagram& diagram) {
-  Picture picture(diagram);
+  const RoutedDiagram routes = RouteDiagram(RouteInputOf(diagram));
+  const bool notation = std::any_of(
+      diagram.symbols.begin(), diagram.symbols.end(),
+      [](const Symbol& symbol) { return !symbol.kind.empty(); });
+  Picture picture(routes, notation);
   // Back to front: pools under their lanes, then group boxes, routes,
   // shapes, and last the names outside shapes so that nothing hides them.
   for (int32_t frame_type : {kTypePool, kTypeSwimlane}) {
@@ -421,7 +373,7 @@ std::string RenderSvg(const Diagram& diagram) {
     if (symbol.type == kTypeGroupBox) picture.DrawGroupBox(symbol);
   }
   for (const Symbol& symbol : diagram.symbols) {
-    if (IsConnectionType(symbol.type)) picture.DrawConnection(symbol, diagram);
+    if (IsConnectionType(symbol.type)) picture.DrawConnection(symbol);
   }
   for (const Symbol& symbol : diagram.symbols) {
     if (IsFlowSymbol(symbol.type)) picture.DrawFlowSymbol(symbol);

@@ -100,10 +100,16 @@ int16_t MiddleOfColumns(const std::vector<int16_t>& column_centers,
 }  // namespace
 
 const CellTableEntry* CellTable::FindFirst(std::string_view text) const {
-  for (const CellTableEntry& entry : entries) {
-    if (entry.cell_text == text) return &entry;
+  if (indexed_entries_ != entries.size() || indexed_data_ != entries.data()) {
+    first_by_text_.clear();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      first_by_text_.emplace(entries[i].cell_text, i);  // keeps the first
+    }
+    indexed_entries_ = entries.size();
+    indexed_data_ = entries.data();
   }
-  return nullptr;
+  auto found = first_by_text_.find(text);
+  return found == first_by_text_.end() ? nullptr : &entries[found->second];
 }
 
 bool GetNameLabelOffset(HostModel& model, int32_t diagram_id, int32_t reference,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "grid/layout_grid.h"
@@ -36,8 +37,15 @@ struct CellTableEntry {
 struct CellTable {
   std::vector<CellTableEntry> entries;
 
-  // The first entry whose cell text equals `text`, or nullptr.
+  // The first entry whose cell text equals `text`, or nullptr. Cell texts
+  // are not changed once an entry is in the table, so the lookup keeps an
+  // index of first entries by text, made anew whenever entries were added.
   const CellTableEntry* FindFirst(std::string_view text) const;
+
+ private:
+  mutable std::unordered_map<std::string_view, size_t> first_by_text_;
+  mutable size_t indexed_entries_ = 0;
+  mutable const CellTableEntry* indexed_data_ = nullptr;
 };
 
 // Label offset of an open symbol from its own position, by its type code

@@ -417,3 +417,29 @@ TEST(BpmnReader, WhatItIgnoresIsNamedInAWarning) {
 
 }  // namespace
 }  // namespace kovdgm::host
+
+namespace kovdgm::host {
+namespace {
+
+using bpmn_testing::Definitions;
+using bpmn_testing::DiagramOf;
+
+TEST(BpmnReader, WithoutDiTheCollaborationIsTheFirstDiagramAndIsWrittenFirst) {
+  // A process of no participant stands before the collaboration.
+  const std::string body = R"(
+  <bpmn:process id="Side"><bpmn:startEvent id="S0"/></bpmn:process>
+  <bpmn:collaboration id="C"><bpmn:participant id="Pool" processRef="Main"/></bpmn:collaboration>
+  <bpmn:process id="Main"><bpmn:startEvent id="S1"/></bpmn:process>)";
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "order.bpmn");
+  EXPECT_EQ(DiagramOf(document, "S1"), 1);
+  EXPECT_EQ(DiagramOf(document, "S0"), 2);
+  std::string written = document.Write(document.store());
+  size_t collaboration = written.find("bpmnElement=\"C\"");
+  size_t side = written.find("bpmnElement=\"Side\"");
+  ASSERT_NE(collaboration, std::string::npos);
+  ASSERT_NE(side, std::string::npos);
+  EXPECT_LT(collaboration, side);
+}
+
+}  // namespace
+}  // namespace kovdgm::host

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -317,6 +318,51 @@ TEST_F(KovdgmCommand, UnwritablePictureStillReportsTheWrittenDocument) {
   EXPECT_NE(out_.str().find("laid out diagram 1"), std::string::npos) << out_.str();
   EXPECT_NE(err_.str().find("d.svg"), std::string::npos) << err_.str();
   EXPECT_NO_THROW(host::LoadJsonDocument(output.string()));
+}
+
+}  // namespace
+}  // namespace kovdgm::cli
+
+namespace kovdgm::cli {
+namespace {
+
+// kSmallDiagram's diagram twice, as numbers 1 and 2 with ids of their own.
+std::string TwoSmallDiagrams() {
+  return R"({"kovdgm": 1, "diagrams": [
+  {"number": 1, "name": "One", "symbols": [
+    {"id": 1, "type": 12, "name": "Start", "position": [700, 500], "size": [36, 36]},
+    {"id": 2, "type": 6, "name": "Work", "position": [300, 900], "size": [100, 80]},
+    {"id": 3, "type": 781, "name": "", "origin": 1, "destination": 2}]},
+  {"number": 2, "name": "Two", "symbols": [
+    {"id": 11, "type": 12, "name": "Start", "position": [700, 500], "size": [36, 36]},
+    {"id": 12, "type": 6, "name": "Work", "position": [300, 900], "size": [100, 80]},
+    {"id": 13, "type": 781, "name": "", "origin": 11, "destination": 12}]}]})";
+}
+
+TEST_F(KovdgmCommand, LayoutTakesEveryDiagramUnlessOneIsNamed) {
+  fs::path input = Write("two.json", TwoSmallDiagrams());
+  host::DiagramStore before = host::LoadJsonDocument(input.string());
+  struct Case {
+    std::vector<std::string> extra;
+    std::vector<int32_t> laid_out;
+  };
+  for (const Case& c : std::vector<Case>{{{}, {1, 2}}, {{"--diagram", "2"}, {2}}}) {
+    fs::path output = dir_ / "out.json";
+    std::vector<std::string> args = {"layout", input, "-o", output, "--seed", "1"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    ASSERT_EQ(Run(args), kExitDone) << err_.str();
+    host::DiagramStore after = host::LoadJsonDocument(output.string());
+    for (int32_t number : {1, 2}) {
+      bool wanted = std::find(c.laid_out.begin(), c.laid_out.end(), number) !=
+                    c.laid_out.end();
+      EXPECT_EQ(*after.FindDiagram(number) != *before.FindDiagram(number), wanted)
+          << "diagram " << number;
+      EXPECT_EQ(out_.str().find("laid out diagram " + std::to_string(number)) !=
+                    std::string::npos,
+                wanted)
+          << out_.str();
+    }
+  }
 }
 
 }  // namespace

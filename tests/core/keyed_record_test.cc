@@ -39,6 +39,15 @@ TEST(GetKeyValue, FindsValuesAsRecordsAreWritten) {
   }
 }
 
+TEST(GetKeyValue, KeysLongerThanAnyRecordKeyAreFoundAsWell) {
+  const std::string key(100, 'k');
+  const std::string record = "|a=1|" + key + "=long|" + key + "x=no|";
+  std::string value;
+  EXPECT_TRUE(GetKeyValue(key, record, value));
+  EXPECT_EQ(value, "long");
+  EXPECT_FALSE(GetKeyValue(std::string(99, 'k') + "y", record, value));
+}
+
 TEST(GetKeyValue, KeyBeyondRecordLimitIsOverflow) {
   std::string record = "|Filler=" + std::string(32800, 'a') + "|PoolDDID=1|";
   std::string value;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "kovdgm/errors.h"
 #include "core/text_list.h"
 
@@ -23,6 +28,58 @@ TEST(NumericValue, ReadsTheNumberATextBeginsWith) {
   };
   for (const ValueCase& c : cases) {
     EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << '"' << c.text << '"';
+  }
+}
+
+// The text form of the reading: every character that takes part copied
+// out, blanks skipped, then strtod. NumericValue reads whole numbers
+// without strtod; it must give the same double, bit for bit.
+double LiteralNumericValue(std::string_view text) {
+  std::string number;
+  size_t i = 0;
+  auto next = [&]() -> int {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' ||
+                               text[i] == '\n')) {
+      ++i;
+    }
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
+  };
+  int c = next();
+  if (c == '+' || c == '-') {
+    number.push_back(static_cast<char>(c));
+    ++i;
+    c = next();
+  }
+  bool digits = false;
+  auto take_digits = [&] {
+    while (c >= '0' && c <= '9') {
+      number.push_back(static_cast<char>(c));
+      digits = true;
+      ++i;
+      c = next();
+    }
+  };
+  take_digits();
+  if (c == '.') {
+    number.push_back('.');
+    ++i;
+    c = next();
+    take_digits();
+  }
+  return digits ? std::strtod(number.c_str(), nullptr) : 0.0;
+}
+
+TEST(NumericValue, WholeNumbersReadExactlyAsTheTextFormDoes) {
+  const char* texts[] = {"0",  "-0", "+0", "- 0", "7", "-32768", "32767",
+                         "999999999999999", "1000000000000000",
+                         "9999999999999999", "18446744073709551617",
+                         "-123456789012345", "1 2 3 4 5", "0000000000000000001",
+                         "42abc", "12.", "-12.75"};
+  for (const char* text : texts) {
+    const double fast = NumericValue(text);
+    const double literal = LiteralNumericValue(text);
+    EXPECT_EQ(std::memcmp(&fast, &literal, sizeof fast), 0)
+        << '"' << text << "\" gives " << fast << ", the text form " << literal;
   }
 }
 

@@ -315,7 +315,7 @@ TEST(RenderSvg, CutsLongWordsBetweenCharactersNotBytes) {
   EXPECT_NE(svg.find(">" + word.substr(26) + "<"), std::string::npos);
 }
 
-TEST(RenderSvg, PlacesOutsideNamesAtTheLabelOrUnderTheShape) {
+TEST(RenderSvg, PlacesOutsideNamesUnderTheShape) {
   Symbol labelled = Shape(1, kTypeEvent, "Done", {100, 100}, {36, 36});
   labelled.label = Pair16{300, 200};
   Symbol connection = Connection(4, kTypeSequenceConnection, 2, 3);
@@ -323,9 +323,11 @@ TEST(RenderSvg, PlacesOutsideNamesAtTheLabelOrUnderTheShape) {
   const std::string svg = RenderSvg(DiagramOf(
       {labelled, Shape(2, kTypeGateway, "Ok?", {100, 300}, {50, 50}),
        Shape(3, kTypeActivity, "", {400, 315}, {100, 80}), connection}));
-  // The label position names the right and bottom edges of the name.
-  EXPECT_NE(svg.find(R"(<tspan x="286" y="197">Done</tspan>)"),
-            std::string::npos);
+  // A stored label position (the layout's own guess) gives way to the
+  // router's place: centred under the shape.
+  EXPECT_NE(svg.find(R"(<tspan x="82" y="115">Done</tspan>)"),
+            std::string::npos)
+      << svg;
   EXPECT_NE(svg.find(R"(<tspan x="75" y="315">Ok?</tspan>)"),
             std::string::npos);
   // Above the middle of the straight route 100,275 .. 300,275.

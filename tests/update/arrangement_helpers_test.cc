@@ -273,3 +273,35 @@ TEST(SpansSeveralRows, AnswersTrueOnlyForEntriesInMoreThanOneRow) {
 
 }  // namespace
 }  // namespace kovdgm
+
+namespace kovdgm {
+namespace {
+
+// The first entry of a text by a scan from the start: what FindFirst's
+// index must always answer.
+const CellTableEntry* ScanForFirst(const CellTable& table,
+                                   std::string_view text) {
+  for (const CellTableEntry& entry : table.entries) {
+    if (entry.cell_text == text) return &entry;
+  }
+  return nullptr;
+}
+
+TEST(CellTableFindFirst, AnswersAsAScanFromTheStartAlsoAfterEntriesAreAdded) {
+  CellTable table = TableOf({{"7", 1, 1, 100, 60},
+                             {"GroupBox|9", 1, 2, 300, 200},
+                             {"7", 2, 1, 120, 80},
+                             {"GroupBox|9", 2, 2, 300, 200}});
+  for (const char* text : {"7", "GroupBox|9", "8", ""}) {
+    EXPECT_EQ(table.FindFirst(text), ScanForFirst(table, text)) << text;
+  }
+  for (int i = 0; i < 40; ++i) {  // grows past the first allocation
+    table.entries.push_back({std::to_string(i % 5), "", 3, 1, 10, 10});
+  }
+  for (const char* text : {"7", "GroupBox|9", "3", "0", "x"}) {
+    EXPECT_EQ(table.FindFirst(text), ScanForFirst(table, text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace kovdgm

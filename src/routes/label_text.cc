@@ -1,10 +1,11 @@
-// Names made fit for SVG text: cleaned to what XML accepts and wrapped into
+// Names made fit for drawing: cleaned to what XML accepts and wrapped into
 // lines by whole characters.
-#include "picture/svg_text.h"
+#include "routes/label_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "routes/router.h"
 
 namespace kovdgm::host {
 namespace {
@@ -81,17 +82,6 @@ void WrapParagraph(std::string_view paragraph, size_t max_chars,
 
 }  // namespace
 
-std::string SvgNumber(double value) {
-  double rounded = std::round(value * 10) / 10;
-  if (rounded == 0) rounded = 0;
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded,
-                              std::chars_format::fixed, 1);
-  std::string text(buffer, result.ptr);
-  if (text.ends_with(".0")) text.resize(text.size() - 2);
-  return text;
-}
-
 std::string CleanText(std::string_view text) {
   std::string clean;
   for (size_t i = 0; i < text.size();) {
@@ -127,6 +117,18 @@ std::vector<std::string> WrapText(std::string_view name, size_t max_chars) {
     start = end + 1;
   }
   return lines;
+}
+
+std::vector<std::string> WrapLabel(std::string_view name, double width) {
+  constexpr double kNarrowest = 6 * kLabelCharWidth;
+  const double characters = std::floor(std::max(width, kNarrowest) / kLabelCharWidth);
+  return WrapText(CleanText(name), static_cast<size_t>(characters));
+}
+
+double LabelWidth(const std::vector<std::string>& lines) {
+  size_t widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, CharacterCount(line));
+  return static_cast<double>(widest) * kLabelCharWidth;
 }
 
 }  // namespace kovdgm::host

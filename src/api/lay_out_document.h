@@ -1,0 +1,69 @@
+// Lays out the diagrams of a loaded document, one run each on a memory host,
+// and hands back the store as the runs saved it, with each run's outcome.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kovdgm/application.h"
+#include "kovdgm/host_model.h"
+#include "store/diagram_store.h"
+
+namespace kovdgm::host {
+
+// One message box a run showed, and the button that answered it.
+struct ShownMessage {
+  std::string text;
+  std::string title;
+  int32_t style = 0;
+  int32_t answer = 0;
+
+  bool is_question() const { return style == kStyleYesNoCancelQuestion; }
+};
+
+// How one diagram's run went.
+struct DiagramLayout {
+  int32_t diagram = 0;
+  RunResult result;
+  // True when the run saved the diagram (its layout is in the result store).
+  bool saved = false;
+  std::vector<ShownMessage> messages;
+
+  // The save question, if the run asked it.
+  const ShownMessage* question() const;
+  // True when the run showed anything but the save question.
+  bool warned() const;
+};
+
+struct LayoutSettings {
+  // The diagrams to lay out, in this order; empty lays out every diagram in
+  // document order.
+  std::vector<int32_t> diagrams;
+  // Each run draws from its own stream of this seed, so a diagram comes out
+  // the same whether it is laid out alone or with the others.
+  std::optional<uint64_t> seed;
+};
+
+struct DocumentLayout {
+  // The document as the runs saved it; a diagram whose run saved nothing is
+  // as it was loaded.
+  DiagramStore laid_out;
+  // One entry per diagram laid out, in the order they were run.
+  std::vector<DiagramLayout> diagrams;
+
+  bool any_saved() const;
+  // True when every run completed (ok, also when declined or empty).
+  bool all_ok() const;
+};
+
+// Runs the layout on each diagram of `settings.diagrams` in turn; each run
+// sees what the earlier ones saved. `message_box` answers every run's
+// messages. A diagram number the store does not hold ends that run with a
+// host-call error, as the component reports it.
+DocumentLayout LayOutDocument(const DiagramStore& store,
+                              const LayoutSettings& settings,
+                              MessageBox& message_box);
+
+}  // namespace kovdgm::host

@@ -1,0 +1,35 @@
+// Names made fit for drawing: cleaned to what XML accepts, wrapped into
+// lines by whole characters, and measured at the estimated character width
+// of the pictures (escaping is EscapeXml of store/xml_text.h).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovdgm::host {
+
+// Text that XML accepts: each malformed UTF-8 byte (overlong forms,
+// surrogates, past U+10FFFF, U+FFFE and U+FFFF) becomes U+FFFD and each
+// control character a blank; line feeds stay, since they break lines.
+std::string CleanText(std::string_view text);
+
+// Characters (not bytes) of UTF-8 text.
+size_t CharacterCount(std::string_view text);
+
+// Greedy word wrap of cleaned text into lines of at most `max_chars`
+// characters (1 if 0 is given). Line feeds end lines; runs of blanks
+// collapse; a word longer than a line is cut between characters. Empty text
+// gives no lines.
+std::vector<std::string> WrapText(std::string_view text, size_t max_chars);
+
+// A name cleaned and wrapped to `width` units at the estimated character
+// width; never narrower than six characters, so that a tiny box still
+// shows its name in words.
+std::vector<std::string> WrapLabel(std::string_view name, double width);
+
+// The estimated width of the widest of `lines`.
+double LabelWidth(const std::vector<std::string>& lines);
+
+}  // namespace kovdgm::host
