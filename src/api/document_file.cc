@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 #include "bpmn/bpmn_document.h"
 #include "store/document_error.h"
@@ -39,6 +41,12 @@ std::optional<DocumentFormat> FormatOfName(const std::string& path) {
 
 DocumentFormat ChooseFormat(const std::string& path,
                             const std::optional<std::string>& format_option) {
+  std::error_code error;
+  if (path != "-" && std::filesystem::is_directory(path, error)) {
+    throw DocumentError(path, "",
+                        "is a folder, not a document; give the documents in "
+                        "it, for example " + path + "/*.bpmn");
+  }
   std::optional<DocumentFormat> format =
       FormatNamed(format_option.value_or(LowerExtension(path)));
   if (format) return *format;

@@ -4,6 +4,8 @@
 
 #include "cli/kovdgm_command.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -12,7 +14,8 @@
 #include "store/document_error.h"
 #include "api/document_file.h"
 #include "api/lay_out_document.h"
-#include "picture/svg_renderer.h"
+#include "cli/messages.h"
+#include "picture/png_picture.h"
 #include "kovdgm/application.h"
 #include "core/numbers.h"
 
@@ -65,21 +68,26 @@ void CheckPictureTarget(const std::string& picture,
 void CheckLayoutTargets(const LayoutOptions& options, const std::string& output,
                         host::DocumentFormat format) {
   CheckOutputFormat(options.output, format);
-  if (!options.svg) return;
-  CheckPictureTarget(*options.svg, options.input);
-  CheckPictureTarget(*options.svg, output);
-  if (*options.svg == "-" && output == "-") {
+  CheckPictureNames(options.pictures);
+  for (const std::optional<std::string>& picture :
+       {options.pictures.svg, options.pictures.png}) {
+    if (!picture) continue;
+    CheckPictureTarget(*picture, options.input);
+    CheckPictureTarget(*picture, output);
+  }
+  if (options.pictures.svg == "-" && output == "-") {
     throw UsageError{"--svg - and the document cannot both go to standard "
                      "output"};
   }
 }
 
 host::DocumentFile LoadDocument(const std::string& input,
-                                host::DocumentFormat format,
+                                host::DocumentFormat format, bool quiet,
                                 Console& console) {
   host::DocumentFile document = host::DocumentFile::Load(input, format);
+  if (quiet) return document;
   for (const std::string& warning : document.warnings()) {
-    console.err << "kovdgm: " << input << ": warning: " << warning << "\n";
+    PrintWarning(console.err, ShownInput(input) + ": " + warning);
   }
   return document;
 }
@@ -125,17 +133,18 @@ int ReportRun(const host::DiagramLayout& run, const LayoutOptions& options,
               const std::string& output, Console& console) {
   std::ostream& status = output == "-" ? console.err : console.out;
   if (!run.result.ok) {
-    console.err << "kovdgm: layout of diagram " << run.diagram << " in "
-                << ShownInput(options.input) << " failed ("
-                << ErrorCodeName(run.result.code) << "): " << run.result.message
-                << "\n";
+    PrintError(console.err, "layout of diagram " + std::to_string(run.diagram) +
+                                " in " + ShownInput(options.input) + " failed (" +
+                                ErrorCodeName(run.result.code) +
+                                "): " + run.result.message);
     if (run.saved) {
-      console.err << "kovdgm: the run had saved the diagram before it failed; "
-                     "what it saved is in "
-                  << Shown(output) << "\n";
+      PrintWarning(console.err,
+                   "the run had saved the diagram before it failed; what it "
+                   "saved is in " + Shown(output));
     }
     return kExitLayoutFailed;
   }
+  if (options.quiet) return kExitDone;
   const host::ShownMessage* question = run.question();
   if (question != nullptr && question->answer != kAnswerYes) {
     ReportDeclined(*question, options.save_first, console.input_is_terminal,
@@ -153,10 +162,11 @@ int ReportRun(const host::DiagramLayout& run, const LayoutOptions& options,
 }  // namespace
 
 int RunLayoutJob(const LayoutOptions& options, Console& console) {
-  host::DocumentFormat format = host::ChooseFormat(options.input, options.format);
+  host::DocumentFormat format = InputFormat(options.input, options.format);
   std::string output = options.output.value_or(options.input);
   CheckLayoutTargets(options, output, format);
-  host::DocumentFile document = LoadDocument(options.input, format, console);
+  host::DocumentFile document =
+      LoadDocument(options.input, format, options.quiet, console);
   // Every diagram unless --diagram names one; the picture shows the one
   // named, else the document's first.
   int32_t diagram = ChooseDiagram(document.store(), options.diagram,
@@ -164,9 +174,17 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   host::LayoutSettings settings;
   if (options.diagram) settings.diagrams = {diagram};
   settings.seed = options.seed;
-  ConsoleMessageBox box(console, options.save_first);
+  ConsoleMessageBox box(console, options.save_first, options.quiet);
+  const auto start = std::chrono::steady_clock::now();
   host::DocumentLayout layout =
       host::LayOutDocument(document.store(), settings, box);
+  if (options.verbose) {
+    const std::chrono::duration<double> took =
+        std::chrono::steady_clock::now() - start;
+    console.err << "kovdgm: " << ShownInput(options.input) << ": "
+                << layout.diagrams.size() << " diagram(s) laid out in "
+                << FormatSeconds(took.count()) << "\n";
+  }
 
   // The saved state is what the runs committed; runs that saved nothing
   // leave the input as it was, while -o and standard output always get a
@@ -181,19 +199,35 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
     int status = ReportRun(run, options, output, console);
     if (status != kExitDone) exit_status = status;
   }
-  if (options.svg) {
-    host::WriteSvgFile(*layout.laid_out.FindDiagram(diagram), *options.svg);
-  }
+  WritePictures(*layout.laid_out.FindDiagram(diagram), options.pictures);
   return exit_status;
 }
 
+host::DocumentFormat InputFormat(const std::string& input,
+                                 const std::optional<std::string>& format) {
+  if (input == "-" && !format) {
+    throw UsageError{"standard input has no name to tell its format; give "
+                     "--format json or --format bpmn"};
+  }
+  return host::ChooseFormat(input, format);
+}
+
+std::string FormatSeconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, seconds < 10 ? "%.3f s" : "%.1f s", seconds);
+  return text;
+}
+
 int RunRenderJob(const RenderOptions& options, Console& console) {
-  host::DocumentFormat format = host::ChooseFormat(options.input, options.format);
+  CheckRenderName(options.output, options.sizes);
+  host::DocumentFormat format = InputFormat(options.input, options.format);
   CheckPictureTarget(options.output, options.input);
-  host::DocumentFile document = LoadDocument(options.input, format, console);
+  host::DocumentFile document =
+      LoadDocument(options.input, format, false, console);
   int32_t diagram = ChooseDiagram(document.store(), options.diagram,
                                   options.input);
-  host::WriteSvgFile(*document.store().FindDiagram(diagram), options.output);
+  host::WritePictureFile(*document.store().FindDiagram(diagram), options.output,
+                         options.sizes.png_size());
   if (options.output != "-") {
     console.out << "drew diagram " << diagram << " of " << ShownInput(options.input)
                 << " into " << options.output << "\n";

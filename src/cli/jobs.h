@@ -7,6 +7,8 @@
 
 #include "cli/console.h"
 #include "cli/console_message_box.h"
+#include "cli/picture_output.h"
+#include "api/document_file.h"
 
 namespace kovdgm::cli {
 
@@ -16,8 +18,10 @@ struct LayoutOptions {
   std::optional<int32_t> diagram;
   std::optional<uint64_t> seed;
   SaveFirst save_first = SaveFirst::kAsk;
-  std::optional<std::string> svg;
+  PictureOptions pictures;  // --svg, --png and their size
   std::optional<std::string> format;
+  bool quiet = false;    // errors only
+  bool verbose = false;  // warnings of every step and timings too
 };
 
 struct RenderOptions {
@@ -25,6 +29,7 @@ struct RenderOptions {
   std::string output;
   std::optional<int32_t> diagram;
   std::optional<std::string> format;
+  PictureOptions sizes;  // --scale or --width of a PNG
 };
 
 // Both return the exit status; document errors propagate as DocumentError,
@@ -35,5 +40,13 @@ int RunRenderJob(const RenderOptions& options, Console& console);
 struct UsageError {
   std::string message;
 };
+
+// The format of `input`: --format, else its name. Standard input without
+// --format is a UsageError, since nothing names what it holds.
+// Seconds for people: "0.042 s", "12.3 s".
+std::string FormatSeconds(double seconds);
+
+host::DocumentFormat InputFormat(const std::string& input,
+                                 const std::optional<std::string>& format);
 
 }  // namespace kovdgm::cli

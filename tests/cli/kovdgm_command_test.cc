@@ -135,7 +135,7 @@ TEST_F(KovdgmCommand, UnknownCommandIsNamedNotReportedAsMissing) {
   EXPECT_EQ(Run({"lay-out", "d.json"}), kExitUsage);
   EXPECT_NE(err_.str().find("lay-out is not a command"), std::string::npos)
       << err_.str();
-  EXPECT_NE(err_.str().find("layout and render"), std::string::npos);
+  EXPECT_NE(err_.str().find("layout, render and list"), std::string::npos);
 }
 
 TEST_F(KovdgmCommand, OutputNamedForTheOtherFormatIsRefused) {
