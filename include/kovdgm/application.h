@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,31 @@
 
 namespace kovdgm {
 
+class AccountingHost;
 class LayoutGrid;
 struct RunState;
 
+// A write of the run that the host refused: SetSymbolProperty answered a
+// non-zero status, so the symbol does not stand where the layout put it.
+struct RefusedWrite {
+  int32_t symbol_id = 0;  // 0 when the symbol was opened by handle
+  int32_t property_code = 0;
+  std::string value;
+  int32_t status = 0;
+};
+
 // What a run hands back. ok is true when the run completed, and also when
 // the user declined the save question or there was nothing to lay out.
+// refused_writes lists, also on errors, the writes the host refused: when
+// it is not empty the diagram is not laid out as the run reports.
 struct RunResult {
   bool ok = true;
   ErrorCode code = ErrorCode::kNone;
   std::string message;
+  std::vector<RefusedWrite> refused_writes;
+
+  // Completed, with every write taken.
+  bool laid_out_as_reported() const { return ok && refused_writes.empty(); }
 };
 
 class Application {
@@ -29,7 +46,8 @@ class Application {
               MessageBox& message_box, RandomSource& random);
 
   // Lays out the diagram whose number `CommandLine` holds. Errors end the
-  // run at once; what was written and saved before stays.
+  // run at once; what was written and saved before stays. Every symbol
+  // reference the run opened is closed before Run returns, also on errors.
   RunResult Run(const std::string& CommandLine);
 
  private:
@@ -48,7 +66,8 @@ class Application {
                           const TextList& SwimlaneList, bool& result);
 
   // The run's phases, in the order Run calls them.
-  void RunSteps(const std::string& CommandLine);
+  void RunSteps(const std::string& CommandLine,
+                std::unique_ptr<AccountingHost>& accounting);
   bool ConfirmSaved(HostModel& model, int32_t diagramId);
   bool TakeInventories(RunState& state);
   void PlaceThreads(RunState& state);

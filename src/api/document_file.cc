@@ -93,9 +93,9 @@ std::string DocumentFile::Serialize(const DiagramStore& laid_out) const {
   return WriteJsonDocument(laid_out);
 }
 
-void DocumentFile::Save(const DiagramStore& laid_out,
-                        const std::string& path) const {
-  WriteFileAtomically(path, Serialize(laid_out));
+void DocumentFile::Save(const DiagramStore& laid_out, const std::string& path,
+                        const WriteOptions& options) const {
+  WriteFileAtomically(path, Serialize(laid_out), options);
 }
 
 }  // namespace kovdgm::host

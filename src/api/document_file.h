@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/diagram_store.h"
+#include "store/file_io.h"
 
 namespace kovdgm::host {
 
@@ -38,11 +39,15 @@ class DocumentFile {
   const DiagramStore& store() const { return store_; }
   // What the reader ignored, one line each.
   const std::vector<std::string>& warnings() const { return warnings_; }
+  // The BPMN document behind a BPMN file, nullptr for JSON.
+  const BpmnDocument* bpmn() const { return bpmn_.get(); }
 
   // The document's text with the geometry of `laid_out`.
   std::string Serialize(const DiagramStore& laid_out) const;
-  // Serialize, then replace `path` atomically ("-" writes standard output).
-  void Save(const DiagramStore& laid_out, const std::string& path) const;
+  // Serialize, then save into `path` as WriteFileAtomically does ("-"
+  // writes standard output).
+  void Save(const DiagramStore& laid_out, const std::string& path,
+            const WriteOptions& options = {}) const;
 
  private:
   DocumentFile(DocumentFormat format, DiagramStore store);

@@ -9,6 +9,7 @@
 
 #include "kovdgm/application.h"
 #include "kovdgm/host_model.h"
+#include "quality/quality_measure.h"
 #include "store/diagram_store.h"
 
 namespace kovdgm::host {
@@ -30,6 +31,9 @@ struct DiagramLayout {
   // True when the run saved the diagram (its layout is in the result store).
   bool saved = false;
   std::vector<ShownMessage> messages;
+  // With several tries: the seed of the try kept, and its figures.
+  std::optional<uint64_t> seed;
+  std::optional<quality::QualityReport> quality;
 
   // The save question, if the run asked it.
   const ShownMessage* question() const;
@@ -44,6 +48,12 @@ struct LayoutSettings {
   // Each run draws from its own stream of this seed, so a diagram comes out
   // the same whether it is laid out alone or with the others.
   std::optional<uint64_t> seed;
+  // How many times to lay out each diagram, with the seeds S, S+1, ... (S
+  // the seed, else one drawn from the clock), keeping the try that draws
+  // best (quality::IsBetter; on a tie the lower seed). The tries run in
+  // parallel threads, each on its own copy of the store, and the choice
+  // depends on the seeds alone. 1 is a single run as without tries.
+  int tries = 1;
 };
 
 struct DocumentLayout {
@@ -52,6 +62,8 @@ struct DocumentLayout {
   DiagramStore laid_out;
   // One entry per diagram laid out, in the order they were run.
   std::vector<DiagramLayout> diagrams;
+  // With several tries: S, the first seed of every diagram's tries.
+  std::optional<uint64_t> first_seed;
 
   bool any_saved() const;
   // True when every run completed (ok, also when declined or empty).
@@ -61,7 +73,9 @@ struct DocumentLayout {
 // Runs the layout on each diagram of `settings.diagrams` in turn; each run
 // sees what the earlier ones saved. `message_box` answers every run's
 // messages. A diagram number the store does not hold ends that run with a
-// host-call error, as the component reports it.
+// host-call error, as the component reports it. With several tries, each
+// distinct question is put to `message_box` once and its answer given to
+// every try; the kept try's other messages are shown after it.
 DocumentLayout LayOutDocument(const DiagramStore& store,
                               const LayoutSettings& settings,
                               MessageBox& message_box);

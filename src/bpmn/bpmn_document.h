@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bpmn/bpmn_drawing.h"
 #include "store/diagram_store.h"
 
 namespace kovdgm::host {
@@ -53,6 +54,9 @@ class BpmnDocument {
   std::string ElementId(int32_t symbol_id) const;
   // The store id of a text id, 0 when the element is not a symbol.
   int32_t SymbolId(const std::string& element_id) const;
+
+  // The file's own drawing of diagram `number`, as read (not laid out).
+  BpmnDrawing Drawing(int32_t number) const;
 
  private:
   explicit BpmnDocument(std::shared_ptr<const BpmnModel> model);

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "quality/quality_measure.h"
 
 namespace kovdgm::cli {
 
@@ -18,6 +21,8 @@ struct DiagramOutcome {
   std::string error_code;  // failed runs: the layout's error code name
   std::string message;     // failed runs: the layout's message
   std::vector<std::string> warnings;  // what the run showed
+  // The drawing quality of the diagram as laid out (with --report).
+  std::optional<quality::QualityReport> quality;
 };
 
 struct FileOutcome {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "cli/check_command.h"
 #include "cli/jobs.h"
 
 namespace kovdgm::cli {
@@ -92,6 +93,13 @@ std::string ReportLine(const FileOutcome& outcome) {
       entry["message"] = diagram.message;
     }
     if (!diagram.warnings.empty()) entry["warnings"] = diagram.warnings;
+    if (diagram.quality) {
+      nlohmann::ordered_json figures =
+          QualityJson(diagram.number, diagram.name, *diagram.quality);
+      figures.erase("diagram");
+      figures.erase("name");
+      entry["quality"] = std::move(figures);
+    }
     diagrams.push_back(std::move(entry));
   }
   line["diagrams"] = std::move(diagrams);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "api/document_file.h"
+#include "api/document_quality.h"
 #include "api/lay_out_document.h"
 #include "cli/batch_outcome.h"
 #include "cli/batch_progress.h"
@@ -120,7 +121,8 @@ void SummarizeDiagrams(FileOutcome& outcome) {
 // Loads, lays out every diagram (or --diagram's), and writes one file. Never
 // throws: whatever goes wrong becomes the outcome's failure.
 FileOutcome LayOutFile(const std::string& path, const std::string& output,
-                       bool always_write, const LayoutOptions& options) {
+                       bool always_write, bool measure,
+                       const LayoutOptions& options) {
   const Clock::time_point start = Clock::now();
   FileOutcome outcome;
   outcome.path = path;
@@ -174,6 +176,7 @@ FileOutcome LayOutFile(const std::string& path, const std::string& output,
       host::LayoutSettings settings;
       settings.diagrams = {number};
       settings.seed = options.seed;
+      settings.tries = options.tries;
       host::DocumentLayout layout = host::LayOutDocument(laid_out, settings, box);
       laid_out = std::move(layout.laid_out);
       saved = saved || layout.any_saved();
@@ -181,12 +184,21 @@ FileOutcome LayOutFile(const std::string& path, const std::string& output,
       outcome.diagrams.push_back(DiagramOutcomeOf(
           layout.diagrams.front(), diagram != nullptr ? diagram->name : "",
           SecondsSince(diagram_start)));
+      if (measure && diagram != nullptr &&
+          outcome.diagrams.back().status == FileStatus::kLaidOut) {
+        outcome.diagrams.back().quality = quality::MeasureQuality(
+            host::DrawingOfLayout(*diagram, *store.FindDiagram(number)));
+      }
     }
     SummarizeDiagrams(outcome);
     if (saved || always_write) {
       try {
-        document->Save(laid_out, output);
+        host::WriteOptions write_options;
+        write_options.force = options.force;
+        document->Save(laid_out, output, write_options);
         outcome.output = output;
+      } catch (const host::ReadOnlyFileError& error) {
+        Fail(outcome, "read-only", ReadOnlyMessage(error), kExitBadDocument);
       } catch (const host::DocumentError& error) {
         Fail(outcome, "cannot be written", error.what(), kExitBadDocument);
       }
@@ -328,8 +340,9 @@ int RunBatch(const BatchOptions& batch, const LayoutOptions& layout,
   std::deque<size_t> finished;
   auto work = [&] {
     for (size_t i = next++; i < total; i = next++) {
-      FileOutcome outcome = LayOutFile(batch.inputs[i], outputs[i],
-                                       batch.out_dir.has_value(), layout);
+      FileOutcome outcome =
+          LayOutFile(batch.inputs[i], outputs[i], batch.out_dir.has_value(),
+                     batch.report.has_value(), layout);
       std::lock_guard<std::mutex> lock(mutex);
       outcomes[i] = std::move(outcome);
       finished.push_back(i);

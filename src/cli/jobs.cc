@@ -4,16 +4,19 @@
 
 #include "cli/kovdgm_command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <ostream>
-#include <system_error>
+#include <utility>
+#include <vector>
 
+#include "cli/output_targets.h"
 #include "store/diagram_store.h"
 #include "store/document_error.h"
 #include "api/document_file.h"
 #include "api/lay_out_document.h"
+#include "cli/check_command.h"
 #include "cli/messages.h"
 #include "picture/png_picture.h"
 #include "kovdgm/application.h"
@@ -34,12 +37,6 @@ std::string FormatName(host::DocumentFormat format) {
   return format == host::DocumentFormat::kJson ? "JSON" : "BPMN";
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a == "-" || b == "-") return false;
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error);
-}
-
 // The laid-out document keeps its input's format, so an output named for
 // the other format would hold what its name denies.
 void CheckOutputFormat(const std::optional<std::string>& output,
@@ -54,31 +51,63 @@ void CheckOutputFormat(const std::optional<std::string>& output,
                    " name"};
 }
 
-// A picture written over a document would destroy it.
-void CheckPictureTarget(const std::string& picture,
-                        const std::string& document) {
-  if (SameFile(picture, document)) {
-    throw UsageError{picture + " is the document itself; draw the picture "
-                               "into a file of its own"};
-  }
-}
-
 // Refuses, before anything is read or written, targets that would lose or
-// mislabel what the run writes.
+// mislabel what the run writes: one file named for two outputs, a picture
+// over the input, a read-only file without --force.
 void CheckLayoutTargets(const LayoutOptions& options, const std::string& output,
                         host::DocumentFormat format) {
   CheckOutputFormat(options.output, format);
+  std::vector<NamedOutput> outputs = {
+      {options.output ? "-o " + *options.output
+                      : "the document (written in place)",
+       output, false}};
+  if (options.pictures.svg) {
+    outputs.push_back({"--svg " + *options.pictures.svg, *options.pictures.svg, true});
+  }
+  if (options.pictures.png) {
+    outputs.push_back({"--png " + *options.pictures.png, *options.pictures.png, true});
+  }
+  CheckOutputs(outputs, options.input, options.force);
   CheckPictureNames(options.pictures);
-  for (const std::optional<std::string>& picture :
-       {options.pictures.svg, options.pictures.png}) {
-    if (!picture) continue;
-    CheckPictureTarget(*picture, options.input);
-    CheckPictureTarget(*picture, output);
+}
+
+const char* PropertyName(int32_t property_code) {
+  switch (property_code) {
+    case kPropertyPosition: return "position";
+    case kPropertySize: return "size";
+    case kPropertyNameLabel: return "name label";
+    default: return "property";
   }
-  if (options.pictures.svg == "-" && output == "-") {
-    throw UsageError{"--svg - and the document cannot both go to standard "
-                     "output"};
+}
+
+// "5 (position), 7 (size, name label)": the symbols in the order first
+// refused, at most ten of them.
+std::string RefusedSymbols(const std::vector<RefusedWrite>& refused) {
+  constexpr size_t kShownSymbols = 10;
+  std::vector<std::pair<int32_t, std::string>> symbols;
+  for (const RefusedWrite& write : refused) {
+    auto same = std::find_if(symbols.begin(), symbols.end(), [&](const auto& s) {
+      return s.first == write.symbol_id;
+    });
+    std::string property = PropertyName(write.property_code);
+    if (same == symbols.end()) {
+      symbols.emplace_back(write.symbol_id, property);
+    } else if (same->second.find(property) == std::string::npos) {
+      same->second += ", " + property;
+    }
   }
+  std::string text;
+  for (size_t i = 0; i < symbols.size() && i < kShownSymbols; ++i) {
+    if (i > 0) text += ", ";
+    text += (symbols[i].first == 0 ? std::string("one opened by handle")
+                                   : DecimalText(symbols[i].first)) +
+            " (" + symbols[i].second + ")";
+  }
+  if (symbols.size() > kShownSymbols) {
+    text += " and " + DecimalText(static_cast<int64_t>(symbols.size() - kShownSymbols)) +
+            " more";
+  }
+  return text;
 }
 
 host::DocumentFile LoadDocument(const std::string& input,
@@ -128,23 +157,19 @@ void ReportDeclined(const host::ShownMessage& question, SaveFirst save_first,
   }
 }
 
-// One line on how one diagram's run ended; the exit status.
-int ReportRun(const host::DiagramLayout& run, const LayoutOptions& options,
-              const std::string& output, Console& console) {
+// After the save: one line on what became of the diagram.
+void ReportOutcome(const host::DiagramLayout& run, const LayoutOptions& options,
+                   const std::string& output, Console& console) {
   std::ostream& status = output == "-" ? console.err : console.out;
   if (!run.result.ok) {
-    PrintError(console.err, "layout of diagram " + std::to_string(run.diagram) +
-                                " in " + ShownInput(options.input) + " failed (" +
-                                ErrorCodeName(run.result.code) +
-                                "): " + run.result.message);
     if (run.saved) {
       PrintWarning(console.err,
                    "the run had saved the diagram before it failed; what it "
                    "saved is in " + Shown(output));
     }
-    return kExitLayoutFailed;
+    return;
   }
-  if (options.quiet) return kExitDone;
+  if (options.quiet) return;
   const host::ShownMessage* question = run.question();
   if (question != nullptr && question->answer != kAnswerYes) {
     ReportDeclined(*question, options.save_first, console.input_is_terminal,
@@ -152,14 +177,61 @@ int ReportRun(const host::DiagramLayout& run, const LayoutOptions& options,
   } else if (run.warned()) {
     status << "nothing to lay out in diagram " << run.diagram << " of "
            << ShownInput(options.input) << "\n";
+  } else if (!run.result.refused_writes.empty()) {
+    status << "partly laid out diagram " << run.diagram << " of "
+           << ShownInput(options.input) << " into " << Shown(output) << " ("
+           << run.result.refused_writes.size() << " writes refused)\n";
   } else {
     status << "laid out diagram " << run.diagram << " of "
            << ShownInput(options.input) << " into " << Shown(output) << "\n";
   }
-  return kExitDone;
 }
 
 }  // namespace
+
+int ReportRunProblems(const host::DiagramLayout& run, const std::string& input,
+                      Console& console) {
+  int exit_status = kExitDone;
+  if (!run.result.ok) {
+    PrintError(console.err, "layout of diagram " + std::to_string(run.diagram) +
+                                " in " + ShownInput(input) + " failed (" +
+                                ErrorCodeName(run.result.code) +
+                                "): " + run.result.message);
+    exit_status = kExitLayoutFailed;
+  }
+  const std::vector<RefusedWrite>& refused = run.result.refused_writes;
+  if (!refused.empty()) {
+    console.err << kWarningPrefix << "diagram " << run.diagram << " of "
+                << ShownInput(input)
+                << " is not laid out as planned: the host refused "
+                << refused.size() << (refused.size() == 1 ? " write" : " writes")
+                << ", to symbol" << (refused.size() == 1 ? " " : "s ")
+                << RefusedSymbols(refused) << "\n";
+    exit_status = kExitLayoutFailed;
+  }
+  return exit_status;
+}
+
+host::DocumentFormat InputFormat(const std::string& input,
+                                 const std::optional<std::string>& format) {
+  if (input == "-" && !format) {
+    throw UsageError{"standard input has no name to tell its format; give "
+                     "--format json or --format bpmn"};
+  }
+  return host::ChooseFormat(input, format);
+}
+
+std::string ReadOnlyMessage(const host::DocumentError& error) {
+  return error.file() +
+         ": the file is read-only, so nothing was written to it; give --force "
+         "to write it anyway (it stays read-only)";
+}
+
+std::string FormatSeconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, seconds < 10 ? "%.3f s" : "%.1f s", seconds);
+  return text;
+}
 
 int RunLayoutJob(const LayoutOptions& options, Console& console) {
   host::DocumentFormat format = InputFormat(options.input, options.format);
@@ -174,6 +246,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   host::LayoutSettings settings;
   if (options.diagram) settings.diagrams = {diagram};
   settings.seed = options.seed;
+  settings.tries = options.tries;
   ConsoleMessageBox box(console, options.save_first, options.quiet);
   const auto start = std::chrono::steady_clock::now();
   host::DocumentLayout layout =
@@ -186,48 +259,47 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
                 << FormatSeconds(took.count()) << "\n";
   }
 
+  // Errors and refused writes are told at once, before a save that may
+  // take long for a large document.
+  int exit_status = kExitDone;
+  for (const host::DiagramLayout& run : layout.diagrams) {
+    exit_status = std::max(exit_status,
+                           ReportRunProblems(run, options.input, console));
+  }
   // The saved state is what the runs committed; runs that saved nothing
   // leave the input as it was, while -o and standard output always get a
   // complete document.
+  host::WriteOptions write_options;
+  write_options.force = options.force;
   if (layout.any_saved() || options.output || output == "-") {
-    document.Save(layout.laid_out, output);
+    document.Save(layout.laid_out, output, write_options);
   }
-  // The report comes first, so that a picture that cannot be written still
-  // leaves the user told what became of the document.
-  int exit_status = kExitDone;
+  // The report comes before the picture, so that a picture that cannot be
+  // written still leaves the user told what became of the document.
   for (const host::DiagramLayout& run : layout.diagrams) {
-    int status = ReportRun(run, options, output, console);
-    if (status != kExitDone) exit_status = status;
+    ReportOutcome(run, options, output, console);
   }
-  WritePictures(*layout.laid_out.FindDiagram(diagram), options.pictures);
+  if (!options.quiet) {
+    ReportTries(layout, options.tries, output == "-" ? console.err : console.out);
+  }
+  WritePictures(*layout.laid_out.FindDiagram(diagram), options.pictures,
+                write_options);
   return exit_status;
 }
 
-host::DocumentFormat InputFormat(const std::string& input,
-                                 const std::optional<std::string>& format) {
-  if (input == "-" && !format) {
-    throw UsageError{"standard input has no name to tell its format; give "
-                     "--format json or --format bpmn"};
-  }
-  return host::ChooseFormat(input, format);
-}
-
-std::string FormatSeconds(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, seconds < 10 ? "%.3f s" : "%.1f s", seconds);
-  return text;
-}
-
 int RunRenderJob(const RenderOptions& options, Console& console) {
-  CheckRenderName(options.output, options.sizes);
   host::DocumentFormat format = InputFormat(options.input, options.format);
-  CheckPictureTarget(options.output, options.input);
+  CheckOutputs({{"-o " + options.output, options.output, true}}, options.input,
+               options.force);
+  CheckRenderName(options.output, options.sizes);
   host::DocumentFile document =
       LoadDocument(options.input, format, false, console);
   int32_t diagram = ChooseDiagram(document.store(), options.diagram,
                                   options.input);
+  host::WriteOptions write_options;
+  write_options.force = options.force;
   host::WritePictureFile(*document.store().FindDiagram(diagram), options.output,
-                         options.sizes.png_size());
+                         options.sizes.png_size(), write_options);
   if (options.output != "-") {
     console.out << "drew diagram " << diagram << " of " << ShownInput(options.input)
                 << " into " << options.output << "\n";

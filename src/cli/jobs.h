@@ -9,6 +9,7 @@
 #include "cli/console_message_box.h"
 #include "cli/picture_output.h"
 #include "api/document_file.h"
+#include "api/lay_out_document.h"
 
 namespace kovdgm::cli {
 
@@ -17,9 +18,12 @@ struct LayoutOptions {
   std::optional<std::string> output;
   std::optional<int32_t> diagram;
   std::optional<uint64_t> seed;
+  int tries = 1;
   SaveFirst save_first = SaveFirst::kAsk;
   PictureOptions pictures;  // --svg, --png and their size
   std::optional<std::string> format;
+  // Writes read-only outputs too (they stay read-only).
+  bool force = false;
   bool quiet = false;    // errors only
   bool verbose = false;  // warnings of every step and timings too
 };
@@ -29,8 +33,15 @@ struct RenderOptions {
   std::string output;
   std::optional<int32_t> diagram;
   std::optional<std::string> format;
+  bool force = false;
   PictureOptions sizes;  // --scale or --width of a PNG
 };
+
+// Tells at once, on the error stream, what went wrong in a run: its error,
+// and a warning naming the symbols whose writes the host refused. Answers
+// kExitLayoutFailed when either happened, else kExitDone.
+int ReportRunProblems(const host::DiagramLayout& run, const std::string& input,
+                      Console& console);
 
 // Both return the exit status; document errors propagate as DocumentError,
 // a --diagram that names no diagram as UsageError.
@@ -41,11 +52,14 @@ struct UsageError {
   std::string message;
 };
 
-// The format of `input`: --format, else its name. Standard input without
-// --format is a UsageError, since nothing names what it holds.
+// What the user is told when an output is read-only and --force is absent.
+std::string ReadOnlyMessage(const host::DocumentError& error);
+
 // Seconds for people: "0.042 s", "12.3 s".
 std::string FormatSeconds(double seconds);
 
+// The format of `input`: --format, else its name. Standard input without
+// --format is a UsageError, since nothing names what it holds.
 host::DocumentFormat InputFormat(const std::string& input,
                                  const std::optional<std::string>& format);
 

@@ -6,23 +6,26 @@
 #include <ostream>
 
 #include "cli/batch_runner.h"
+#include "cli/check_command.h"
 #include "cli/jobs.h"
 #include "cli/list_command.h"
 #include "cli/messages.h"
 #include "cli/option_checks.h"
 #include "store/document_error.h"
+#include "store/file_io.h"
 
 namespace kovdgm::cli {
 namespace {
 
 constexpr const char* kVersion = "kovdgm 0.1.0";
-constexpr const char* kCommands[] = {"layout", "render", "list"};
+constexpr const char* kCommands[] = {"layout", "render", "check", "list"};
 
 constexpr const char* kExitStatuses =
     "Exit status:\n"
     "  0  done: laid out, declined, or nothing to lay out (the message says "
     "which)\n"
-    "  1  a layout failed (its error is printed)\n"
+    "  1  a layout failed or the host refused writes (the error is printed); "
+    "check --strict: faults\n"
     "  2  usage error\n"
     "  3  a document could not be read, is malformed, or could not be "
     "written\n"
@@ -75,6 +78,12 @@ CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
                    "Seed for the random walks, for a repeatable layout")
       ->check(WholeNumber<uint64_t>("a seed"));
   layout
+      ->add_option("--tries", options.tries,
+                   "Lay out each diagram N times with the seeds S, S+1, ... and "
+                   "keep the best drawing")
+      ->check(WholeNumber<int32_t>("a number of tries"))
+      ->check(CLI::Range(1, 1000));
+  layout
       ->add_option("--save-first", save_first,
                    "Answer to 'save unsaved changes first?': ask, yes or no")
       ->check(CLI::IsMember({"ask", "yes", "no"}));
@@ -83,6 +92,8 @@ CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
   layout->add_option("--png", options.pictures.png,
                      "Also draw the result as PNG here (FILE.png)");
   AddPngSizeOptions(*layout, options.pictures);
+  layout->add_flag("--force", options.force,
+                   "Write read-only outputs too (they stay read-only)");
   AddFormatOption(*layout, options.format);
   layout->footer(kExitStatuses);
   return layout;
@@ -101,6 +112,8 @@ CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options) {
   AddDiagramOption(*render, options.diagram,
                    "Number of the diagram (default: the document's first)");
   AddFormatOption(*render, options.format);
+  render->add_flag("--force", options.force,
+                   "Write a read-only output too (it stays read-only)");
   render->footer(kExitStatuses);
   return render;
 }
@@ -122,7 +135,7 @@ int Parse(CLI::App& app, const std::vector<std::string>& args,
           Console& console) {
   if (IsUnknownCommand(args)) {
     PrintError(console.err, args[0] + " is not a command; the commands are "
-                                      "layout, render and list");
+                                      "layout, render, check and list");
     console.err << "Run 'kovdgm --help' for usage.\n";
     return kExitUsage;
   }
@@ -168,6 +181,9 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
   CLI::App* layout =
       AddLayoutCommand(app, layout_options, batch_options, save_first);
   CLI::App* render = AddRenderCommand(app, render_options);
+  CheckOptions check_options;
+  CLI::App* check = AddCheckCommand(app, check_options);
+  check->footer(kExitStatuses);
   AddListCommand(app, list_options);
 
   int parsed = Parse(app, args, console);
@@ -181,11 +197,15 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
       layout_options.input = batch_options.inputs.front();
       return RunLayoutJob(layout_options, console);
     }
+    if (check->parsed()) return RunCheckJob(check_options, console);
     if (render->parsed()) return RunRenderJob(render_options, console);
     return RunListJob(list_options, console);
   } catch (const UsageError& error) {
     PrintError(console.err, error.message);
     return kExitUsage;
+  } catch (const host::ReadOnlyFileError& error) {
+    PrintError(console.err, ReadOnlyMessage(error));
+    return kExitBadDocument;
   } catch (const host::DocumentError& error) {
     PrintError(console.err, error.what());
     return kExitBadDocument;

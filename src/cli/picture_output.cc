@@ -1,10 +1,15 @@
 // Picture names checked before any work, and the pictures drawn after it.
 #include "cli/picture_output.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "cli/jobs.h"
 
 namespace kovdgm::cli {
 namespace {
+
+namespace fs = std::filesystem;
 
 using host::PictureFormat;
 
@@ -12,9 +17,19 @@ std::string Expected(PictureFormat format) {
   return format == PictureFormat::kPng ? ".png" : ".svg";
 }
 
+// A device or pipe (/dev/null, /dev/stdout) takes a picture under any name,
+// as SVG.
+bool IsStream(const std::string& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  return !error && fs::exists(status) && !fs::is_regular_file(status) &&
+         !fs::is_directory(status);
+}
+
 void CheckName(const std::string& option, const std::string& path,
                std::optional<PictureFormat> wanted) {
   std::optional<PictureFormat> named = host::PictureFormatOfName(path);
+  if (!named && IsStream(path) && wanted != PictureFormat::kPng) return;
   if (path == "-" && wanted == PictureFormat::kPng) {
     throw UsageError{option + " -: a PNG picture goes into a file; name it "
                               "FILE.png"};
@@ -55,10 +70,14 @@ void CheckRenderName(const std::string& output, const PictureOptions& sizes) {
   CheckSizes(sizes, host::PictureFormatOfName(output) == PictureFormat::kPng);
 }
 
-void WritePictures(const host::Diagram& diagram, const PictureOptions& pictures) {
-  if (pictures.svg) host::WritePictureFile(diagram, *pictures.svg);
+void WritePictures(const host::Diagram& diagram, const PictureOptions& pictures,
+                   const host::WriteOptions& write_options) {
+  if (pictures.svg) {
+    host::WritePictureFile(diagram, *pictures.svg, {}, write_options);
+  }
   if (pictures.png) {
-    host::WritePictureFile(diagram, *pictures.png, pictures.png_size());
+    host::WritePictureFile(diagram, *pictures.png, pictures.png_size(),
+                           write_options);
   }
 }
 

@@ -28,6 +28,7 @@ void CheckPictureNames(const PictureOptions& pictures);
 void CheckRenderName(const std::string& output, const PictureOptions& sizes);
 
 // Draws `diagram` into each picture the options name.
-void WritePictures(const host::Diagram& diagram, const PictureOptions& pictures);
+void WritePictures(const host::Diagram& diagram, const PictureOptions& pictures,
+                   const host::WriteOptions& write_options);
 
 }  // namespace kovdgm::cli

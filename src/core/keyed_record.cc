@@ -3,6 +3,7 @@
 
 #include "core/layout_error.h"
 #include "core/numbers.h"
+#include "core/record_keys.h"
 
 namespace kovdgm {
 
@@ -49,7 +50,13 @@ void AppendKeyValue(std::string& record, std::string_view key,
     ThrowOverflow("record would pass 32767 characters at key " +
                   std::string(key));
   }
-  record.append(key).append("=").append(value).append("|");
+  record.append(key).append("=");
+  for (char c : value) record.push_back(c == '|' ? '/' : c);
+  record.push_back('|');
+}
+
+std::string LaneIdentity(std::string_view record) {
+  return KeyValue(kSwimlaneDDID, record) + " " + KeyValue(kPoolDDID, record);
 }
 
 void SplitNumberPair(std::string_view text, int16_t& first, int16_t& second) {

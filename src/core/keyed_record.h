@@ -20,8 +20,10 @@ bool GetKeyValue(std::string_view key, std::string_view record,
 std::string KeyValue(std::string_view key, std::string_view record);
 
 // Appends "key=value|" to a record that ends with a bar (or starts one when
-// `record` is empty). Overflow error when the record would pass 32,767
-// characters.
+// `record` is empty). A bar inside `value` is written as a slash: a value
+// never holds a bar, so a name such as "x|PoolDDID=7" cannot close its pair
+// early and pass for keys of its own. Overflow error when the record would
+// pass 32,767 characters.
 void AppendKeyValue(std::string& record, std::string_view key,
                     std::string_view value);
 
@@ -36,6 +38,13 @@ int16_t GetSizeHeight(std::string_view text);
 
 // Head before the first bar, middle up to the second bar, tail the rest
 // (further bars included). Fewer than two bars: invalid-argument error.
+// The lane a record is filed under, or that a SwimlaneList record is: its
+// SwimlaneDDID and PoolDDID values. A real lane is told apart by its id, a
+// pool's synthetic lane (SwimlaneDDID 0) by its pool, and the catch-all lane
+// is the one with both 0. Names take no part: lanes may share a name or
+// have none.
+std::string LaneIdentity(std::string_view record);
+
 void SplitThreeFields(std::string_view text, std::string& head,
                       std::string& middle, std::string& tail);
 

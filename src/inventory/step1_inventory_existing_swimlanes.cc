@@ -122,6 +122,17 @@ bool FindSwimlaneAtY(const TextList& SwimlaneList, int16_t y,
   return false;
 }
 
+const std::string* FindSwimlaneRecordAtY(const TextList& SwimlaneList,
+                                         int16_t y) {
+  for (const std::string& record : SwimlaneList) {
+    if (BandHolds(record, kSwimlaneOrigPosY, kSwimlaneOrigHeight,
+                  KeyValue(kSwimlaneName, record), y)) {
+      return &record;
+    }
+  }
+  return nullptr;
+}
+
 bool FindPoolAtY(const TextList& PoolList, int16_t y, std::string& pool_name,
                  std::string& pool_id) {
   for (const std::string& record : PoolList) {

@@ -43,6 +43,11 @@ void InventorySwimlanes(HostModel& model, int32_t diagramId,
 bool FindSwimlaneAtY(const TextList& SwimlaneList, int16_t y,
                      std::string& lane_name);
 
+// The record of that lane, or nullptr: what a symbol filed under the lane
+// carries of it (its name and its identity).
+const std::string* FindSwimlaneRecordAtY(const TextList& SwimlaneList,
+                                         int16_t y);
+
 // The same over PoolList, by PoolOrigPosY and PoolHeight; fills the pool's
 // name and id.
 bool FindPoolAtY(const TextList& PoolList, int16_t y, std::string& pool_name,

@@ -53,24 +53,33 @@ const std::string* FirstLaneWith(const TextList& SwimlaneList,
 }
 
 // Lane-filed symbols (and the unaffiliated ones, filed under the catch-all
-// lane's name) find their lane by name.
-void NumberByLaneName(const TextList& SwimlaneList, TextList& symbols) {
+// lane) find their lane by its identity, never by its name: unnamed lanes
+// and same-named lanes of two pools each keep their own symbols.
+void NumberByLaneIdentity(const TextList& SwimlaneList, TextList& symbols) {
   for (std::string& record : symbols) {
-    const std::string* lane = FirstLaneWith(
-        SwimlaneList, kSwimlaneName, KeyValue(kSwimlaneName, record));
+    const std::string identity = LaneIdentity(record);
+    const std::string* lane = nullptr;
+    for (const std::string& candidate : SwimlaneList) {
+      if (LaneIdentity(candidate) == identity) {
+        lane = &candidate;
+        break;
+      }
+    }
     if (lane == nullptr) continue;
     AppendKeyValue(record, kSwimlaneNumber, KeyValue(kSwimlaneNumber, *lane));
   }
 }
 
 // Pool-filed symbols go to the first lane of their pool in the numbered
-// list: its topmost lane, or its synthetic one.
+// list: its topmost lane, or its synthetic one. They get its name and its
+// id; their PoolDDID is already the lane's.
 void NumberByPool(const TextList& SwimlaneList, TextList& symbols) {
   for (std::string& record : symbols) {
     const std::string* lane =
         FirstLaneWith(SwimlaneList, kPoolDDID, KeyValue(kPoolDDID, record));
     if (lane == nullptr) continue;
     AppendKeyValue(record, kSwimlaneName, KeyValue(kSwimlaneName, *lane));
+    AppendKeyValue(record, kSwimlaneDDID, KeyValue(kSwimlaneDDID, *lane));
     AppendKeyValue(record, kSwimlaneNumber, KeyValue(kSwimlaneNumber, *lane));
   }
 }
@@ -87,9 +96,9 @@ void NumberSwimlanes(TextList& SwimlaneList) {
 
 void PropagateSwimlaneNumbers(const TextList& SwimlaneList,
                               AffiliatedSymbolLists& affiliated) {
-  NumberByLaneName(SwimlaneList, affiliated.SwimlaneSymbolList);
+  NumberByLaneIdentity(SwimlaneList, affiliated.SwimlaneSymbolList);
   NumberByPool(SwimlaneList, affiliated.PoolSymbolList);
-  NumberByLaneName(SwimlaneList, affiliated.UnaffiliatedSymbolList);
+  NumberByLaneIdentity(SwimlaneList, affiliated.UnaffiliatedSymbolList);
 }
 
 }  // namespace kovdgm

@@ -40,7 +40,10 @@ bool ReadSymbolToFile(HostModel& model, int32_t diagramId,
   return read;
 }
 
-// Lanes are tried before pools; the first band in list order wins.
+// Lanes are tried before pools; the first band in list order wins. A
+// symbol filed under a lane carries the lane's name and, next to it, the
+// lane's identity (its SwimlaneDDID and PoolDDID), by which the numbering
+// finds the lane again: names need not tell lanes apart.
 void FileSymbol(const std::string& name, const std::string& id_text,
                 int16_t y, const TextList& PoolList,
                 const TextList& SwimlaneList,
@@ -48,9 +51,11 @@ void FileSymbol(const std::string& name, const std::string& id_text,
   std::string record;
   AppendKeyValue(record, kSymbolName, name);
   AppendKeyValue(record, kSymbolDDID, id_text);
-  std::string lane_name, pool_name, pool_id;
-  if (FindSwimlaneAtY(SwimlaneList, y, lane_name)) {
-    AppendKeyValue(record, kSwimlaneName, lane_name);
+  std::string pool_name, pool_id;
+  if (const std::string* lane = FindSwimlaneRecordAtY(SwimlaneList, y)) {
+    AppendKeyValue(record, kSwimlaneName, KeyValue(kSwimlaneName, *lane));
+    AppendKeyValue(record, kSwimlaneDDID, KeyValue(kSwimlaneDDID, *lane));
+    AppendKeyValue(record, kPoolDDID, KeyValue(kPoolDDID, *lane));
     AppendEntry(affiliated.SwimlaneSymbolList, std::move(record),
                 "SwimlaneSymbolList");
   } else if (FindPoolAtY(PoolList, y, pool_name, pool_id)) {
@@ -60,6 +65,8 @@ void FileSymbol(const std::string& name, const std::string& id_text,
                 "PoolSymbolList");
   } else {
     AppendKeyValue(record, kSwimlaneName, kUnaffiliatedLaneName);
+    AppendKeyValue(record, kSwimlaneDDID, kSyntheticLaneDDID);
+    AppendKeyValue(record, kPoolDDID, kUnaffiliatedLanePoolDDID);
     AppendEntry(affiliated.UnaffiliatedSymbolList, std::move(record),
                 "UnaffiliatedSymbolList");
   }

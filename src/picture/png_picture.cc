@@ -112,12 +112,12 @@ std::string RenderPng(const std::string& svg, const PngSize& size,
 }
 
 void WritePictureFile(const Diagram& diagram, const std::string& path,
-                      const PngSize& size) {
+                      const PngSize& size, const WriteOptions& options) {
   std::string svg = RenderSvg(diagram);
   if (PictureFormatOfName(path) == PictureFormat::kPng) {
-    WriteFileAtomically(path, RenderPng(svg, size, path));
+    WriteFileAtomically(path, RenderPng(svg, size, path), options);
   } else {
-    WriteFileAtomically(path, svg);
+    WriteFileAtomically(path, svg, options);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "store/diagram_store.h"
+#include "store/file_io.h"
 
 namespace kovdgm::host {
 
@@ -34,9 +35,10 @@ enum class PictureFormat { kSvg, kPng };
 std::optional<PictureFormat> PictureFormatOfName(const std::string& path);
 
 // Draws `diagram` into `path` in the format its name asks for (SVG for a name
-// PictureFormatOfName does not know), through a temporary file beside it.
+// PictureFormatOfName does not know), saved as WriteFileAtomically saves.
 // Throws DocumentError when it cannot draw or write.
 void WritePictureFile(const Diagram& diagram, const std::string& path,
-                      const PngSize& size = {});
+                      const PngSize& size = {},
+                      const WriteOptions& options = {});
 
 }  // namespace kovdgm::host

@@ -384,8 +384,9 @@ std::string RenderSvg(const Diagram& diagram) {
   return picture.Finish(diagram.name);
 }
 
-void WriteSvgFile(const Diagram& diagram, const std::string& path) {
-  WriteFileAtomically(path, RenderSvg(diagram));
+void WriteSvgFile(const Diagram& diagram, const std::string& path,
+                  const WriteOptions& options) {
+  WriteFileAtomically(path, RenderSvg(diagram), options);
 }
 
 }  // namespace kovdgm::host

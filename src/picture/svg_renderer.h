@@ -5,6 +5,7 @@
 #include <string>
 
 #include "store/diagram_store.h"
+#include "store/file_io.h"
 
 namespace kovdgm::host {
 
@@ -19,8 +20,9 @@ namespace kovdgm::host {
 // XML. The same diagram always gives the same bytes.
 std::string RenderSvg(const Diagram& diagram);
 
-// Writes RenderSvg(diagram) to `path` through a temporary file beside it
-// ("-" writes standard output). Throws DocumentError when it cannot write.
-void WriteSvgFile(const Diagram& diagram, const std::string& path);
+// Saves RenderSvg(diagram) into `path` as WriteFileAtomically does ("-"
+// writes standard output). Throws DocumentError when it cannot write.
+void WriteSvgFile(const Diagram& diagram, const std::string& path,
+                  const WriteOptions& options = {});
 
 }  // namespace kovdgm::host

@@ -17,6 +17,7 @@
 #include "core/layout_error.h"
 #include "core/numbers.h"
 #include "core/record_keys.h"
+#include "run/accounting_host.h"
 #include "run/run_loop_helpers.h"
 #include "run/run_state.h"
 #include "threads/orphan_functions.h"
@@ -58,26 +59,35 @@ Application::Application(HostLauncher& launcher, HostStringTable& strings,
       random_(random) {}
 
 RunResult Application::Run(const std::string& CommandLine) {
+  std::unique_ptr<AccountingHost> accounting;
+  RunResult result;
   try {
-    RunSteps(CommandLine);
-    return RunResult{};
+    RunSteps(CommandLine, accounting);
   } catch (const LayoutError& error) {
-    return RunResult{false, error.code(), error.what()};
+    result = RunResult{false, error.code(), error.what(), {}};
   } catch (const std::bad_alloc&) {
-    return RunResult{false, ErrorCode::kOverflow, "out of memory"};
+    result = RunResult{false, ErrorCode::kOverflow, "out of memory", {}};
   } catch (const std::exception& error) {
     // Anything else a host throws is a failed host call.
-    return RunResult{false, ErrorCode::kHostCallFailed, error.what()};
+    result = RunResult{false, ErrorCode::kHostCallFailed, error.what(), {}};
   }
+  if (accounting != nullptr) {
+    accounting->CloseOpenReferences();
+    result.refused_writes = accounting->refused_writes();
+  }
+  return result;
 }
 
-void Application::RunSteps(const std::string& CommandLine) {
+void Application::RunSteps(const std::string& CommandLine,
+                           std::unique_ptr<AccountingHost>& accounting) {
   RunState state;
-  state.model = launcher_.RequestModel(kModelInterfaceName);
-  if (state.model == nullptr) {
+  HostModel* model = launcher_.RequestModel(kModelInterfaceName);
+  if (model == nullptr) {
     ThrowTypeMismatch("the launcher has no object of interface " +
                       std::string(kModelInterfaceName));
   }
+  accounting = std::make_unique<AccountingHost>(*model);
+  state.model = accounting.get();
   state.diagramId = TextTo32(CommandLine, "diagram number");
   if (!ConfirmSaved(*state.model, state.diagramId)) return;
   if (!TakeInventories(state)) return;

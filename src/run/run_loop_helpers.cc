@@ -13,13 +13,22 @@
 namespace kovdgm {
 namespace {
 
-// The texts of the cells in rows 1 to last_row and columns 1 to last_column.
+// The texts of the non-empty cells in rows 1 to last_row and columns 1 to
+// last_column; `has_free_cell` tells whether an empty cell is among them
+// (an empty id stands in the grid exactly then). Most cells of a grid with
+// lanes are empty, so they are not hashed.
 std::unordered_set<std::string_view> CellTexts(const LayoutGrid& grid,
                                                int16_t last_row,
-                                               int16_t last_column) {
+                                               int16_t last_column,
+                                               bool& has_free_cell) {
   std::unordered_set<std::string_view> texts;
+  has_free_cell = false;
   for (int16_t r = 1; r <= last_row; ++r) {
-    for (int16_t c = 1; c <= last_column; ++c) texts.insert(grid.Cell(r, c));
+    for (int16_t c = 1; c <= last_column; ++c) {
+      const std::string& text = grid.Cell(r, c);
+      if (text.empty()) has_free_cell = true;
+      else texts.insert(text);
+    }
   }
   return texts;
 }
@@ -40,10 +49,11 @@ void PruneStartSymbols(const TextList& ConnectionList,
                        bool& again) {
   again = false;
   if (ConnectionList.empty()) return;
+  bool has_free_cell = false;
   std::unordered_set<std::string_view> in_grid =
-      CellTexts(grid, grid.LastRow(), grid.LastColumn());
+      CellTexts(grid, grid.LastRow(), grid.LastColumn(), has_free_cell);
   std::erase_if(StartSymbolList, [&](const std::string& start) {
-    return in_grid.count(start) != 0;
+    return start.empty() ? has_free_cell : in_grid.count(start) != 0;
   });
   std::unordered_set<std::string> origins;
   for (const std::string& record : ConnectionList) {

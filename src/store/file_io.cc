@@ -1,26 +1,36 @@
-// Whole-file reading and atomic replacement for documents. A replaced file is
-// either the old one or the complete new one, never a part of either.
+// Whole-file reading, and saving as a careful editor does. A replaced file
+// is either the old one or the complete new one, never a part of either; a
+// file rewritten in place (for its hard links' sake) has a verified copy of
+// its old content beside it until the new content is all on disk.
 #include "store/file_io.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
 
-#include "store/document_error.h"
 #include "core/numbers.h"
+#include "store/save_signals.h"
 
 namespace kovdgm::host {
 namespace {
 
 constexpr char kStandardStream[] = "-";
 constexpr int kTemporaryNameAttempts = 100;
+// As many links as the system itself follows before it gives up (ELOOP).
+constexpr int kLinkHops = 40;
+constexpr size_t kWriteChunk = size_t{1} << 20;
+// Keeps a temporary's name within the 255 bytes a file name may have.
+constexpr size_t kTemporaryBaseLength = 200;
 
 std::string Reason(int error_number) { return std::strerror(error_number); }
 
@@ -45,27 +55,101 @@ void WriteStandardOutput(const std::string& content) {
   }
 }
 
+// The folder part of `path` ("." when it has none) and its last name.
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // Writes all of `content`, going on after short writes and interruptions.
 // Returns 0 or the errno of the failure.
-int WriteAll(int fd, const std::string& content) {
+int WriteAll(int fd, const std::string& content, const WriteOptions& options) {
   size_t done = 0;
   while (done < content.size()) {
-    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    size_t chunk = std::min(kWriteChunk, content.size() - done);
+    ssize_t n = ::write(fd, content.data() + done, chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return EIO;
     done += static_cast<size_t>(n);
+    if (options.progress) options.progress(done, content.size());
   }
   return 0;
+}
+
+// Reads the whole open file from its start. Returns 0 or an errno.
+int ReadAllFrom(int fd, std::string& text) {
+  text.clear();
+  char block[65536];
+  off_t offset = 0;
+  while (true) {
+    ssize_t n = ::pread(fd, block, sizeof block, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    text.append(block, static_cast<size_t>(n));
+    offset += n;
+  }
+}
+
+std::string ReadLink(const std::string& path) {
+  std::string target(PATH_MAX, '\0');
+  ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+  if (n < 0) return "";
+  target.resize(static_cast<size_t>(n));
+  return target;
+}
+
+// The end of the chain of symbolic links that starts at `path`, which need
+// not exist (a dangling link names the file a save creates).
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop < kLinkHops; ++hop) {
+    struct stat link {};
+    if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+      return current;
+    }
+    std::string next = ReadLink(current);
+    if (next.empty()) return current;
+    current = next[0] == '/' ? next : FolderOf(current) + "/" + next;
+  }
+  FailWith(path, "cannot follow its symbolic links", ELOOP);
+}
+
+// The real path of an existing file, or `path` when it has none.
+std::string RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string text = real;
+  std::free(real);
+  return text;
+}
+
+// No write permission for anyone (which root would ignore), or none for
+// this process. A read-only file system is not meant: --force would not
+// help there, and the write reports it.
+bool IsReadOnly(const std::string& target, const struct stat& file) {
+  if ((file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+         errno == EACCES;
 }
 
 // Creates a new, empty file beside `path` and answers its name and open
 // descriptor. O_EXCL keeps it from ever being someone else's file.
 int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
   static std::atomic<int> counter{0};
+  std::string stem = FolderOf(path) + "/" +
+                     BaseOf(path).substr(0, kTemporaryBaseLength) +
+                     ".kovdgm-tmp-" + DecimalText(::getpid()) + "-";
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    temporary = path + ".kovdgm-tmp-" + DecimalText(::getpid()) + "-" +
-                DecimalText(++counter);
+    temporary = stem + DecimalText(++counter);
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                     0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -74,22 +158,174 @@ int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
   return -1;
 }
 
-// Fills, flushes and closes the temporary file. The new file keeps the
-// permissions of the file it replaces. Returns 0 or an errno.
-int FillTemporary(int fd, const std::string& path, const std::string& content) {
-  struct stat old_file {};
+// A temporary file that the guard's signal handlers remove; created with
+// the signals blocked, so none falls between creating and tracking it.
+int CreateTrackedTemporary(TemporaryFileGuard& guard, const std::string& path,
+                           std::string& temporary) {
+  SaveSignalsBlocked blocked;
+  int fd = CreateTemporaryBeside(path, temporary);
+  int error = errno;
+  if (fd >= 0) guard.Track(temporary);
+  errno = error;
+  return fd;
+}
+
+void RemoveTrackedTemporary(TemporaryFileGuard& guard,
+                            const std::string& temporary) {
+  SaveSignalsBlocked blocked;
+  ::unlink(temporary.c_str());
+  guard.Forget();
+}
+
+// Gives the new file the old one's owner and group. False when this
+// process may not (the file is someone else's).
+bool KeepOwner(int fd, const struct stat& old_file) {
+  struct stat fresh {};
+  if (::fstat(fd, &fresh) != 0) return false;
+  if (fresh.st_uid == old_file.st_uid && fresh.st_gid == old_file.st_gid) {
+    return true;
+  }
+  return ::fchown(fd, old_file.st_uid, old_file.st_gid) == 0;
+}
+
+// Fills, flushes and closes the temporary file. Returns 0 or an errno.
+int FillTemporary(int fd, const struct stat* old_file,
+                  const std::string& content, const WriteOptions& options) {
   int error = 0;
-  if (::stat(path.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode) &&
-      ::fchmod(fd, old_file.st_mode & 07777) != 0) {
+  if (old_file != nullptr && ::fchmod(fd, old_file->st_mode & 07777) != 0) {
     error = errno;
   }
-  if (error == 0) error = WriteAll(fd, content);
+  if (error == 0) error = WriteAll(fd, content, options);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   return error;
 }
 
+// Makes a rename in `folder` durable; a folder that cannot be synced
+// still has the new file, so failures are not reported.
+void SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+enum class Replaced { kDone, kOwnerNotKept };
+
+// Temporary beside `target`, then rename over it. `old_file` is the file
+// replaced, if any: its owner and mode carry over. When the owner cannot
+// be kept nothing is replaced and the answer says so.
+Replaced ReplaceFile(const std::string& shown, const std::string& target,
+                     const struct stat* old_file, const std::string& content,
+                     const WriteOptions& options) {
+  TemporaryFileGuard guard;
+  std::string temporary;
+  int fd = CreateTrackedTemporary(guard, target, temporary);
+  if (fd < 0) {
+    FailWith(shown, "cannot create a temporary file beside it", errno);
+  }
+  if (old_file != nullptr && !KeepOwner(fd, *old_file)) {
+    ::close(fd);
+    RemoveTrackedTemporary(guard, temporary);
+    return Replaced::kOwnerNotKept;
+  }
+  int error = FillTemporary(fd, old_file, content, options);
+  if (error != 0) {
+    RemoveTrackedTemporary(guard, temporary);
+    FailWith(shown, "cannot write the new content", error);
+  }
+  {
+    SaveSignalsBlocked blocked;
+    if (::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    guard.Forget();
+    if (error != 0) ::unlink(temporary.c_str());
+  }
+  if (error != 0) FailWith(shown, "cannot replace the file", error);
+  SyncFolder(FolderOf(target));
+  return Replaced::kDone;
+}
+
+// Writes `content` over the open file from its start and cuts it to size.
+int OverwriteFile(int fd, const std::string& content,
+                  const WriteOptions& options) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
+  int error = WriteAll(fd, content, options);
+  if (error == 0 && ::ftruncate(fd, static_cast<off_t>(content.size())) != 0) {
+    error = errno;
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  return error;
+}
+
+// Writes a copy of `old_content` beside `target`, reads it back and
+// compares. Returns 0 or an errno; on failure the copy is gone.
+int WriteVerifiedCopy(TemporaryFileGuard& guard, const std::string& target,
+                      const std::string& old_content, std::string& copy) {
+  int fd = CreateTrackedTemporary(guard, target, copy);
+  if (fd < 0) return errno;
+  int error = FillTemporary(fd, nullptr, old_content, WriteOptions{});
+  if (error == 0) {
+    std::string read_back;
+    int read_fd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    error = read_fd < 0 ? errno : ReadAllFrom(read_fd, read_back);
+    if (read_fd >= 0) ::close(read_fd);
+    if (error == 0 && read_back != old_content) error = EIO;
+  }
+  if (error != 0) RemoveTrackedTemporary(guard, copy);
+  return error;
+}
+
+// Rewrites the file itself, so that every hard link and the owner stay:
+// first a verified copy of the old content beside it, then the new content
+// over the old with the three signals held back; a failed write puts the
+// old content back, or leaves the copy and names it.
+void WriteInPlace(const std::string& shown, const std::string& target,
+                  const std::string& content, const WriteOptions& options) {
+  TemporaryFileGuard guard;
+  int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) FailWith(shown, "cannot open it to write it in place", errno);
+  std::string old_content;
+  int error = ReadAllFrom(fd, old_content);
+  std::string copy;
+  if (error == 0) error = WriteVerifiedCopy(guard, target, old_content, copy);
+  if (error != 0) {
+    ::close(fd);
+    FailWith(shown, "cannot keep a copy of its old content beside it", error);
+  }
+  SaveSignalsBlocked blocked;
+  guard.Forget();
+  error = OverwriteFile(fd, content, options);
+  if (error == 0 && ::close(fd) != 0) error = errno;
+  if (error == 0) {
+    ::unlink(copy.c_str());
+    return;
+  }
+  int restore_error = OverwriteFile(fd, old_content, WriteOptions{});
+  ::close(fd);
+  if (restore_error != 0) {
+    throw DocumentError(shown, "",
+                        "cannot write it in place: " + Reason(error) +
+                            "; its old content is kept in " + copy);
+  }
+  ::unlink(copy.c_str());
+  FailWith(shown, "cannot write it in place (its old content was put back)",
+           error);
+}
+
+// A device, a pipe or a socket: written as it stands, never replaced.
+void WriteStream(const std::string& path, const std::string& content,
+                 const WriteOptions& options) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) FailWith(path, "cannot open it for writing", errno);
+  int error = WriteAll(fd, content, options);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) FailWith(path, "cannot write it", error);
+}
+
 }  // namespace
+
+ReadOnlyFileError::ReadOnlyFileError(const std::string& path)
+    : DocumentError(path, "", "the file is read-only, so it was left as it is") {}
 
 std::string ReadWholeFile(const std::string& path) {
   if (path == kStandardStream) return ReadStandardInput();
@@ -113,22 +349,44 @@ std::string ReadWholeFile(const std::string& path) {
   return text;
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& content) {
+std::string SaveTarget(const std::string& path) {
+  if (path == kStandardStream) return path;
+  struct stat file {};
+  if (::stat(path.c_str(), &file) == 0) {
+    return S_ISREG(file.st_mode) ? RealPath(path) : path;
+  }
+  return errno == ENOENT ? FollowLinks(path) : path;
+}
+
+void CheckWritable(const std::string& path, bool force) {
+  if (force || path == kStandardStream) return;
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return;
+  if (IsReadOnly(RealPath(path), file)) throw ReadOnlyFileError(path);
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& content,
+                         const WriteOptions& options) {
   if (path == kStandardStream) return WriteStandardOutput(content);
-  std::string temporary;
-  int fd = CreateTemporaryBeside(path, temporary);
-  if (fd < 0) {
-    FailWith(path, "cannot create a temporary file beside it", errno);
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0) {
+    // Nothing there yet (or only a dangling link): a new file.
+    std::string target = errno == ENOENT ? FollowLinks(path) : path;
+    ReplaceFile(path, target, nullptr, content, options);
+    return;
   }
-  int error = FillTemporary(fd, path, content);
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    FailWith(path, "cannot write the new content", error);
+  if (S_ISDIR(file.st_mode)) {
+    throw DocumentError(path, "", "it is a folder, not a file");
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = errno;
-    ::unlink(temporary.c_str());
-    FailWith(path, "cannot replace the file", error);
+  if (!S_ISREG(file.st_mode)) return WriteStream(path, content, options);
+  std::string target = RealPath(path);
+  if (!options.force && IsReadOnly(target, file)) {
+    throw ReadOnlyFileError(path);
+  }
+  if (file.st_nlink > 1 ||
+      ReplaceFile(path, target, &file, content, options) ==
+          Replaced::kOwnerNotKept) {
+    WriteInPlace(path, target, content, options);
   }
 }
 

@@ -181,10 +181,10 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
     // Every thread symbol but the last is an origin; the last gets entry d+1.
     ids.push_back(LastSymbol(threadText));
     int16_t count = Add16(d, 1, "thread symbol count");
-    TextList lane_names;
-    LookUpSymbolLanes(affiliated, count, ids, lane_names);
+    TextList lanes;
+    LookUpSymbolLanes(affiliated, count, ids, lanes);
     threadText = TagThreadWithLaneNumbers(SwimlaneList, threadText, count, ids,
-                                          lane_names);
+                                          lanes);
   }
   return BarsAfterFirstCharacter(threadText);
 }
@@ -219,26 +219,26 @@ std::string TraceRandomThreads(const TextList& StartSymbolList, int16_t n,
 }
 
 void LookUpSymbolLanes(const AffiliatedSymbolLists& affiliated, int16_t count,
-                       const TextList& ids, TextList& lane_names) {
+                       const TextList& ids, TextList& lanes) {
   RequireTableSize(ids, count, "ids");
   AffiliatedRecordIndex records(affiliated);
-  lane_names.assign(count, std::string());
+  lanes.assign(count, std::string());
   for (int16_t i = 0; i < count; ++i) {
     const std::string* record = records.Find(ids[i]);
-    if (record != nullptr) lane_names[i] = KeyValue(kSwimlaneName, *record);
+    if (record != nullptr) lanes[i] = LaneIdentity(*record);
   }
 }
 
 std::string TagThreadWithLaneNumbers(const TextList& SwimlaneList,
                                      const std::string& threadText,
                                      int16_t count, const TextList& ids,
-                                     const TextList& lane_names) {
+                                     const TextList& lanes) {
   RequireTableSize(ids, count, "ids");
-  RequireTableSize(lane_names, count, "lane names");
-  // First SwimlaneList position (from 1) of each lane name.
+  RequireTableSize(lanes, count, "lanes");
+  // First SwimlaneList position (from 1) of each lane.
   std::unordered_map<std::string, int16_t> lane_position;
   for (int16_t p = 1; p <= EntryCount(SwimlaneList); ++p) {
-    lane_position.emplace(KeyValue(kSwimlaneName, SwimlaneList[p - 1]), p);
+    lane_position.emplace(LaneIdentity(SwimlaneList[p - 1]), p);
   }
   // The table positions of each id, in table order.
   std::unordered_map<std::string_view, std::vector<int16_t>> positions_of;
@@ -249,7 +249,7 @@ std::string TagThreadWithLaneNumbers(const TextList& SwimlaneList,
     auto candidates = positions_of.find(entry);
     if (candidates == positions_of.end()) continue;
     for (int16_t j : candidates->second) {
-      auto lane = lane_position.find(lane_names[j]);
+      auto lane = lane_position.find(lanes[j]);
       if (lane == lane_position.end()) continue;
       AppendThreadEntry(out, std::string(entry) + kLaneSeparator +
                                  DecimalText(lane->second));

@@ -41,19 +41,20 @@ std::string TraceRandomThreads(const TextList& StartSymbolList, int16_t n,
                                const std::vector<int16_t>& out_degrees,
                                RandomSource& random);
 
-// lane_names[i] = the SwimlaneName of the first affiliated record of ids[i]
+// lanes[i] = the LaneIdentity of the first affiliated record of ids[i]
 // (lists searched in their order), or "" when there is none, for i below
-// count. lane_names is resized to count.
+// count. lanes is resized to count. Lanes are known by identity, not by
+// name, so that lanes of one name each keep their own symbols.
 void LookUpSymbolLanes(const AffiliatedSymbolLists& affiliated, int16_t count,
-                       const TextList& ids, TextList& lane_names);
+                       const TextList& ids, TextList& lanes);
 
 // threadText with each entry followed by "\" and p, p being the 1-based
-// position of the first SwimlaneList record named lane_names[j], for the
-// first j below count with ids[j] equal to the entry that finds a lane.
-// Entries that find none are left out.
+// position of the first SwimlaneList record whose LaneIdentity is lanes[j],
+// for the first j below count with ids[j] equal to the entry that finds a
+// lane. Entries that find none are left out.
 std::string TagThreadWithLaneNumbers(const TextList& SwimlaneList,
                                      const std::string& threadText,
                                      int16_t count, const TextList& ids,
-                                     const TextList& lane_names);
+                                     const TextList& lanes);
 
 }  // namespace kovdgm

@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "api/document_file.h"
+#include "api/document_quality.h"
 #include "api/lay_out_document.h"
+#include "diagram_generator.h"
 #include "scripted_services.h"
 
 namespace kovdgm::host {
@@ -64,6 +66,51 @@ TEST(LayOutDocument, DeclinedAndUnknownDiagramsLeaveTheDocumentAsItWas) {
   EXPECT_FALSE(layout.diagrams[1].result.ok);
   EXPECT_FALSE(layout.any_saved());
   EXPECT_EQ(layout.laid_out, store);
+}
+
+// Tries keep the best of the seeds S .. S+N-1 by the quality measure, the
+// lowest seed among equals; the kept seed alone gives the same document,
+// and the save question is asked once for all tries.
+TEST(LayOutDocument, TriesKeepTheBestSeedAndThatSeedRepeatsIt) {
+  testing::GeneratorOptions options;
+  options.seed = 5;
+  options.symbols = 40;
+  options.pools = 1;
+  options.lanes_per_pool = 3;
+  DiagramStore store = testing::GenerateDiagram(options);
+  store.diagrams()[0].modified = true;
+  constexpr uint64_t kFirst = 300;
+  constexpr int kTries = 6;
+  testing::ScriptedMessageBox box({kAnswerYes});
+  LayoutSettings settings{{}, kFirst, kTries};
+  const DocumentLayout best = LayOutDocument(store, settings, box);
+  ASSERT_EQ(best.first_seed, kFirst);
+  ASSERT_EQ(best.diagrams.size(), 1u);
+  const DiagramLayout& kept = best.diagrams[0];
+  ASSERT_TRUE(kept.saved);
+  ASSERT_TRUE(kept.seed.has_value() && kept.quality.has_value());
+  EXPECT_EQ(box.shown().size(), 1u);
+  ASSERT_NE(kept.question(), nullptr);
+  EXPECT_EQ(kept.question()->answer, kAnswerYes);
+
+  bool differ = false;
+  for (uint64_t seed = kFirst; seed < kFirst + kTries; ++seed) {
+    testing::ScriptedMessageBox one_box({kAnswerYes});
+    const DocumentLayout one = LayOutDocument(store, {{}, seed}, one_box);
+    const quality::QualityReport report = quality::MeasureQuality(
+        DrawingOfLayout(one.laid_out.diagrams()[0], store.diagrams()[0]));
+    EXPECT_FALSE(quality::IsBetter(report, *kept.quality)) << "seed " << seed;
+    if (seed < *kept.seed) EXPECT_TRUE(quality::IsBetter(*kept.quality, report));
+    if (seed == *kept.seed) {
+      EXPECT_EQ(one.laid_out, best.laid_out);
+      EXPECT_EQ(report, *kept.quality);
+    }
+    differ = differ || !(report == *kept.quality);
+  }
+  EXPECT_TRUE(differ) << "the seeds should give different drawings";
+
+  testing::ScriptedMessageBox again_box({kAnswerYes});
+  EXPECT_EQ(LayOutDocument(store, settings, again_box).laid_out, best.laid_out);
 }
 
 }  // namespace

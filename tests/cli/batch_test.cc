@@ -136,6 +136,8 @@ TEST_F(CommandOnFiles, TwoHundredFilesWithOneBrokenAreAllReportedAndTheRestLaidO
     EXPECT_EQ(line["status"], "laid-out") << lines[i];
     ASSERT_FALSE(line["diagrams"].empty());
     EXPECT_EQ(line["diagrams"][0]["status"], "laid-out");
+    // The report carries the figures of check for each laid-out diagram.
+    EXPECT_TRUE(line["diagrams"][0]["quality"].contains("crossings")) << lines[i];
     const fs::path output = line["output"].get<std::string>();
     EXPECT_EQ(output.parent_path(), dir_ / "out");
     EXPECT_NE(ReadFile(output).find("BPMNShape"), std::string::npos) << output;

@@ -1,6 +1,8 @@
 #include "cli/kovdgm_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/jobs.h"
 #include "json/json_document.h"
 
 namespace kovdgm::cli {
@@ -70,6 +73,7 @@ class KovdgmCommand : public ::testing::Test {
   std::istringstream in_;
   std::ostringstream out_;
   std::ostringstream err_;
+  Console console_{in_, out_, err_, false};
 };
 
 TEST_F(KovdgmCommand, HelpAndVersion) {
@@ -135,7 +139,7 @@ TEST_F(KovdgmCommand, UnknownCommandIsNamedNotReportedAsMissing) {
   EXPECT_EQ(Run({"lay-out", "d.json"}), kExitUsage);
   EXPECT_NE(err_.str().find("lay-out is not a command"), std::string::npos)
       << err_.str();
-  EXPECT_NE(err_.str().find("layout, render and list"), std::string::npos);
+  EXPECT_NE(err_.str().find("layout, render, check and list"), std::string::npos);
 }
 
 TEST_F(KovdgmCommand, OutputNamedForTheOtherFormatIsRefused) {
@@ -167,6 +171,96 @@ TEST_F(KovdgmCommand, PictureOverTheDocumentIsRefused) {
     EXPECT_EQ(ReadFile(output), "{}") << args[3];
   }
 }
+
+// Two outputs of one run that are one file, also when it is not made yet
+// or is named through a link or another folder: refused before any work.
+TEST_F(KovdgmCommand, TwoOutputsThatAreOneFileAreRefused) {
+  fs::path input = Write("d.json", SmallDiagram(false));
+  fs::create_directories(dir_ / "sub");
+  fs::create_symlink("new.json", dir_ / "link.json");
+  fs::create_symlink(input, dir_ / "input-link.json");
+  const std::string fresh = (dir_ / "new.json").string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"layout", input, "-o", fresh, "--svg", fresh},
+      {"layout", input, "-o", fresh, "--svg", (dir_ / "link.json").string()},
+      {"layout", input, "-o", fresh, "--svg", (dir_ / "sub" / ".." / "new.json").string()},
+      {"layout", input, "--svg", (dir_ / "input-link.json").string()},
+      {"render", input, "-o", (dir_ / "input-link.json").string()},
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(Run(args), kExitUsage) << args[5 % args.size()];
+    EXPECT_NE(err_.str().find("a file of its own"), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(fresh)) << args[5 % args.size()];
+    EXPECT_EQ(ReadFile(input), SmallDiagram(false));
+  }
+  EXPECT_NE(err_.str().find("input document"), std::string::npos) << err_.str();
+  // Distinct files, and a null device taking both, are fine.
+  EXPECT_EQ(Run({"layout", input, "-o", fresh, "--svg", (dir_ / "new.svg").string(),
+                 "--seed", "1"}),
+            kExitDone)
+      << err_.str();
+  // A null device of the test's own where the system lets us make one.
+  std::string null_device = (dir_ / "null").string();
+  if (::mknod(null_device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+    null_device = "/dev/null";
+  }
+  EXPECT_EQ(Run({"layout", input, "-o", null_device, "--svg", null_device}),
+            kExitDone)
+      << err_.str();
+  EXPECT_TRUE(fs::is_character_file(null_device));
+}
+
+TEST_F(KovdgmCommand, ReadOnlyDocumentNeedsForceAndStaysReadOnly) {
+  fs::path input = Write("d.json", SmallDiagram(false));
+  fs::permissions(input, fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(Run({"layout", input, "--seed", "1"}), kExitBadDocument);
+  EXPECT_NE(err_.str().find(input.string() + ": the file is read-only"),
+            std::string::npos)
+      << err_.str();
+  EXPECT_NE(err_.str().find("give --force"), std::string::npos) << err_.str();
+  EXPECT_EQ(ReadFile(input), SmallDiagram(false));
+  fs::path picture = Write("d.svg", "old picture");
+  fs::permissions(picture, fs::perms::owner_read);
+  EXPECT_EQ(Run({"render", input, "-o", picture}), kExitBadDocument);
+  EXPECT_EQ(ReadFile(picture), "old picture");
+
+  EXPECT_EQ(Run({"layout", input, "--seed", "1", "--force"}), kExitDone)
+      << err_.str();
+  EXPECT_NE(ReadFile(input), SmallDiagram(false));
+  EXPECT_EQ(fs::status(input).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(Run({"render", input, "-o", picture, "--force"}), kExitDone);
+  EXPECT_NE(ReadFile(picture).find("<svg"), std::string::npos);
+}
+
+TEST_F(KovdgmCommand, LayoutInPlaceThroughALinkLaysOutTheDocumentItself) {
+  fs::create_directories(dir_ / "real");
+  fs::path document = Write("real/d.json", SmallDiagram(false));
+  fs::create_symlink("real/d.json", dir_ / "d.json");
+  fs::create_hard_link(document, dir_ / "also.json");
+  EXPECT_EQ(Run({"layout", (dir_ / "d.json").string(), "--seed", "1"}), kExitDone)
+      << err_.str();
+  EXPECT_TRUE(fs::is_symlink(dir_ / "d.json"));
+  EXPECT_NE(ReadFile(document), SmallDiagram(false));
+  EXPECT_EQ(ReadFile(dir_ / "also.json"), ReadFile(document));
+  EXPECT_EQ(fs::hard_link_count(document), 2u);
+}
+
+TEST_F(KovdgmCommand, RefusedWritesAreAWarningNamingTheSymbolsAndStatusOne) {
+  host::DiagramLayout run;
+  run.diagram = 4;
+  EXPECT_EQ(ReportRunProblems(run, "d.json", console_), kExitDone);
+  EXPECT_EQ(err_.str(), "");
+  run.result.refused_writes = {{12, kPropertyPosition, "100 200", 1},
+                               {12, kPropertyNameLabel, "90 230", 1},
+                               {30, kPropertySize, "300 80", 2}};
+  EXPECT_EQ(ReportRunProblems(run, "d.json", console_), kExitLayoutFailed);
+  EXPECT_EQ(err_.str(),
+            "kovdgm: warning: diagram 4 of d.json is not laid out as planned: "
+            "the host refused 3 writes, to symbols 12 (position, name label), "
+            "30 (size)\n");
+}
+
 
 TEST_F(KovdgmCommand, AnswerNoGivenInAdvanceIsNamedInTheMessage) {
   fs::path input = Write("d.json", SmallDiagram(true));
@@ -308,6 +402,19 @@ TEST_F(KovdgmCommand, FailedLayoutKeepsWhatWasSavedAndSaysSo) {
 
 namespace kovdgm::cli {
 namespace {
+
+// The layout's error is told before the document is saved: a save that
+// takes long, or fails, does not hold it back or hide it.
+TEST_F(KovdgmCommand, LayoutErrorIsToldBeforeTheSave) {
+  fs::path input = Write("long.json", LongChainInAPool(170, false));
+  EXPECT_EQ(Run({"layout", input, "--seed", "1", "-o",
+                 (dir_ / "missing" / "out.json").string()}),
+            kExitBadDocument);
+  size_t failed = err_.str().find("failed (overflow)");
+  size_t save = err_.str().find("out.json");
+  EXPECT_NE(failed, std::string::npos) << err_.str();
+  EXPECT_LT(failed, save) << err_.str();
+}
 
 TEST_F(KovdgmCommand, UnwritablePictureStillReportsTheWrittenDocument) {
   fs::path input = Write("d.json", SmallDiagram(false));

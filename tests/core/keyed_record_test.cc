@@ -66,6 +66,20 @@ TEST(AppendKeyValue, AppendsPairAndKeepsRecordReadable) {
   EXPECT_EQ(KeyValue("PoolNumber", record), "3");
 }
 
+TEST(AppendKeyValue, ABarInAValueCannotAddOrShadowKeys) {
+  std::string record;
+  AppendKeyValue(record, "SymbolName", "x|PoolDDID=7");
+  AppendKeyValue(record, "PoolDDID", "120");
+  EXPECT_EQ(record, "|SymbolName=x/PoolDDID=7|PoolDDID=120|");
+  EXPECT_EQ(KeyValue("SymbolName", record), "x/PoolDDID=7");
+  EXPECT_EQ(KeyValue("PoolDDID", record), "120");
+}
+
+TEST(LaneIdentity, IsTheLaneIdAndItsPool) {
+  EXPECT_EQ(LaneIdentity("|SwimlaneName=A|SwimlaneDDID=11|PoolDDID=9|"), "11 9");
+  EXPECT_EQ(LaneIdentity("|PoolDDID=9|SwimlaneDDID=0|"), "0 9");
+}
+
 struct PairCase {
   const char* text;
   int16_t first;

@@ -133,15 +133,17 @@ TEST(InventoryExistingSwimlanes, ListsFilesAndNumbersPoolsLanesAndSymbols) {
                       "SwimlaneOrigPosY=9999|PoolDDID=0|SwimlaneNumber=4|"}));
   EXPECT_EQ(affiliated.SwimlaneSymbolList,
             (TextList{"|SymbolName=Received|SymbolDDID=1|SwimlaneName=Clerk|"
-                      "SwimlaneNumber=1|",
+                      "SwimlaneDDID=110|PoolDDID=100|SwimlaneNumber=1|",
                       "|SymbolName=Check|SymbolDDID=2|SwimlaneName=Boss|"
-                      "SwimlaneNumber=2|"}));
+                      "SwimlaneDDID=120|PoolDDID=100|SwimlaneNumber=2|"}));
   EXPECT_EQ(affiliated.PoolSymbolList,
             (TextList{"|SymbolName=Ship|SymbolDDID=3|PoolName=Bay|PoolDDID="
-                      "200|SwimlaneName=DummyForBay|SwimlaneNumber=3|"}));
+                      "200|SwimlaneName=DummyForBay|SwimlaneDDID=0|"
+                      "SwimlaneNumber=3|"}));
   EXPECT_EQ(affiliated.UnaffiliatedSymbolList,
             (TextList{"|SymbolName=Stray|SymbolDDID=4|SwimlaneName="
-                      "DummyForUnaffiliateds|SwimlaneNumber=4|"}));
+                      "DummyForUnaffiliateds|SwimlaneDDID=0|PoolDDID=0|"
+                      "SwimlaneNumber=4|"}));
   EXPECT_EQ(host->open_reference_count(), 0);
 }
 
@@ -193,15 +195,45 @@ TEST(InventoryExistingSwimlanes, GivesEverySymbolALaneInSmallDiagrams) {
               Shape(1, kTypeStartSymbol, "S", 100)}),
        {"DummyForSales:1"},
        {"1:DummyForSales:1"}},
-      // The pool lane and the catch-all lane share a name; the one that
-      // comes first after numbering (the pool's, at 700) takes the stray
-      // symbol too.
+      // The pool lane and the catch-all lane share a name; each keeps its
+      // own symbols.
       {"pool named Unaffiliateds and a stray symbol",
        Lines({Pool(100, "Unaffiliateds", 700, 700),
               Shape(1, kTypeStartSymbol, "S", 100),
               Shape(2, kTypeActivity, "Far", 3000)}),
        {"DummyForUnaffiliateds:1", "DummyForUnaffiliateds:2"},
-       {"1:DummyForUnaffiliateds:1", "2:DummyForUnaffiliateds:1"}},
+       {"1:DummyForUnaffiliateds:1", "2:DummyForUnaffiliateds:2"}},
+      {"three unnamed lanes",
+       Lines({Pool(100, "", 900, 900), Lane(110, "", 300, 300, 100),
+              Lane(120, "", 600, 300, 100), Lane(130, "", 900, 300, 100),
+              Shape(1, kTypeStartSymbol, "S", 100),
+              Shape(2, kTypeActivity, "A", 500),
+              Shape(3, kTypeActivity, "B", 800)}),
+       {":1", ":2", ":3"},
+       {"1::1", "2::2", "3::3"}},
+      {"same-named lanes in two pools",
+       Lines({Pool(100, "Sales", 400, 400), Lane(110, "Clerk", 400, 400, 100),
+              Pool(200, "Bay", 900, 400), Lane(210, "Clerk", 900, 400, 200),
+              Shape(1, kTypeStartSymbol, "S", 100),
+              Shape(2, kTypeActivity, "A", 800)}),
+       {"Clerk:1", "Clerk:2"},
+       {"1:Clerk:1", "2:Clerk:2"}},
+      // Bars in names are written as slashes, so no name can add a key to
+      // its record or end the pair of a later one.
+      {"names holding a bar and a key",
+       Lines({Pool(100, "p|PoolDDID=7", 700, 700),
+              Lane(110, "x|SwimlaneDDID=120|PoolDDID=100", 300, 300, 100),
+              Lane(120, "y", 700, 400, 100),
+              Shape(1, kTypeStartSymbol, "s|SwimlaneNumber=9", 100),
+              Shape(2, kTypeActivity, "a|SwimlaneDDID=110|PoolDDID=100", 600)}),
+       {"x/SwimlaneDDID=120/PoolDDID=100:1", "y:2"},
+       {"1:x/SwimlaneDDID=120/PoolDDID=100:1", "2:y:2"}},
+      {"symbol name holding another pool's key",
+       Lines({Pool(100, "Sales", 700, 700), Pool(200, "Bay", 1500, 700),
+              Shape(1, kTypeStartSymbol, "x|PoolDDID=200", 100),
+              Shape(2, kTypeActivity, "A", 1000)}),
+       {"DummyForSales:1", "DummyForBay:2"},
+       {"1:DummyForSales:1", "2:DummyForBay:2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,7 +241,7 @@ TEST(InventoryExistingSwimlanes, GivesEverySymbolALaneInSmallDiagrams) {
     TextList PoolList, SwimlaneList;
     AffiliatedSymbolLists affiliated;
     int16_t lane_count = InventoryExistingSwimlanes(
-        *host, 1, {"1", "2"}, PoolList, SwimlaneList, affiliated);
+        *host, 1, {"1", "2", "3"}, PoolList, SwimlaneList, affiliated);
     EXPECT_EQ(lane_count, static_cast<int16_t>(c.lanes.size()));
     EXPECT_EQ(NumberedLanes(SwimlaneList), c.lanes);
     EXPECT_EQ(FiledSymbols(affiliated), c.filed);

@@ -71,42 +71,65 @@ TEST(NumberSwimlanes, PositionBeyondSixteenBitsIsAnOverflow) {
 }
 
 // A numbered SwimlaneList: two lanes named Clerk (pools 100 and 200), pool
-// 100's lanes in order of position, a synthetic lane for pool 300.
+// 100's lanes in order of position, an unnamed lane of pool 200, a synthetic
+// lane for pool 300 and one for a pool named Unaffiliateds, which shares its
+// name with the catch-all lane.
 const TextList kNumberedLanes{
     "|SwimlaneName=Clerk|SwimlaneDDID=110|PoolDDID=100|SwimlaneNumber=1|",
     "|SwimlaneName=Boss|SwimlaneDDID=120|PoolDDID=100|SwimlaneNumber=2|",
     "|SwimlaneName=Clerk|SwimlaneDDID=210|PoolDDID=200|SwimlaneNumber=3|",
-    "|SwimlaneName=DummyForBay|SwimlaneDDID=0|PoolDDID=300|SwimlaneNumber=4|",
+    "|SwimlaneName=|SwimlaneDDID=220|PoolDDID=200|SwimlaneNumber=4|",
+    "|SwimlaneName=DummyForBay|SwimlaneDDID=0|PoolDDID=300|SwimlaneNumber=5|",
+    "|SwimlaneName=DummyForUnaffiliateds|SwimlaneDDID=0|PoolDDID=400|"
+    "SwimlaneNumber=6|",
     "|SwimlaneName=DummyForUnaffiliateds|SwimlaneDDID=0|PoolDDID=0|"
-    "SwimlaneNumber=5|"};
+    "SwimlaneNumber=7|"};
 
+// Every filed symbol gets the number of the lane it was filed under, found
+// by identity: same-named and unnamed lanes each keep their own symbols.
 TEST(PropagateSwimlaneNumbers, GivesEveryFiledSymbolItsLaneNumber) {
+  struct Case {
+    const char* lane;      // what the record carries of its lane
+    const char* number;    // the SwimlaneNumber it must get, "" for none
+  };
+  const Case cases[] = {
+      {"SwimlaneName=Boss|SwimlaneDDID=120|PoolDDID=100|", "2"},
+      {"SwimlaneName=Clerk|SwimlaneDDID=110|PoolDDID=100|", "1"},
+      {"SwimlaneName=Clerk|SwimlaneDDID=210|PoolDDID=200|", "3"},
+      {"SwimlaneName=|SwimlaneDDID=220|PoolDDID=200|", "4"},
+      {"SwimlaneName=Gone|SwimlaneDDID=999|PoolDDID=100|", ""},
+  };
   AffiliatedSymbolLists affiliated;
-  affiliated.SwimlaneSymbolList = {
-      "|SymbolName=A|SymbolDDID=1|SwimlaneName=Boss|",
-      "|SymbolName=B|SymbolDDID=2|SwimlaneName=Clerk|",
-      "|SymbolName=C|SymbolDDID=3|SwimlaneName=Gone|"};
+  for (const Case& c : cases) {
+    affiliated.SwimlaneSymbolList.push_back(std::string("|SymbolName=A|SymbolDDID=1|") +
+                                            c.lane);
+  }
   affiliated.PoolSymbolList = {
       "|SymbolName=D|SymbolDDID=4|PoolName=Sales|PoolDDID=100|",
-      "|SymbolName=E|SymbolDDID=5|PoolName=Bay|PoolDDID=300|"};
+      "|SymbolName=E|SymbolDDID=5|PoolName=Bay|PoolDDID=300|",
+      "|SymbolName=G|SymbolDDID=7|PoolName=Unaffiliateds|PoolDDID=400|"};
   affiliated.UnaffiliatedSymbolList = {
-      "|SymbolName=F|SymbolDDID=6|SwimlaneName=DummyForUnaffiliateds|"};
+      "|SymbolName=F|SymbolDDID=6|SwimlaneName=DummyForUnaffiliateds|"
+      "SwimlaneDDID=0|PoolDDID=0|"};
   PropagateSwimlaneNumbers(kNumberedLanes, affiliated);
-  EXPECT_EQ(affiliated.SwimlaneSymbolList,
-            (TextList{"|SymbolName=A|SymbolDDID=1|SwimlaneName=Boss|"
-                      "SwimlaneNumber=2|",
-                      // Same-named lanes: the first in the list answers.
-                      "|SymbolName=B|SymbolDDID=2|SwimlaneName=Clerk|"
-                      "SwimlaneNumber=1|",
-                      "|SymbolName=C|SymbolDDID=3|SwimlaneName=Gone|"}));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::string expected = std::string("|SymbolName=A|SymbolDDID=1|") + cases[i].lane;
+    if (*cases[i].number) expected += std::string("SwimlaneNumber=") + cases[i].number + "|";
+    EXPECT_EQ(affiliated.SwimlaneSymbolList[i], expected);
+  }
   EXPECT_EQ(affiliated.PoolSymbolList,
             (TextList{"|SymbolName=D|SymbolDDID=4|PoolName=Sales|PoolDDID=100|"
-                      "SwimlaneName=Clerk|SwimlaneNumber=1|",
+                      "SwimlaneName=Clerk|SwimlaneDDID=110|SwimlaneNumber=1|",
                       "|SymbolName=E|SymbolDDID=5|PoolName=Bay|PoolDDID=300|"
-                      "SwimlaneName=DummyForBay|SwimlaneNumber=4|"}));
+                      "SwimlaneName=DummyForBay|SwimlaneDDID=0|SwimlaneNumber=5|",
+                      "|SymbolName=G|SymbolDDID=7|PoolName=Unaffiliateds|"
+                      "PoolDDID=400|SwimlaneName=DummyForUnaffiliateds|"
+                      "SwimlaneDDID=0|SwimlaneNumber=6|"}));
+  // The catch-all lane is itself, not the pool lane of the same name.
   EXPECT_EQ(affiliated.UnaffiliatedSymbolList,
             (TextList{"|SymbolName=F|SymbolDDID=6|SwimlaneName="
-                      "DummyForUnaffiliateds|SwimlaneNumber=5|"}));
+                      "DummyForUnaffiliateds|SwimlaneDDID=0|PoolDDID=0|"
+                      "SwimlaneNumber=7|"}));
 }
 
 }  // namespace

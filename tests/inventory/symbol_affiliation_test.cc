@@ -37,16 +37,19 @@ TEST(AffiliateSymbols, FilesEachSymbolUnderLaneThenPoolThenNeither) {
   AffiliateSymbols(*host, 1, {"5", "4", "3", "2", "1", "6"}, kPools, kLanes,
                    affiliated);
   EXPECT_EQ(affiliated.SwimlaneSymbolList,
-            (TextList{"|SymbolName=Ok?|SymbolDDID=3|SwimlaneName=Boss|",
-                      "|SymbolName=Check|SymbolDDID=2|SwimlaneName=Clerk|",
-                      "|SymbolName=Received|SymbolDDID=1|SwimlaneName=Clerk|"}));
+            (TextList{"|SymbolName=Ok?|SymbolDDID=3|SwimlaneName=Boss|SwimlaneDDID=120|"
+                      "PoolDDID=100|",
+                      "|SymbolName=Check|SymbolDDID=2|SwimlaneName=Clerk|"
+                      "SwimlaneDDID=110|PoolDDID=100|",
+                      "|SymbolName=Received|SymbolDDID=1|SwimlaneName=Clerk|"
+                      "SwimlaneDDID=110|PoolDDID=100|"}));
   EXPECT_EQ(affiliated.PoolSymbolList,
             (TextList{"|SymbolName=Ship|SymbolDDID=4|PoolName=Bay|PoolDDID=200|"}));
   EXPECT_EQ(affiliated.UnaffiliatedSymbolList,
             (TextList{"|SymbolName=Stray|SymbolDDID=5|SwimlaneName="
-                      "DummyForUnaffiliateds|",
+                      "DummyForUnaffiliateds|SwimlaneDDID=0|PoolDDID=0|",
                       "|SymbolName=Gap|SymbolDDID=6|SwimlaneName="
-                      "DummyForUnaffiliateds|"}));
+                      "DummyForUnaffiliateds|SwimlaneDDID=0|PoolDDID=0|"}));
   EXPECT_EQ(host->open_reference_count(), 0);
 }
 
@@ -63,7 +66,8 @@ TEST(AffiliateSymbols, OnlyYDecidesForPoolsSideBySide) {
   AffiliatedSymbolLists affiliated;
   AffiliateSymbols(*host, 1, {"1"}, {}, lanes, affiliated);
   EXPECT_EQ(affiliated.SwimlaneSymbolList,
-            (TextList{"|SymbolName=A|SymbolDDID=1|SwimlaneName=Left|"}));
+            (TextList{"|SymbolName=A|SymbolDDID=1|SwimlaneName=Left|"
+                      "SwimlaneDDID=110|PoolDDID=100|"}));
 }
 
 // Symbol 1 opens first and reads name, type, position and size
@@ -85,7 +89,8 @@ TEST(AffiliateSymbols, LeavesOutSymbolsThatCannotBeOpenedOrRead) {
     AffiliateSymbols(faulty, 1, {"1", "77", "0", "2"}, kPools, kLanes,
                      affiliated);
     EXPECT_EQ(affiliated.SwimlaneSymbolList,
-              (TextList{"|SymbolName=B|SymbolDDID=2|SwimlaneName=Boss|"}));
+              (TextList{"|SymbolName=B|SymbolDDID=2|SwimlaneName=Boss|"
+                        "SwimlaneDDID=120|PoolDDID=100|"}));
     EXPECT_TRUE(affiliated.PoolSymbolList.empty());
     EXPECT_TRUE(affiliated.UnaffiliatedSymbolList.empty());
     // Ids 77 and 0 name no symbol and do not open either.

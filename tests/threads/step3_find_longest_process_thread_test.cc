@@ -154,17 +154,22 @@ TEST(FindLongestProcessThread, ConnectionRecordWithoutTwoBarsIsAnError) {
 class LaneTagTest : public ::testing::Test {
  protected:
   LaneTagTest() {
-    lanes_ = {"|SwimlaneName=Clerk|SwimlaneNumber=1|",
-              "|SwimlaneName=Boss|SwimlaneNumber=2|",
-              "|SwimlaneName=Clerk|SwimlaneNumber=3|"};
+    // Two lanes named Clerk, in pools 8 and 9.
+    lanes_ = {"|SwimlaneName=Clerk|SwimlaneDDID=11|PoolDDID=8|SwimlaneNumber=1|",
+              "|SwimlaneName=Boss|SwimlaneDDID=12|PoolDDID=9|SwimlaneNumber=2|",
+              "|SwimlaneName=Clerk|SwimlaneDDID=13|PoolDDID=9|SwimlaneNumber=3|"};
     affiliated_.SwimlaneSymbolList = {
-        "|SymbolName=a|SymbolDDID=1|SwimlaneName=Clerk|SwimlaneNumber=1|",
-        "|SymbolName=b|SymbolDDID=2|SwimlaneName=Boss|SwimlaneNumber=2|"};
+        "|SymbolName=a|SymbolDDID=1|SwimlaneName=Clerk|SwimlaneDDID=11|"
+        "PoolDDID=8|SwimlaneNumber=1|",
+        "|SymbolName=b|SymbolDDID=2|SwimlaneName=Boss|SwimlaneDDID=12|"
+        "PoolDDID=9|SwimlaneNumber=2|",
+        "|SymbolName=e|SymbolDDID=6|SwimlaneName=Clerk|SwimlaneDDID=13|"
+        "PoolDDID=9|SwimlaneNumber=3|"};
     affiliated_.PoolSymbolList = {
         "|SymbolName=c|SymbolDDID=3|PoolName=P|PoolDDID=9|"
-        "SwimlaneName=Boss|SwimlaneNumber=2|"};
+        "SwimlaneName=Boss|SwimlaneDDID=12|SwimlaneNumber=2|"};
     affiliated_.UnaffiliatedSymbolList = {
-        "|SymbolName=d|SymbolDDID=4|SwimlaneName=Gone|"};
+        "|SymbolName=d|SymbolDDID=4|SwimlaneName=Gone|SwimlaneDDID=0|PoolDDID=0|"};
   }
 
   std::string Trace(const TextList& connections, int16_t& count) {
@@ -188,16 +193,17 @@ TEST_F(LaneTagTest, TagsEveryEntryWithItsLanePosition) {
 
 TEST_F(LaneTagTest, EntryWhoseLaneIsNotListedIsLeftOutAndNotCounted) {
   int16_t count = 0;
-  // 4 names the lane "Gone"; 5 stands in no affiliated list at all.
+  // 4 names a catch-all lane the list lacks; 5 stands in no affiliated list.
   EXPECT_EQ(Trace(ConnectionsOf({{"1", "4"}, {"4", "2"}, {"2", "5"}}), count),
             "|1\\1|2\\2|");
   EXPECT_EQ(count, 2);
 }
 
-TEST_F(LaneTagTest, DuplicateLaneNameGetsThePositionOfTheFirst) {
+TEST_F(LaneTagTest, SameNamedLanesEachKeepTheirOwnPosition) {
   int16_t count = 0;
-  // Symbol 1's lane Clerk stands at positions 1 and 3.
-  EXPECT_EQ(Trace(ConnectionsOf({{"1", "2"}}), count), "|1\\1|2\\2|");
+  // Symbols 1 and 6 lie in the two lanes named Clerk, at positions 1 and 3.
+  EXPECT_EQ(Trace(ConnectionsOf({{"1", "2"}, {"2", "6"}}), count),
+            "|1\\1|2\\2|6\\3|");
 }
 
 TEST_F(LaneTagTest, NoTaggableEntryGivesTheEmptyThread) {
@@ -210,21 +216,23 @@ TEST_F(LaneTagTest, NoTaggableEntryGivesTheEmptyThread) {
 TEST(TagThreadWithLaneNumbers, TriesEveryTablePositionOfAnEntry) {
   // The first position of id 7 names no lane; the second does.
   std::string tagged = TagThreadWithLaneNumbers(
-      {"|SwimlaneName=L1|", "|SwimlaneName=L2|"}, "|7|8|", 3, {"7", "8", "7"},
-      {"nowhere", "L1", "L2"});
+      {"|SwimlaneName=L|SwimlaneDDID=1|PoolDDID=5|",
+       "|SwimlaneName=L|SwimlaneDDID=2|PoolDDID=5|"},
+      "|7|8|", 3, {"7", "8", "7"}, {"nowhere", "1 5", "2 5"});
   EXPECT_EQ(tagged, "|7\\2|8\\1|");
 }
 
 TEST(LookUpSymbolLanes, SearchesTheListsInOrderFirstRecordWinning) {
   AffiliatedSymbolLists lists;
-  lists.SwimlaneSymbolList = {"|SymbolDDID=1|SwimlaneName=A|",
-                              "|SymbolDDID=1|SwimlaneName=B|"};
-  lists.PoolSymbolList = {"|SymbolDDID=1|SwimlaneName=C|",
-                          "|SymbolDDID=2|SwimlaneName=D|"};
-  lists.UnaffiliatedSymbolList = {"|SymbolDDID=3|SwimlaneName=E|"};
-  TextList names;
-  LookUpSymbolLanes(lists, 4, {"1", "2", "3", "4"}, names);
-  EXPECT_EQ(names, (TextList{"A", "D", "E", ""}));
+  lists.SwimlaneSymbolList = {"|SymbolDDID=1|SwimlaneName=A|SwimlaneDDID=11|PoolDDID=9|",
+                              "|SymbolDDID=1|SwimlaneName=B|SwimlaneDDID=12|PoolDDID=9|"};
+  lists.PoolSymbolList = {"|SymbolDDID=1|PoolDDID=9|SwimlaneName=C|SwimlaneDDID=13|",
+                          "|SymbolDDID=2|PoolDDID=8|SwimlaneName=D|SwimlaneDDID=0|"};
+  lists.UnaffiliatedSymbolList = {
+      "|SymbolDDID=3|SwimlaneName=E|SwimlaneDDID=0|PoolDDID=0|"};
+  TextList lanes;
+  LookUpSymbolLanes(lists, 4, {"1", "2", "3", "4"}, lanes);
+  EXPECT_EQ(lanes, (TextList{"11 9", "0 8", "0 0", ""}));
 }
 
 TEST(MakeRandomSource, SeedOneGivesAFixedStream) {

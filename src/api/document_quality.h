@@ -1,0 +1,24 @@
+// The quality figures of a document's diagrams: as the document stands (a
+// BPMN file's own waypoints and label bounds; for JSON, the routes the
+// pictures draw), and of a laid-out diagram drawn afresh.
+#pragma once
+
+#include <cstdint>
+
+#include "api/document_file.h"
+#include "quality/drawn_diagram.h"
+#include "quality/quality_measure.h"
+
+namespace kovdgm::host {
+
+// Diagram `number` of `document` as the document draws it. A BPMN edge
+// without waypoints is left out; lanes are those the file lists its flow
+// nodes in, else those their positions fall in.
+quality::DrawnDiagram DrawingAsItStands(const DocumentFile& document, int32_t number);
+
+// `laid_out` with fresh routes and label places; each symbol's lane is the
+// one it was filed in before the layout (`before`, the same diagram as
+// read).
+quality::DrawnDiagram DrawingOfLayout(const Diagram& laid_out, const Diagram& before);
+
+}  // namespace kovdgm::host

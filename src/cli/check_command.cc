@@ -1,0 +1,148 @@
+// The check command: load, draw each diagram as the document has it,
+// measure, print; and the lines that report a layout's tries.
+#include "cli/check_command.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "api/document_file.h"
+#include "api/document_quality.h"
+#include "cli/jobs.h"
+#include "cli/kovdgm_command.h"
+#include "cli/messages.h"
+#include "quality/quality_measure.h"
+#include "store/document_error.h"
+
+namespace kovdgm::cli {
+namespace {
+
+std::string ShownInput(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
+
+int32_t DiagramNumber(const std::string& text) {
+  int32_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) {
+    throw UsageError{"--diagram " + text +
+                     ": not a diagram number (a whole number from -2147483648 to "
+                     "2147483647)"};
+  }
+  return value;
+}
+
+// The diagrams to check: the one --diagram names, else all of them.
+std::vector<int32_t> DiagramsToCheck(const host::DiagramStore& store,
+                                     const CheckOptions& options) {
+  std::vector<int32_t> numbers;
+  for (const host::Diagram& diagram : store.diagrams()) numbers.push_back(diagram.number);
+  if (numbers.empty()) {
+    throw host::DocumentError(ShownInput(options.input), "", "the document holds no diagram");
+  }
+  if (!options.diagram) return numbers;
+  const int32_t wanted = DiagramNumber(*options.diagram);
+  if (store.FindDiagram(wanted) == nullptr) {
+    std::string list;
+    for (int32_t number : numbers) list += (list.empty() ? "" : ", ") + std::to_string(number);
+    throw UsageError{"--diagram " + *options.diagram + ": " + ShownInput(options.input) +
+                     " has no such diagram (it has " + list + ")"};
+  }
+  return {wanted};
+}
+
+std::string Ratio(int crossings, int flows) {
+  if (flows == 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(crossings) / flows);
+  return text;
+}
+
+}  // namespace
+
+nlohmann::ordered_json QualityJson(int32_t number, const std::string& name,
+                      const quality::QualityReport& r) {
+  return {{"diagram", number},
+          {"name", name},
+          {"overlapping_symbols", r.overlapping_symbols},
+          {"flows_through_symbols", r.flows_through_symbols},
+          {"collinear_overlaps", r.collinear_overlaps},
+          {"crossings", r.crossings},
+          {"bends", r.bends},
+          {"segments_on_borders", r.segments_on_borders},
+          {"diagonal_segments", r.diagonal_segments},
+          {"overlapped_labels", r.overlapped_labels},
+          {"labels_crossed_by_flows", r.labels_crossed_by_flows},
+          {"symbols_outside_lane", r.symbols_outside_lane},
+          {"width", r.width},
+          {"height", r.height},
+          {"sequence_flows", r.sequence_flows},
+          {"faults", r.HasFaults()}};
+}
+
+
+CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
+  CLI::App* check = app.add_subcommand(
+      "check", "Report the drawing quality of a document as it stands");
+  check->add_option("INPUT", options.input, "Document (.json, .bpmn; - for stdin)")
+      ->required();
+  check->add_option("--diagram", options.diagram,
+                    "Number of the diagram (default: every diagram)");
+  check->add_flag("--json", options.json, "Write the figures as JSON");
+  check->add_flag("--strict", options.strict,
+                  "Exit 1 when a diagram has overlapping symbols, flows through "
+                  "symbols, collinear overlaps or crossings");
+  check
+      ->add_option("--format", options.format,
+                   "Document format for '-' or an unusual file name")
+      ->check(CLI::IsMember({"json", "bpmn"}));
+  return check;
+}
+
+int RunCheckJob(const CheckOptions& options, Console& console) {
+  const host::DocumentFormat format = InputFormat(options.input, options.format);
+  const host::DocumentFile document = host::DocumentFile::Load(options.input, format);
+  for (const std::string& warning : document.warnings()) {
+    PrintWarning(console.err, options.input + ": " + warning);
+  }
+  bool faults = false;
+  nlohmann::ordered_json diagrams = nlohmann::ordered_json::array();
+  for (int32_t number : DiagramsToCheck(document.store(), options)) {
+    const host::Diagram& diagram = *document.store().FindDiagram(number);
+    const quality::QualityReport report =
+        quality::MeasureQuality(host::DrawingAsItStands(document, number));
+    faults = faults || report.HasFaults();
+    if (options.json) {
+      diagrams.push_back(QualityJson(number, diagram.name, report));
+      continue;
+    }
+    console.out << "diagram " << number << " \"" << diagram.name
+                << "\": " << quality::Summary(report) << "; " << report.sequence_flows
+                << " sequence flows, "
+                << Ratio(report.crossings, report.sequence_flows)
+                << " crossings per sequence flow\n";
+  }
+  if (options.json) {
+    nlohmann::ordered_json out = {{"document", ShownInput(options.input)}, {"diagrams", diagrams}};
+    console.out << out.dump(2) << "\n";
+  }
+  return options.strict && faults ? kExitFaults : kExitDone;
+}
+
+void ReportTries(const host::DocumentLayout& layout, int tries, std::ostream& status) {
+  if (!layout.first_seed) return;
+  status << tries << " tries from seed " << *layout.first_seed << "; --seed "
+         << *layout.first_seed << " --tries " << tries << " repeats them\n";
+  for (const host::DiagramLayout& run : layout.diagrams) {
+    if (!run.seed) continue;
+    status << "diagram " << run.diagram << ": kept seed " << *run.seed << " (try "
+           << (*run.seed - *layout.first_seed + 1) << " of " << tries << ")";
+    if (run.quality) status << ": " << quality::Summary(*run.quality);
+    status << "\n";
+  }
+}
+
+}  // namespace kovdgm::cli

@@ -1,0 +1,50 @@
+// `kovdgm check`: the quality figures of a document's diagrams as the
+// document draws them; and the report of the tries of `kovdgm layout`.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "api/lay_out_document.h"
+#include "cli/console.h"
+
+namespace CLI {
+class App;
+}
+
+namespace kovdgm::cli {
+
+// The exit status of `check --strict` when a diagram has faults.
+inline constexpr int kExitFaults = 1;
+
+struct CheckOptions {
+  std::string input;
+  std::optional<std::string> diagram;  // checked when the job runs
+  bool json = false;
+  bool strict = false;
+  std::optional<std::string> format;
+};
+
+// Adds the `check` subcommand with its options to `app`.
+CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
+
+// One line per diagram (or one JSON document) on standard output; exit 0,
+// or kExitFaults with --strict when a diagram has overlapping symbols,
+// flows through symbols, collinear overlaps or crossings. Document errors
+// propagate as DocumentError, a --diagram that names no diagram as
+// UsageError.
+int RunCheckJob(const CheckOptions& options, Console& console);
+
+// The figures of one diagram as `check --json` and the batch report give
+// them.
+nlohmann::ordered_json QualityJson(int32_t number, const std::string& name,
+                                   const quality::QualityReport& report);
+
+// After a layout with several tries: the first seed, and for each diagram
+// the seed kept with its figures.
+void ReportTries(const host::DocumentLayout& layout, int tries, std::ostream& status);
+
+}  // namespace kovdgm::cli

@@ -1,0 +1,284 @@
+// The quality measure: geometry of segments and boxes, and the counts made
+// from it.
+#include "quality/quality_measure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+#include <vector>
+
+namespace kovdgm::quality {
+namespace {
+
+struct Segment {
+  Point a;
+  Point b;
+};
+
+double Length(const Segment& s) { return std::hypot(s.b.x - s.a.x, s.b.y - s.a.y); }
+
+// The polyline without repeated points, as segments.
+std::vector<Segment> SegmentsOf(const DrawnEdge& edge) {
+  std::vector<Segment> segments;
+  for (size_t i = 0; i + 1 < edge.points.size(); ++i) {
+    Segment s{edge.points[i], edge.points[i + 1]};
+    if (Length(s) > 1e-9) segments.push_back(s);
+  }
+  return segments;
+}
+
+Rect Shrunk(const Rect& r, double by) {
+  return {r.x0 + by, r.y0 + by, r.x1 - by, r.y1 - by};
+}
+
+// Whether some stretch of `s` of positive length lies strictly inside `r`
+// (clipping the segment's parameter range to each of the box's sides).
+bool RunsThrough(const Segment& s, const Rect& r) {
+  if (r.x0 >= r.x1 || r.y0 >= r.y1) return false;
+  const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {s.a.x - r.x0, r.x1 - s.a.x, s.a.y - r.y0, r.y1 - s.a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] <= 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 >= t1) return false;
+  }
+  return (t1 - t0) * Length(s) > 1e-9;
+}
+
+bool Overlap(const Rect& a, const Rect& b, double more_than) {
+  return std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > more_than &&
+         std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > more_than;
+}
+
+double Cross(double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; }
+
+// Whether `s` and `t` lie on one line (closer than kTolerance) and share a
+// stretch longer than kTolerance.
+bool CollinearOverlap(const Segment& s, const Segment& t) {
+  const double ux = s.b.x - s.a.x, uy = s.b.y - s.a.y;
+  const double vx = t.b.x - t.a.x, vy = t.b.y - t.a.y;
+  const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+  if (std::abs(Cross(ux, uy, vx, vy)) > 1e-6 * lu * lv) return false;
+  // Distance of both ends of t from the line of s.
+  const double da = std::abs(Cross(ux, uy, t.a.x - s.a.x, t.a.y - s.a.y)) / lu;
+  const double db = std::abs(Cross(ux, uy, t.b.x - s.a.x, t.b.y - s.a.y)) / lu;
+  if (da >= kTolerance || db >= kTolerance) return false;
+  const double pa = ((t.a.x - s.a.x) * ux + (t.a.y - s.a.y) * uy) / lu;
+  const double pb = ((t.b.x - s.a.x) * ux + (t.b.y - s.a.y) * uy) / lu;
+  const double low = std::max(0.0, std::min(pa, pb));
+  const double high = std::min(lu, std::max(pa, pb));
+  return high - low > kTolerance;
+}
+
+// Whether `s` and `t` cross at a point strictly inside both, at an angle.
+bool Crosses(const Segment& s, const Segment& t) {
+  constexpr double kEndMargin = 0.5;
+  const double ux = s.b.x - s.a.x, uy = s.b.y - s.a.y;
+  const double vx = t.b.x - t.a.x, vy = t.b.y - t.a.y;
+  const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+  const double denominator = Cross(ux, uy, vx, vy);
+  if (std::abs(denominator) <= 1e-6 * lu * lv) return false;
+  const double wx = t.a.x - s.a.x, wy = t.a.y - s.a.y;
+  const double along_s = Cross(wx, wy, vx, vy) / denominator;
+  const double along_t = Cross(wx, wy, ux, uy) / denominator;
+  return along_s * lu > kEndMargin && (1 - along_s) * lu > kEndMargin &&
+         along_t * lv > kEndMargin && (1 - along_t) * lv > kEndMargin;
+}
+
+int Bends(const DrawnEdge& edge) {
+  const std::vector<Segment> segments = SegmentsOf(edge);
+  int bends = 0;
+  for (size_t i = 0; i + 1 < segments.size(); ++i) {
+    const Segment& s = segments[i];
+    const Segment& t = segments[i + 1];
+    const double ux = s.b.x - s.a.x, uy = s.b.y - s.a.y;
+    const double vx = t.b.x - t.a.x, vy = t.b.y - t.a.y;
+    const bool straight_on =
+        std::abs(Cross(ux, uy, vx, vy)) <= 1e-6 * Length(s) * Length(t) &&
+        ux * vx + uy * vy > 0;
+    bends += !straight_on;
+  }
+  return bends;
+}
+
+// Whether `s` runs along a side of `r`, within kTolerance of it.
+bool OnBorder(const Segment& s, const Rect& r) {
+  const double low_x = std::min(s.a.x, s.b.x), high_x = std::max(s.a.x, s.b.x);
+  const double low_y = std::min(s.a.y, s.b.y), high_y = std::max(s.a.y, s.b.y);
+  for (double y : {r.y0, r.y1}) {
+    if (std::abs(s.a.y - y) < kTolerance && std::abs(s.b.y - y) < kTolerance &&
+        std::min(high_x, r.x1) - std::max(low_x, r.x0) > kTolerance) {
+      return true;
+    }
+  }
+  for (double x : {r.x0, r.x1}) {
+    if (std::abs(s.a.x - x) < kTolerance && std::abs(s.b.x - x) < kTolerance &&
+        std::min(high_y, r.y1) - std::max(low_y, r.y0) > kTolerance) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.x0 >= outer.x0 - kTolerance && inner.y0 >= outer.y0 - kTolerance &&
+         inner.x1 <= outer.x1 + kTolerance && inner.y1 <= outer.y1 + kTolerance;
+}
+
+class Extent {
+ public:
+  void Add(double x, double y) {
+    x0_ = std::min(x0_, x);
+    y0_ = std::min(y0_, y);
+    x1_ = std::max(x1_, x);
+    y1_ = std::max(y1_, y);
+  }
+  void Add(const Rect& r) {
+    Add(r.x0, r.y0);
+    Add(r.x1, r.y1);
+  }
+  double Width() const { return x1_ >= x0_ ? x1_ - x0_ : 0; }
+  double Height() const { return y1_ >= y0_ ? y1_ - y0_ : 0; }
+
+ private:
+  double x0_ = std::numeric_limits<double>::infinity();
+  double y0_ = std::numeric_limits<double>::infinity();
+  double x1_ = -std::numeric_limits<double>::infinity();
+  double y1_ = -std::numeric_limits<double>::infinity();
+};
+
+std::string Figure(double value) {
+  return std::to_string(static_cast<long long>(std::llround(value)));
+}
+
+}  // namespace
+
+QualityReport MeasureQuality(const DrawnDiagram& diagram) {
+  QualityReport report;
+  std::vector<const DrawnShape*> symbols;
+  for (const DrawnShape& shape : diagram.shapes) {
+    if (shape.kind != ShapeKind::kGroup) symbols.push_back(&shape);
+  }
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    for (size_t j = i + 1; j < symbols.size(); ++j) {
+      report.overlapping_symbols +=
+          Overlap(symbols[i]->box, symbols[j]->box, kTolerance);
+    }
+  }
+
+  std::vector<std::vector<Segment>> segments;
+  for (const DrawnEdge& edge : diagram.edges) {
+    segments.push_back(SegmentsOf(edge));
+    report.sequence_flows += edge.kind == EdgeKind::kSequence;
+    report.bends += Bends(edge);
+  }
+
+  for (size_t e = 0; e < diagram.edges.size(); ++e) {
+    const DrawnEdge& edge = diagram.edges[e];
+    for (const DrawnShape* shape : symbols) {
+      if (shape->id == edge.from || shape->id == edge.to) continue;
+      const Rect inside = Shrunk(shape->box, kTolerance);
+      report.flows_through_symbols += std::any_of(
+          segments[e].begin(), segments[e].end(),
+          [&](const Segment& s) { return RunsThrough(s, inside); });
+    }
+    for (const Segment& s : segments[e]) {
+      const bool diagonal = std::min(std::abs(s.b.x - s.a.x),
+                                     std::abs(s.b.y - s.a.y)) > kTolerance;
+      report.diagonal_segments += diagonal;
+      report.segments_on_borders +=
+          std::any_of(diagram.frames.begin(), diagram.frames.end(),
+                      [&](const DrawnFrame& f) { return OnBorder(s, f.box); });
+    }
+    for (size_t f = e + 1; f < diagram.edges.size(); ++f) {
+      const DrawnEdge& other = diagram.edges[f];
+      const bool same_ends = edge.from == other.from && edge.to == other.to;
+      bool collinear = false;
+      for (const Segment& s : segments[e]) {
+        for (const Segment& t : segments[f]) {
+          report.crossings += Crosses(s, t);
+          collinear = collinear || (!same_ends && CollinearOverlap(s, t));
+        }
+      }
+      report.collinear_overlaps += collinear;
+    }
+  }
+
+  for (size_t l = 0; l < diagram.labels.size(); ++l) {
+    const DrawnLabel& label = diagram.labels[l];
+    bool overlapped = false;
+    for (const DrawnShape* shape : symbols) {
+      if (shape->id != label.owner && Overlap(shape->box, label.box, kTolerance)) {
+        overlapped = true;
+      }
+    }
+    for (size_t m = 0; m < diagram.labels.size() && !overlapped; ++m) {
+      overlapped = m != l && Overlap(diagram.labels[m].box, label.box, kTolerance);
+    }
+    report.overlapped_labels += overlapped;
+    const Rect inside = Shrunk(label.box, kTolerance);
+    bool crossed = false;
+    for (size_t e = 0; e < diagram.edges.size() && !crossed; ++e) {
+      if (diagram.edges[e].id == label.owner) continue;
+      crossed = std::any_of(segments[e].begin(), segments[e].end(),
+                            [&](const Segment& s) { return RunsThrough(s, inside); });
+    }
+    report.labels_crossed_by_flows += crossed;
+  }
+
+  for (const DrawnShape* shape : symbols) {
+    const int32_t frame_id = shape->lane != 0 ? shape->lane : shape->pool;
+    if (frame_id == 0) continue;
+    for (const DrawnFrame& frame : diagram.frames) {
+      if (frame.id == frame_id) {
+        report.symbols_outside_lane += !Inside(shape->box, frame.box);
+        break;
+      }
+    }
+  }
+
+  Extent extent;
+  for (const DrawnShape& shape : diagram.shapes) extent.Add(shape.box);
+  for (const DrawnFrame& frame : diagram.frames) extent.Add(frame.box);
+  for (const DrawnLabel& label : diagram.labels) extent.Add(label.box);
+  for (const DrawnEdge& edge : diagram.edges) {
+    for (const Point& p : edge.points) extent.Add(p.x, p.y);
+  }
+  report.width = extent.Width();
+  report.height = extent.Height();
+  return report;
+}
+
+bool IsBetter(const QualityReport& a, const QualityReport& b) {
+  auto key = [](const QualityReport& r) {
+    return std::make_tuple(r.overlapping_symbols, r.flows_through_symbols,
+                           r.collinear_overlaps, r.crossings, r.bends, r.area());
+  };
+  return key(a) < key(b);
+}
+
+std::string Summary(const QualityReport& r) {
+  return "overlaps " + std::to_string(r.overlapping_symbols) + ", through symbols " +
+         std::to_string(r.flows_through_symbols) + ", collinear " +
+         std::to_string(r.collinear_overlaps) + ", crossings " +
+         std::to_string(r.crossings) + ", bends " + std::to_string(r.bends) +
+         ", on borders " + std::to_string(r.segments_on_borders) + ", diagonal " +
+         std::to_string(r.diagonal_segments) + ", labels overlapped " +
+         std::to_string(r.overlapped_labels) + ", labels crossed " +
+         std::to_string(r.labels_crossed_by_flows) + ", outside lanes " +
+         std::to_string(r.symbols_outside_lane) + ", area " + Figure(r.width) + "x" +
+         Figure(r.height);
+}
+
+}  // namespace kovdgm::quality
