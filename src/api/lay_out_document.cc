@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <thread>
 #include <tuple>
 
@@ -35,6 +37,76 @@ class RecordingMessageBox : public MessageBox {
   MessageBox& inner_;
   std::vector<ShownMessage>& shown_;
 };
+
+// Room around the content of a symbol that draws a diagram inside it: the
+// sides and the bottom, and the top, which leaves room for its name.
+constexpr int32_t kContentMargin = 30;
+constexpr int32_t kContentTop = 40;
+
+// A rectangle in whole units: left, top, right, bottom.
+struct Extent {
+  int32_t left, top, right, bottom;
+};
+
+Extent ExtentOf(const Symbol& symbol) {
+  return {symbol.position[0] - symbol.size[0], symbol.position[1] - symbol.size[1],
+          symbol.position[0], symbol.position[1]};
+}
+
+// What a diagram's symbols cover, connections aside; none when it has none.
+std::optional<Extent> ContentExtent(const Diagram& diagram) {
+  std::optional<Extent> extent;
+  for (const Symbol& symbol : diagram.symbols) {
+    if (IsConnectionType(symbol.type)) continue;
+    Extent e = ExtentOf(symbol);
+    if (!extent) {
+      extent = e;
+      continue;
+    }
+    extent->left = std::min(extent->left, e.left);
+    extent->top = std::min(extent->top, e.top);
+    extent->right = std::max(extent->right, e.right);
+    extent->bottom = std::max(extent->bottom, e.bottom);
+  }
+  return extent;
+}
+
+int16_t Clamped16(int32_t value) {
+  return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767));
+}
+
+// The symbol with `id` in any diagram but `except`, or nullptr.
+const Symbol* FindFrame(const DiagramStore& store, int32_t id, int32_t except) {
+  if (id == 0) return nullptr;
+  for (const Diagram& diagram : store.diagrams()) {
+    if (diagram.number == except) continue;
+    if (const Symbol* symbol = diagram.FindSymbol(id)) return symbol;
+  }
+  return nullptr;
+}
+
+Symbol* FindFrame(DiagramStore& store, int32_t id, int32_t except) {
+  return const_cast<Symbol*>(
+      FindFrame(static_cast<const DiagramStore&>(store), id, except));
+}
+
+// How many frames hold a diagram: 0 for one drawn inside no symbol. A
+// chain that comes back to where it started counts no further.
+int Depth(const DiagramStore& store, const Diagram& diagram) {
+  std::map<int32_t, int32_t> diagram_of_symbol;
+  for (const Diagram& d : store.diagrams()) {
+    for (const Symbol& symbol : d.symbols) diagram_of_symbol.emplace(symbol.id, d.number);
+  }
+  int depth = 0;
+  std::set<int32_t> seen = {diagram.number};
+  for (const Diagram* current = &diagram; current->inside != 0;) {
+    auto holder = diagram_of_symbol.find(current->inside);
+    if (holder == diagram_of_symbol.end() || !seen.insert(holder->second).second) break;
+    ++depth;
+    current = store.FindDiagram(holder->second);
+  }
+  return depth;
+}
 
 // The answers of the tries of one diagram: each distinct question goes to
 // the caller's box once, from whichever try asks first; other messages are
@@ -154,11 +226,70 @@ uint64_t ClockSeed() {
 std::vector<int32_t> DiagramsToRun(const DiagramStore& store,
                                    const LayoutSettings& settings) {
   if (!settings.diagrams.empty()) return settings.diagrams;
-  std::vector<int32_t> numbers;
+  std::vector<std::pair<int, int32_t>> order;  // (depth, number)
   for (const Diagram& diagram : store.diagrams()) {
-    numbers.push_back(diagram.number);
+    order.emplace_back(Depth(store, diagram), diagram.number);
   }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<int32_t> numbers;
+  for (const auto& entry : order) numbers.push_back(entry.second);
   return numbers;
+}
+
+// Sizes the frame of a just laid-out diagram to its content plus the
+// margin, keeping the frame's top-left corner.
+void FitFrame(DiagramStore& store, int32_t number) {
+  const Diagram* diagram = store.FindDiagram(number);
+  if (diagram == nullptr) return;
+  std::optional<Extent> content = ContentExtent(*diagram);
+  Symbol* frame = FindFrame(store, diagram->inside, number);
+  if (!content || frame == nullptr) return;
+  Extent old = ExtentOf(*frame);
+  int16_t width = Clamped16(content->right - content->left + 2 * kContentMargin);
+  int16_t height = Clamped16(content->bottom - content->top + kContentTop + kContentMargin);
+  frame->size = {width, height};
+  frame->position = {Clamped16(old.left + width), Clamped16(old.top + height)};
+}
+
+void ShiftDiagram(Diagram& diagram, int32_t dx, int32_t dy) {
+  if (dx == 0 && dy == 0) return;
+  for (Symbol& symbol : diagram.symbols) {
+    if (IsConnectionType(symbol.type)) continue;
+    symbol.position = {Clamped16(symbol.position[0] + dx), Clamped16(symbol.position[1] + dy)};
+    if (symbol.label) {
+      *symbol.label = {Clamped16((*symbol.label)[0] + dx), Clamped16((*symbol.label)[1] + dy)};
+    }
+  }
+}
+
+// Moves the content of every diagram drawn inside a symbol into it,
+// outermost first, so that a frame is in its final place before its
+// content follows it.
+void PlaceContentInFrames(const DiagramStore& before, DiagramStore& after,
+                          const std::set<int32_t>& laid_out) {
+  std::vector<std::pair<int, int32_t>> order;
+  for (const Diagram& diagram : after.diagrams()) {
+    if (diagram.inside != 0) order.emplace_back(Depth(after, diagram), diagram.number);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [depth, number] : order) {
+    Diagram& diagram = *after.FindDiagram(number);
+    const Symbol* frame = FindFrame(after, diagram.inside, number);
+    std::optional<Extent> content = ContentExtent(diagram);
+    if (frame == nullptr || !content) continue;
+    Extent now = ExtentOf(*frame);
+    if (laid_out.count(number)) {
+      ShiftDiagram(diagram, now.left + kContentMargin - content->left,
+                   now.top + kContentTop - content->top);
+      continue;
+    }
+    const Symbol* was = FindFrame(before, diagram.inside, number);
+    if (was == nullptr) continue;
+    Extent then = ExtentOf(*was);
+    ShiftDiagram(diagram, now.left - then.left, now.top - then.top);
+  }
 }
 
 }  // namespace
@@ -196,6 +327,7 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
                               MessageBox& message_box) {
   DocumentLayout layout{store, {}, std::nullopt};
   if (settings.tries > 1) layout.first_seed = settings.seed.value_or(ClockSeed());
+  std::set<int32_t> laid_out;
   for (int32_t number : DiagramsToRun(store, settings)) {
     Try run;
     if (settings.tries > 1) {
@@ -209,9 +341,14 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
     }
     // The saved state starts as a copy of what the run was given, so it is
     // the whole document with this run's saves in it.
-    if (run.outcome.saved) layout.laid_out = std::move(run.saved);
+    if (run.outcome.saved) {
+      layout.laid_out = std::move(run.saved);
+      laid_out.insert(number);
+      FitFrame(layout.laid_out, number);
+    }
     layout.diagrams.push_back(std::move(run.outcome));
   }
+  PlaceContentInFrames(store, layout.laid_out, laid_out);
   return layout;
 }
 

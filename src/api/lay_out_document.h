@@ -42,8 +42,10 @@ struct DiagramLayout {
 };
 
 struct LayoutSettings {
-  // The diagrams to lay out, in this order; empty lays out every diagram in
-  // document order.
+  // The diagrams to lay out, in this order; empty lays out every diagram,
+  // innermost first: a diagram drawn inside a symbol of another (an
+  // expanded sub-process's content) before the diagram holding that symbol,
+  // otherwise in document order.
   std::vector<int32_t> diagrams;
   // Each run draws from its own stream of this seed, so a diagram comes out
   // the same whether it is laid out alone or with the others.
@@ -76,6 +78,14 @@ struct DocumentLayout {
 // host-call error, as the component reports it. With several tries, each
 // distinct question is put to `message_box` once and its answer given to
 // every try; the kept try's other messages are shown after it.
+//
+// Diagrams drawn inside a symbol (Diagram::inside) are fitted to it: once
+// such a diagram is laid out, the symbol is sized to its content plus a
+// margin (its top-left corner stays), so that the diagram holding the
+// symbol is laid out with that size. When all runs are done, the content of
+// each such diagram is moved inside its symbol, outermost first: content
+// laid out now goes to the symbol's corner plus the margin, other content
+// moves as far as its symbol moved.
 DocumentLayout LayOutDocument(const DiagramStore& store,
                               const LayoutSettings& settings,
                               MessageBox& message_box);

@@ -142,6 +142,7 @@ class DiEditor {
       text += " isHorizontal=\"true\"";
     }
     if (element.expanded) text += " isExpanded=\"true\"";
+    if (element.drill_down) text += " isExpanded=\"false\"";
     text += '>';
     text += BoundsText(names.dc, *g_.final_box[i]);
     if (g_.label[i]) text += LabelText(names, *g_.label[i]);

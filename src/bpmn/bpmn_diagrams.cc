@@ -9,6 +9,11 @@
 namespace kovdgm::host {
 namespace {
 
+// In a file without DI, a sub-process of more flow nodes than this is drawn
+// collapsed, its content on a drill-down plane of its own, as modelling
+// tools draw large sub-processes; a smaller one is drawn open in its parent.
+constexpr int kMostNodesDrawnOpen = 5;
+
 class DiagramAssigner {
  public:
   explicit DiagramAssigner(BpmnModel& model) : m_(model) {}
@@ -55,7 +60,10 @@ class DiagramAssigner {
       }
     }
     ClaimProcessesDrawnElsewhere();
-    if (m_.diagrams.empty()) ClaimMissingPlanes();
+    if (m_.diagrams.empty()) {
+      without_di_ = true;
+      ClaimMissingPlanes();
+    }
   }
 
   // No plane that draws anything: the file is read as one without DI, with
@@ -106,6 +114,25 @@ class DiagramAssigner {
     }
   }
 
+  int FlowNodeCount(int container) const {
+    int count = 0;
+    for (const BpmnElement& element : m_.elements) {
+      if (element.container == container && element.kind == BpmnKind::kFlowNode) ++count;
+    }
+    return count;
+  }
+
+  // A plane of its own for a sub-process drawn collapsed: its diagram is
+  // laid out like a process's, and the sub-process is a task-sized box in
+  // its parent.
+  void ClaimDrillDown(int index) {
+    BpmnPlane plane;
+    plane.root = index;
+    m_.planes.push_back(plane);
+    At(index).drill_down = true;
+    Claim(index, AddDiagram(static_cast<int>(m_.planes.size()) - 1, -1));
+  }
+
   bool HasContent(int container) const {
     for (const BpmnElement& element : m_.elements) {
       if (element.container == container &&
@@ -126,6 +153,9 @@ class DiagramAssigner {
     if (shape >= 0) {
       sub.expanded = std::string(m_.di[static_cast<size_t>(shape)].node.attribute("isExpanded")
                                      .value()) == "true";
+    } else if (without_di_ && FlowNodeCount(index) > kMostNodesDrawnOpen) {
+      ClaimDrillDown(index);
+      return;
     } else {
       sub.expanded = has_content;
     }
@@ -156,6 +186,7 @@ class DiagramAssigner {
 
   BpmnModel& m_;
   std::map<int, int32_t> diagram_of_container_;
+  bool without_di_ = false;
 };
 
 }  // namespace

@@ -92,6 +92,7 @@ struct BpmnElement {
   std::vector<int> framed;       // groups: the flow nodes inside their shape
   bool is_container = false;     // collaboration, process or sub-process
   bool expanded = false;         // sub-processes drawn open in their parent
+  bool drill_down = false;       // sub-processes drawn closed, content on a plane of their own
   int shape = -1;                // DiItem index, -1 when not drawn
   int32_t diagram = 0;           // store diagram it belongs to, 0 for none
   int32_t store_id = 0;          // store symbol id, 0 when not a symbol

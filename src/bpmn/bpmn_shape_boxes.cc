@@ -16,6 +16,21 @@ constexpr double kBoundarySize = 36;
 constexpr double kBoundaryInset = 15;  // first undrawn boundary event from the left corner
 constexpr double kBoundaryGap = 10;
 
+bool Contains(const Box& outer, const Box& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
+         inner.bottom() <= outer.bottom();
+}
+
+// Where a boundary event goes when its activity's box changes: on each axis
+// it keeps its distance from the edge it is nearer to, so one on the bottom
+// or right border stays there when the activity grows.
+double FollowEdge(double position, double size, double before_low, double before_high,
+                  double after_low, double after_high) {
+  double centre = position + size / 2;
+  if (before_high - centre < centre - before_low) return after_high - (before_high - position);
+  return after_low + (position - before_low);
+}
+
 Box BoxOf(const Symbol& symbol) {
   return Box{static_cast<double>(symbol.position[0] - symbol.size[0]),
              static_cast<double>(symbol.position[1] - symbol.size[1]),
@@ -68,9 +83,11 @@ class ShapePlacer {
     return members;
   }
 
-  // Content of an expanded sub-process keeps its offset from the
-  // sub-process's corner; when the layout made the content larger, the
-  // sub-process grows by as much.
+  // Content of an expanded sub-process that the laid-out store already
+  // places inside it (the document layout fits sub-processes to their
+  // content) stays where it is. Other content keeps its offset from the
+  // sub-process's corner; when the layout made it larger, the sub-process
+  // grows by as much.
   std::pair<double, double> ContentShift(const DiagramSource& diagram,
                                          const std::vector<size_t>& members) {
     size_t sub = static_cast<size_t>(diagram.subprocess);
@@ -83,6 +100,7 @@ class ShapePlacer {
     }
     const Box& sub_before = *El(sub).read_box;
     Box sub_after = *g_.whole[sub];
+    if (Contains(sub_after, *after)) return {0, 0};
     double dx = sub_after.x + (before->x - sub_before.x) - after->x;
     double dy = sub_after.y + (before->y - sub_before.y) - after->y;
     double grow_x = std::max(0.0, after->width - before->width);
@@ -145,9 +163,13 @@ class ShapePlacer {
     const Box& host_after = *g_.whole[activity];
     const Box& host_before = *El(activity).read_box;
     if (std::optional<Box> original = OriginalBox(i)) {
-      double dx = host_after.x - host_before.x, dy = host_after.y - host_before.y;
-      g_.whole[i] = g_.final_box[i] = Shifted(*original, dx, dy);
-      g_.moved[i] = dx != 0 || dy != 0;
+      Box box = *original;
+      box.x = FollowEdge(original->x, original->width, host_before.x, host_before.right(),
+                         host_after.x, host_after.right());
+      box.y = FollowEdge(original->y, original->height, host_before.y, host_before.bottom(),
+                         host_after.y, host_after.bottom());
+      g_.whole[i] = g_.final_box[i] = box;
+      g_.moved[i] = box != *original;
       return;
     }
     int k = count[host]++;

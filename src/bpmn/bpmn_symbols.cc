@@ -203,6 +203,9 @@ void BuildStore(BpmnModel& model) {
     Diagram diagram;
     diagram.number = source.number;
     diagram.name = NameForStore(model, DiagramName(model, source));
+    if (source.subprocess >= 0) {
+      diagram.inside = model.elements[static_cast<size_t>(source.subprocess)].store_id;
+    }
     model.store.diagrams().push_back(std::move(diagram));
   }
   std::set<int32_t> pools_given;

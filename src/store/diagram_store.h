@@ -50,6 +50,9 @@ struct Diagram {
   std::string name;
   bool modified = false;
   std::vector<Symbol> symbols;
+  // The symbol (of another diagram) that this diagram is drawn inside, 0 for
+  // none: the content of an expanded sub-process, which its shape frames.
+  int32_t inside = 0;
 
   bool operator==(const Diagram&) const = default;
 

@@ -1,0 +1,255 @@
+// BPMN documents laid out whole, as `kovdgm layout` does it, and read back
+// from the written text: every node in the lane the file gives it, no two
+// nodes on top of each other, sub-process content inside its shape or on a
+// drill-down plane of its own, boundary events on their activity's border.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../bpmn/bpmn_test_support.h"
+#include "api/document_file.h"
+#include "api/lay_out_document.h"
+#include "scripted_services.h"
+
+namespace kovdgm::host {
+namespace {
+
+using bpmn_testing::Definitions;
+using bpmn_testing::Plane;
+using bpmn_testing::Shape;
+
+struct Bounds {
+  double x = 0, y = 0, width = 0, height = 0;
+  double right() const { return x + width; }
+  double bottom() const { return y + height; }
+};
+
+double Attribute(const std::string& tag, const std::string& name) {
+  size_t at = tag.find(" " + name + "=\"");
+  if (at == std::string::npos) return -1e9;
+  return std::stod(tag.substr(at + name.size() + 3));
+}
+
+// The start tag of the first BPMNShape of `id`, and its bounds.
+std::string ShapeTag(const std::string& text, const std::string& id) {
+  size_t at = text.find("bpmnElement=\"" + id + "\"");
+  while (at != std::string::npos) {
+    size_t open = text.rfind('<', at);
+    if (text.compare(open, 20, "<bpmndi:BPMNShape id") == 0) {
+      return text.substr(open, text.find('>', at) - open);
+    }
+    at = text.find("bpmnElement=\"" + id + "\"", at + 1);
+  }
+  return "";
+}
+
+std::optional<Bounds> BoundsOf(const std::string& text, const std::string& id) {
+  std::string tag = ShapeTag(text, id);
+  if (tag.empty()) return std::nullopt;
+  size_t shape = text.find(tag);
+  size_t bounds = text.find("Bounds", shape);
+  std::string bounds_tag = text.substr(bounds, text.find('>', bounds) - bounds);
+  return Bounds{Attribute(bounds_tag, "x"), Attribute(bounds_tag, "y"),
+                Attribute(bounds_tag, "width"), Attribute(bounds_tag, "height")};
+}
+
+bool Inside(const Bounds& inner, const Bounds& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
+         inner.bottom() <= outer.bottom();
+}
+
+bool Overlap(const Bounds& a, const Bounds& b) {
+  return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+bool OnBorder(const Bounds& event, const Bounds& activity) {
+  double cx = event.x + event.width / 2, cy = event.y + event.height / 2;
+  bool within_x = cx >= activity.x && cx <= activity.right();
+  bool within_y = cy >= activity.y && cy <= activity.bottom();
+  auto near = [](double a, double b) { return a > b - 1 && a < b + 1; };
+  return (within_x && (near(cy, activity.y) || near(cy, activity.bottom()))) ||
+         (within_y && (near(cx, activity.x) || near(cx, activity.right())));
+}
+
+struct Case {
+  const char* name;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> in_lane;  // node, its lane
+  std::vector<std::pair<std::string, std::string>> inside;   // node, its sub-process
+  std::vector<std::vector<std::string>> apart;               // nodes that must not overlap
+  std::vector<std::string> drilled_down;  // collapsed, content on a plane of its own
+  std::vector<std::pair<std::string, std::string>> on_border;  // boundary event, activity
+};
+
+std::string Flow(const std::string& id, const std::string& from, const std::string& to) {
+  return "<bpmn:sequenceFlow id=\"" + id + "\" sourceRef=\"" + from + "\" targetRef=\"" + to +
+         "\"/>";
+}
+
+std::string Chain(const std::string& prefix, const std::vector<std::string>& nodes) {
+  std::string flows;
+  for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+    flows += Flow(prefix + std::to_string(i), nodes[i], nodes[i + 1]);
+  }
+  return flows;
+}
+
+// One pool of three unnamed lanes; the flow runs down and up again.
+Case UnnamedLanes() {
+  std::string body = R"(
+<bpmn:collaboration id="C"><bpmn:participant id="Pool" processRef="P"/></bpmn:collaboration>
+<bpmn:process id="P">
+  <bpmn:laneSet id="LS">
+    <bpmn:lane id="L1"><bpmn:flowNodeRef>S</bpmn:flowNodeRef><bpmn:flowNodeRef>E</bpmn:flowNodeRef></bpmn:lane>
+    <bpmn:lane id="L2"><bpmn:flowNodeRef>A</bpmn:flowNodeRef></bpmn:lane>
+    <bpmn:lane id="L3"><bpmn:flowNodeRef>B</bpmn:flowNodeRef></bpmn:lane>
+  </bpmn:laneSet>
+  <bpmn:startEvent id="S"/><bpmn:task id="A"/><bpmn:task id="B"/><bpmn:endEvent id="E"/>
+)" + Chain("F", {"S", "A", "B", "E"}) + "</bpmn:process>";
+  return {"three unnamed lanes", body,
+          {{"S", "L1"}, {"E", "L1"}, {"A", "L2"}, {"B", "L3"}}, {},
+          {{"S", "A", "B", "E"}}, {}, {}};
+}
+
+// Two pools, each with a lane named Clerk, and a lane Boss in the first.
+Case SameNamedLanes() {
+  std::string body = R"(
+<bpmn:collaboration id="C">
+  <bpmn:participant id="PoolA" processRef="PA"/><bpmn:participant id="PoolB" processRef="PB"/>
+  <bpmn:messageFlow id="M" sourceRef="A2" targetRef="B1"/>
+</bpmn:collaboration>
+<bpmn:process id="PA">
+  <bpmn:laneSet id="LSA">
+    <bpmn:lane id="A_Clerk" name="Clerk"><bpmn:flowNodeRef>SA</bpmn:flowNodeRef><bpmn:flowNodeRef>A2</bpmn:flowNodeRef></bpmn:lane>
+    <bpmn:lane id="A_Boss" name="Boss"><bpmn:flowNodeRef>A1</bpmn:flowNodeRef></bpmn:lane>
+  </bpmn:laneSet>
+  <bpmn:startEvent id="SA"/><bpmn:task id="A1"/><bpmn:task id="A2"/>
+)" + Chain("FA", {"SA", "A1", "A2"}) + R"(</bpmn:process>
+<bpmn:process id="PB">
+  <bpmn:laneSet id="LSB">
+    <bpmn:lane id="B_Clerk" name="Clerk"><bpmn:flowNodeRef>SB</bpmn:flowNodeRef><bpmn:flowNodeRef>B1</bpmn:flowNodeRef></bpmn:lane>
+  </bpmn:laneSet>
+  <bpmn:startEvent id="SB"/><bpmn:task id="B1"/>
+)" + Chain("FB", {"SB", "B1"}) + "</bpmn:process>";
+  return {"same-named lanes in two pools", body,
+          {{"SA", "A_Clerk"}, {"A2", "A_Clerk"}, {"A1", "A_Boss"}, {"SB", "B_Clerk"},
+           {"B1", "B_Clerk"}},
+          {}, {{"SA", "A1", "A2", "SB", "B1"}}, {}, {}};
+}
+
+// Start, Outer (holding Inner, which holds three nodes), a task and an end;
+// a boundary event on Outer leads to the task.
+const char* kNestedProcess = R"(
+<bpmn:process id="P">
+  <bpmn:startEvent id="S"/>
+  <bpmn:subProcess id="Outer">
+    <bpmn:startEvent id="OS"/>
+    <bpmn:subProcess id="Inner">
+      <bpmn:startEvent id="IS"/><bpmn:task id="IT"/><bpmn:endEvent id="IE"/>
+      <bpmn:sequenceFlow id="I1" sourceRef="IS" targetRef="IT"/>
+      <bpmn:sequenceFlow id="I2" sourceRef="IT" targetRef="IE"/>
+    </bpmn:subProcess>
+    <bpmn:endEvent id="OE"/>
+    <bpmn:sequenceFlow id="O1" sourceRef="OS" targetRef="Inner"/>
+    <bpmn:sequenceFlow id="O2" sourceRef="Inner" targetRef="OE"/>
+  </bpmn:subProcess>
+  <bpmn:boundaryEvent id="Timer" attachedToRef="Outer"><bpmn:timerEventDefinition id="TD"/></bpmn:boundaryEvent>
+  <bpmn:task id="T"/><bpmn:task id="Late"/><bpmn:endEvent id="E"/>
+  <bpmn:sequenceFlow id="F1" sourceRef="S" targetRef="Outer"/>
+  <bpmn:sequenceFlow id="F2" sourceRef="Outer" targetRef="T"/>
+  <bpmn:sequenceFlow id="F3" sourceRef="T" targetRef="E"/>
+  <bpmn:sequenceFlow id="F4" sourceRef="Timer" targetRef="Late"/>
+  <bpmn:sequenceFlow id="F5" sourceRef="Late" targetRef="E"/>
+</bpmn:process>)";
+
+Case NestedChecks(const char* name, std::string body) {
+  return {name, std::move(body), {},
+          {{"OS", "Outer"}, {"Inner", "Outer"}, {"OE", "Outer"}, {"IS", "Inner"},
+           {"IT", "Inner"}, {"IE", "Inner"}},
+          {{"S", "Outer", "T", "Late", "E"}, {"OS", "Inner", "OE"}, {"IS", "IT", "IE"}},
+          {}, {{"Timer", "Outer"}}};
+}
+
+// Drawn as a modeller might leave it: the sub-processes far too small, their
+// content piled up at one spot partly outside them.
+std::string NestedWithDi() {
+  std::string expanded = " isExpanded=\"true\"";
+  return std::string(kNestedProcess) +
+         Plane("P", Shape("S", 100, 100, 36, 36) + Shape("Outer", 200, 80, 120, 90, expanded) +
+                        Shape("Timer", 250, 152, 36, 36) + Shape("OS", 210, 90, 36, 36) +
+                        Shape("Inner", 220, 100, 100, 80, expanded) +
+                        Shape("IS", 230, 110, 36, 36) + Shape("IT", 240, 110, 100, 80) +
+                        Shape("IE", 250, 110, 36, 36) + Shape("OE", 260, 90, 36, 36) +
+                        Shape("T", 400, 100, 100, 80) + Shape("Late", 400, 250, 100, 80) +
+                        Shape("E", 600, 100, 36, 36));
+}
+
+// A sub-process of seven nodes, in a file without DI.
+Case LargeSubProcess() {
+  std::vector<std::string> inner = {"BS", "B1", "B2", "B3", "B4", "B5", "BE"};
+  std::string content = "<bpmn:startEvent id=\"BS\"/>";
+  for (int i = 1; i <= 5; ++i) content += "<bpmn:task id=\"B" + std::to_string(i) + "\"/>";
+  content += "<bpmn:endEvent id=\"BE\"/>" + Chain("BF", inner);
+  std::string body = "<bpmn:process id=\"P\"><bpmn:startEvent id=\"S\"/>"
+                     "<bpmn:subProcess id=\"Big\">" + content + "</bpmn:subProcess>"
+                     "<bpmn:endEvent id=\"E\"/>" + Chain("F", {"S", "Big", "E"}) +
+                     "</bpmn:process>";
+  return {"large sub-process without DI", body, {}, {}, {{"S", "Big", "E"}, inner}, {"Big"}, {}};
+}
+
+TEST(BpmnDocumentLayout, NodesStayInTheirLanesAndSubProcessesHoldTheirContent) {
+  const Case cases[] = {
+      UnnamedLanes(),
+      SameNamedLanes(),
+      NestedChecks("nested sub-processes without DI", kNestedProcess),
+      NestedChecks("nested sub-processes with DI", NestedWithDi()),
+      LargeSubProcess(),
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocumentFile document =
+        DocumentFile::Parse(Definitions(c.body), "case.bpmn", DocumentFormat::kBpmn);
+    testing::ScriptedMessageBox box;
+    DocumentLayout layout = LayOutDocument(document.store(), {{}, 1}, box);
+    for (const DiagramLayout& run : layout.diagrams) {
+      EXPECT_TRUE(run.result.ok && run.saved) << "diagram " << run.diagram << " "
+                                              << run.result.message;
+    }
+    std::string text = document.Serialize(layout.laid_out);
+    std::map<std::string, Bounds> box_of;
+    auto get = [&](const std::string& id) {
+      std::optional<Bounds> bounds = BoundsOf(text, id);
+      if (!bounds) ADD_FAILURE() << id << " is not drawn";
+      return bounds.value_or(Bounds{});
+    };
+    for (const auto& [node, lane] : c.in_lane) {
+      EXPECT_TRUE(Inside(get(node), get(lane))) << node << " outside " << lane;
+    }
+    for (const auto& [node, sub] : c.inside) {
+      EXPECT_TRUE(Inside(get(node), get(sub))) << node << " outside " << sub;
+    }
+    for (const std::vector<std::string>& group : c.apart) {
+      for (size_t i = 0; i < group.size(); ++i) {
+        for (size_t j = i + 1; j < group.size(); ++j) {
+          EXPECT_FALSE(Overlap(get(group[i]), get(group[j]))) << group[i] << " on " << group[j];
+        }
+      }
+    }
+    for (const std::string& sub : c.drilled_down) {
+      EXPECT_NE(ShapeTag(text, sub).find("isExpanded=\"false\""), std::string::npos) << sub;
+      EXPECT_NE(text.find("BPMNPlane id=\"BPMNPlane_" + sub + "\" bpmnElement=\"" + sub + "\""),
+                std::string::npos)
+          << sub;
+    }
+    for (const auto& [event, activity] : c.on_border) {
+      EXPECT_TRUE(OnBorder(get(event), get(activity))) << event << " off " << activity;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kovdgm::host

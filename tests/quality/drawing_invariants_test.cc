@@ -1,0 +1,126 @@
+// Faults that laid-out drawings must not have, over generated processes and
+// the corpus's files stripped of their drawing: each file is laid out,
+// written as BPMN, read back and judged by what was written, and the SVG
+// pictures' drawing of the laid-out store is judged as well.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/document_file.h"
+#include "api/document_quality.h"
+#include "api/lay_out_document.h"
+#include "process_generator.h"
+#include "quality/quality_measure.h"
+
+namespace kovdgm::quality {
+namespace {
+
+class YesBox : public MessageBox {
+ public:
+  int32_t Show(const std::string&, const std::string&, int32_t) override { return kAnswerYes; }
+};
+
+struct Judged {
+  std::string what;  // file and diagram, for messages
+  QualityReport written;  // the BPMN file as written
+  QualityReport drawn;    // the pictures' drawing of the laid-out store
+};
+
+// Lays out every diagram of `bpmn` (seed 1) and judges each diagram.
+std::vector<Judged> LayOutAndJudge(const std::string& bpmn, const std::string& name) {
+  const auto format = host::DocumentFormat::kBpmn;
+  const host::DocumentFile document = host::DocumentFile::Parse(bpmn, name, format);
+  YesBox box;
+  const host::DocumentLayout layout = host::LayOutDocument(document.store(), {{}, 1}, box);
+  EXPECT_TRUE(layout.all_ok()) << name;
+  const host::DocumentFile written =
+      host::DocumentFile::Parse(document.Serialize(layout.laid_out), name, format);
+  std::vector<Judged> judged;
+  for (const host::Diagram& diagram : layout.laid_out.diagrams()) {
+    judged.push_back(
+        {name + " diagram " + std::to_string(diagram.number),
+         MeasureQuality(host::DrawingAsItStands(written, diagram.number)),
+         MeasureQuality(host::DrawingOfLayout(
+             diagram, *document.store().FindDiagram(diagram.number)))});
+  }
+  return judged;
+}
+
+std::string WithoutDrawing(std::string text) {
+  for (const char* tag : {"bpmndi:BPMNDiagram", "BPMNDiagram"}) {
+    const std::string open = std::string("<") + tag, close = std::string("</") + tag + ">";
+    for (size_t begin; (begin = text.find(open + " ")) != std::string::npos ||
+                       (begin = text.find(open + ">")) != std::string::npos;) {
+      const size_t end = text.find(close, begin);
+      if (end == std::string::npos) break;
+      text.erase(begin, end + close.size() - begin);
+    }
+  }
+  return text;
+}
+
+struct Invariant {
+  const char* figure;
+  std::function<int(const QualityReport&)> count;
+  bool in_pictures;  // holds for the pictures' drawing as well
+};
+
+// The figures that are 0 on the drawings of generated processes.
+const std::vector<Invariant>& Invariants() {
+  static const std::vector<Invariant> invariants = {
+      {"flows through symbols", [](const QualityReport& r) { return r.flows_through_symbols; },
+       false},
+      {"diagonal segments", [](const QualityReport& r) { return r.diagonal_segments; }, true},
+      {"overlapped labels", [](const QualityReport& r) { return r.overlapped_labels; }, true},
+      {"overlapping symbols", [](const QualityReport& r) { return r.overlapping_symbols; },
+       true},
+  };
+  return invariants;
+}
+
+TEST(DrawingInvariants, GeneratedProcessesWithAndWithoutLanes) {
+  for (auto [activities, lanes] : {std::pair{30, 0}, {60, 2}, {90, 4}, {120, 6}}) {
+    for (uint64_t seed : {1, 2}) {
+      testing::ProcessOptions options;
+      options.seed = seed;
+      options.activities = activities;
+      options.lanes = lanes;
+      const std::string name = std::to_string(activities) + " activities, " +
+                               std::to_string(lanes) + " lanes, seed " + std::to_string(seed);
+      for (const Judged& j : LayOutAndJudge(testing::GenerateProcess(options).bpmn, name)) {
+        for (const Invariant& invariant : Invariants()) {
+          EXPECT_EQ(invariant.count(j.written), 0)
+              << invariant.figure << ", " << j.what << " as written: " << Summary(j.written);
+          if (!invariant.in_pictures) continue;
+          EXPECT_EQ(invariant.count(j.drawn), 0)
+              << invariant.figure << ", " << j.what << " as drawn: " << Summary(j.drawn);
+        }
+      }
+    }
+  }
+}
+
+TEST(DrawingInvariants, CorpusFilesStrippedOfTheirDrawing) {
+  const std::filesystem::path corpus =
+      std::filesystem::path(KOVDGM_FIXTURES_DIR) / ".." / ".." / ".." / "shared" / "corpus";
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".bpmn") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    for (const Judged& j :
+         LayOutAndJudge(WithoutDrawing(text.str()), entry.path().filename().string())) {
+      EXPECT_EQ(j.written.diagonal_segments, 0) << j.what << ": " << Summary(j.written);
+      EXPECT_EQ(j.drawn.diagonal_segments, 0) << j.what << ": " << Summary(j.drawn);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kovdgm::quality
