@@ -354,6 +354,7 @@ int RunBatch(const BatchOptions& batch, const LayoutOptions& layout,
 
   Progress progress(console.err, total,
                     console.error_is_terminal && !layout.quiet);
+  progress.Show(0, 0);
   Summary summary;
   for (size_t done = 0; done < total;) {
     std::deque<size_t> ready;
