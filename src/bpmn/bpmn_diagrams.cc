@@ -12,6 +12,8 @@ namespace {
 // In a file without DI, a sub-process of more flow nodes than this is drawn
 // collapsed, its content on a drill-down plane of its own, as modelling
 // tools draw large sub-processes; a smaller one is drawn open in its parent.
+// One whose content a flow or association links to anything outside stays
+// open: an edge is drawn on one plane, where both its ends must be.
 constexpr int kMostNodesDrawnOpen = 5;
 
 class DiagramAssigner {
@@ -25,6 +27,7 @@ class DiagramAssigner {
 
  private:
   BpmnElement& At(int index) { return m_.elements[static_cast<size_t>(index)]; }
+  const BpmnElement& At(int index) const { return m_.elements[static_cast<size_t>(index)]; }
 
   int32_t AddDiagram(int plane, int subprocess) {
     int32_t number = static_cast<int32_t>(m_.diagrams.size()) + 1;
@@ -114,6 +117,24 @@ class DiagramAssigner {
     }
   }
 
+  // True when `element` lies inside `container`, at any depth.
+  bool Within(int element, int container) const {
+    for (int at = At(element).container; at >= 0; at = At(at).container) {
+      if (at == container) return true;
+    }
+    return false;
+  }
+
+  bool LinkedOutside(int container) const {
+    for (const BpmnElement& element : m_.elements) {
+      if (element.kind != BpmnKind::kConnection || element.source < 0 || element.target < 0) {
+        continue;
+      }
+      if (Within(element.source, container) != Within(element.target, container)) return true;
+    }
+    return false;
+  }
+
   int FlowNodeCount(int container) const {
     int count = 0;
     for (const BpmnElement& element : m_.elements) {
@@ -153,7 +174,8 @@ class DiagramAssigner {
     if (shape >= 0) {
       sub.expanded = std::string(m_.di[static_cast<size_t>(shape)].node.attribute("isExpanded")
                                      .value()) == "true";
-    } else if (without_di_ && FlowNodeCount(index) > kMostNodesDrawnOpen) {
+    } else if (without_di_ && FlowNodeCount(index) > kMostNodesDrawnOpen &&
+               !LinkedOutside(index)) {
       ClaimDrillDown(index);
       return;
     } else {

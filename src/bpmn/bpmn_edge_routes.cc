@@ -87,6 +87,11 @@ class EdgeRouter {
     return std::nullopt;
   }
 
+  bool OnPlaneOf(int end, const BpmnElement& edge) const {
+    return El(end).diagram != 0 &&
+           m_.PlaneOfDiagram(El(end).diagram) == m_.PlaneOfDiagram(edge.diagram);
+  }
+
   bool EndChanged(int end) const {
     size_t i = static_cast<size_t>(end);
     return g_.moved[i] || g_.rerouted[i];
@@ -103,6 +108,12 @@ class EdgeRouter {
                      El(edge.target).kind == BpmnKind::kConnection;
       if (on_edge != ending_on_edges) continue;
       g_.route[i] = OriginalRoute(i);
+      // An edge is drawn on one plane; one whose ends are drawn on different
+      // planes (a message flow into a process of a plane of its own) gets
+      // no new DI, since a viewer could not draw it.
+      if (edge.shape < 0 && (!OnPlaneOf(edge.source, edge) || !OnPlaneOf(edge.target, edge))) {
+        continue;
+      }
       bool drawn = edge.shape >= 0 && g_.route[i].size() >= 2;
       if (drawn && !EndChanged(edge.source) && !EndChanged(edge.target)) continue;
       std::optional<Box> source = EndBox(edge.source), target = EndBox(edge.target);

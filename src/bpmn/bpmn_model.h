@@ -96,7 +96,17 @@ struct BpmnElement {
   int shape = -1;                // DiItem index, -1 when not drawn
   int32_t diagram = 0;           // store diagram it belongs to, 0 for none
   int32_t store_id = 0;          // store symbol id, 0 when not a symbol
-  std::optional<Box> read_box;   // geometry given to the store (whole units)
+  std::optional<Box> read_box;   // geometry as the file draws it (whole units)
+  // Geometry given to the store when it differs from `read_box`: pools
+  // stacked, nodes moved into the band of their lane (see
+  // PresentModelGeometry).
+  std::optional<Box> given_box;
+  // Groups that frame nodes of several lanes or pools: not given to the
+  // layout as a group box, but fitted around the nodes they frame after it.
+  bool fitted_group = false;
+
+  // The box the store is given, when there is one.
+  std::optional<Box> GivenBox() const { return given_box ? given_box : read_box; }
 };
 
 // A store diagram: the plane it is drawn on and, for an expanded

@@ -7,6 +7,7 @@
 #include "bpmn/bpmn_elements.h"
 #include "bpmn/bpmn_own_pools.h"
 #include "bpmn/bpmn_placement.h"
+#include "bpmn/bpmn_presentation.h"
 #include "bpmn/bpmn_references.h"
 #include "bpmn/bpmn_symbols.h"
 #include "bpmn/bpmn_xml_input.h"
@@ -29,6 +30,8 @@ std::unique_ptr<BpmnModel> ReadBpmnModel(const std::string& text,
   PlaceMissingShapes(*model);
   AddOwnPools(*model);
   FindFramedSymbols(*model);
+  SeparateFittedGroups(*model);
+  PresentModelGeometry(*model);
   WarnUnusedDi(*model);
   BuildStore(*model);
   return model;

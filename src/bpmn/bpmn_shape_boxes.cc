@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "bpmn/bpmn_symbols.h"
 #include "store/document_error.h"
 
 namespace kovdgm::host {
@@ -15,6 +16,7 @@ constexpr double kNewLaneHeader = 30;
 constexpr double kBoundarySize = 36;
 constexpr double kBoundaryInset = 15;  // first undrawn boundary event from the left corner
 constexpr double kBoundaryGap = 10;
+constexpr double kGroupMargin = 20;  // around the nodes a fitted group frames
 
 bool Contains(const Box& outer, const Box& inner) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
@@ -43,9 +45,19 @@ class ShapePlacer {
       : m_(model), laid_out_(laid_out), g_(model.elements.size()) {}
 
   WrittenGeometry Run() {
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      for (int child : El(i).child_lanes) parent_lane_[static_cast<size_t>(child)] = i;
+    }
     for (const DiagramSource& diagram : m_.diagrams) PlaceDiagram(diagram);
     for (size_t i = 0; i < m_.elements.size(); ++i) {
+      if (Is(i, BpmnKind::kLane) && El(i).child_lanes.empty()) LaneFromNameBand(i);
+    }
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
       if (Is(i, BpmnKind::kLane) && !El(i).child_lanes.empty()) ParentLane(i);
+    }
+    for (const DiagramSource& diagram : m_.diagrams) SpanBlackBoxPools(diagram.number);
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      if (Is(i, BpmnKind::kGroup) && El(i).fitted_group) FitGroup(i);
     }
     std::map<int, int> boundary_count;
     for (size_t i = 0; i < m_.elements.size(); ++i) {
@@ -65,7 +77,7 @@ class ShapePlacer {
 
   void SetFinal(size_t i, const Box& whole) {
     const BpmnElement& element = El(i);
-    bool unchanged = element.read_box && OriginalBox(i) && whole == *element.read_box;
+    bool unchanged = element.read_box && OriginalBox(i) && whole == *element.GivenBox();
     g_.whole[i] = whole;
     g_.final_box[i] = unchanged ? *OriginalBox(i) : whole;
     g_.moved[i] = !unchanged;
@@ -125,33 +137,114 @@ class ShapePlacer {
     }
   }
 
-  // A lane holding lanes spans them, with the margins it had around them.
+  // How many lanes hold lane `i`.
+  int LaneDepth(size_t i) const {
+    int depth = 0;
+    for (auto found = parent_lane_.find(i); found != parent_lane_.end();
+         found = parent_lane_.find(found->second)) {
+      ++depth;
+    }
+    return depth;
+  }
+
+  // The layout places lanes 100 units right of their pool's left edge; a
+  // pool draws its name in a band 30 units wide, so a laid-out lane is
+  // written from that band on (and from the band of each lane holding it),
+  // that much wider. A lane of the host's own pool, which is not written,
+  // starts at the pool's edge.
+  void LaneFromNameBand(size_t i) {
+    if (!g_.whole[i] || !g_.moved[i]) return;
+    std::optional<Box> pool;
+    int32_t drawn_pool = DrawnPoolOfLane(m_, El(i));
+    double band = 0;
+    if (drawn_pool != 0) {
+      // DrawnPoolOfLane found the participant of the lane's process.
+      size_t index = static_cast<size_t>(El(static_cast<size_t>(El(i).container)).participant);
+      if (g_.whole[index]) pool = g_.whole[index];
+      band = kNewLaneHeader;
+    } else if (const OwnPool* own = m_.FindOwnPool(El(i).diagram, El(i).container)) {
+      const Diagram* diagram = laid_out_.FindDiagram(own->diagram);
+      const Symbol* symbol = diagram ? diagram->FindSymbol(own->store_id) : nullptr;
+      if (symbol != nullptr) pool = BoxOf(*symbol);
+    }
+    if (!pool) return;
+    Box lane = *g_.whole[i];
+    double left = pool->x + band + kNewLaneHeader * LaneDepth(i);
+    if (left >= lane.x || left >= lane.right()) return;
+    lane.width = lane.right() - left;
+    lane.x = left;
+    g_.whole[i] = g_.final_box[i] = lane;
+  }
+
+  // A lane holding lanes encloses them, with its own name band at their
+  // left; as drawn while none of them moved.
   void ParentLane(size_t i) {
     if (g_.whole[i]) return;
-    std::optional<Box> before, after;
+    std::optional<Box> children;
     bool moved = false;
     for (int child : El(i).child_lanes) {
       size_t c = static_cast<size_t>(child);
       if (!El(c).child_lanes.empty()) ParentLane(c);
       if (!g_.whole[c]) continue;
-      Box old_box = El(c).read_box ? *El(c).read_box : OriginalBox(c).value_or(*g_.whole[c]);
-      before = before ? Union(*before, old_box) : old_box;
-      after = after ? Union(*after, *g_.whole[c]) : *g_.whole[c];
+      children = children ? Union(*children, *g_.whole[c]) : *g_.whole[c];
       moved = moved || g_.moved[c];
     }
-    if (!after) return;
+    if (!children) return;
     std::optional<Box> original = OriginalBox(i);
     if (original && !moved) {
       g_.whole[i] = g_.final_box[i] = *original;
       return;
     }
-    Box outer = original ? *original
-                         : Box{before->x - kNewLaneHeader, before->y,
-                               before->width + kNewLaneHeader, before->height};
-    double left = before->x - outer.x, top = before->y - outer.y;
-    double right = outer.right() - before->right(), bottom = outer.bottom() - before->bottom();
-    g_.whole[i] = g_.final_box[i] = Box{after->x - left, after->y - top,
-                                        after->width + left + right, after->height + top + bottom};
+    g_.whole[i] = g_.final_box[i] =
+        Box{children->x - kNewLaneHeader, children->y, children->width + kNewLaneHeader,
+            children->height};
+    g_.moved[i] = true;
+  }
+
+  bool IsBlackBox(size_t i) const {
+    return El(i).kind == BpmnKind::kParticipant &&
+           m_.FindElement(El(i).node.attribute("processRef").value()) < 0;
+  }
+
+  // A pool of no process spans the width of the widest pool of its diagram.
+  void SpanBlackBoxPools(int32_t diagram) {
+    std::optional<double> left, right;
+    bool laid_out = false;
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      if (!Is(i, BpmnKind::kParticipant) || El(i).diagram != diagram || !g_.whole[i]) continue;
+      left = left ? std::min(*left, g_.whole[i]->x) : g_.whole[i]->x;
+      right = right ? std::max(*right, g_.whole[i]->right()) : g_.whole[i]->right();
+      laid_out = laid_out || g_.moved[i];
+    }
+    if (!laid_out) return;
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      if (!Is(i, BpmnKind::kParticipant) || El(i).diagram != diagram || !g_.whole[i] ||
+          !IsBlackBox(i)) {
+        continue;
+      }
+      Box pool = *g_.whole[i];
+      if (pool.x == *left && pool.right() == *right) continue;
+      pool.x = *left;
+      pool.width = *right - *left;
+      g_.whole[i] = g_.final_box[i] = pool;
+      g_.moved[i] = true;
+    }
+  }
+
+  // A group spanning lanes or pools is fitted around the nodes it frames.
+  void FitGroup(size_t i) {
+    std::optional<Box> around;
+    bool moved = false;
+    for (int framed : El(i).framed) {
+      size_t f = static_cast<size_t>(framed);
+      if (!g_.whole[f]) continue;
+      around = around ? Union(*around, *g_.whole[f]) : *g_.whole[f];
+      moved = moved || g_.moved[f];
+    }
+    if (!around || !moved) return;
+    Box box{around->x - kGroupMargin, around->y - kGroupMargin,
+            around->width + 2 * kGroupMargin, around->height + 2 * kGroupMargin};
+    g_.whole[i] = g_.final_box[i] = box;
     g_.moved[i] = true;
   }
 
@@ -163,6 +256,11 @@ class ShapePlacer {
     const Box& host_after = *g_.whole[activity];
     const Box& host_before = *El(activity).read_box;
     if (std::optional<Box> original = OriginalBox(i)) {
+      // An activity written as drawn keeps its events where they are.
+      if (!g_.moved[activity]) {
+        g_.whole[i] = g_.final_box[i] = *original;
+        return;
+      }
       Box box = *original;
       box.x = FollowEdge(original->x, original->width, host_before.x, host_before.right(),
                          host_after.x, host_after.right());
@@ -182,6 +280,7 @@ class ShapePlacer {
   const BpmnModel& m_;
   const DiagramStore& laid_out_;
   WrittenGeometry g_;
+  std::map<size_t, size_t> parent_lane_;  // lane -> the lane holding it
 };
 
 }  // namespace

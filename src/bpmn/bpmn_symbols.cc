@@ -114,8 +114,8 @@ Symbol MakeSymbol(const BpmnModel& model, const BpmnElement& element) {
     symbol.destination = store_id(EndElement(model, element.target));
     return symbol;
   }
-  if (element.read_box) {
-    const Box& box = *element.read_box;
+  if (std::optional<Box> given = element.GivenBox()) {
+    const Box& box = *given;
     symbol.position = {static_cast<int16_t>(box.right()), static_cast<int16_t>(box.bottom())};
     symbol.size = {static_cast<int16_t>(box.width), static_cast<int16_t>(box.height)};
   }
@@ -203,6 +203,7 @@ void BuildStore(BpmnModel& model) {
     Diagram diagram;
     diagram.number = source.number;
     diagram.name = NameForStore(model, DiagramName(model, source));
+    diagram.lanes_from_pool_band = true;
     if (source.subprocess >= 0) {
       diagram.inside = model.elements[static_cast<size_t>(source.subprocess)].store_id;
     }

@@ -354,6 +354,19 @@ std::string Picture::Finish(std::string_view title) const {
   return svg + body_ + "</svg>\n";
 }
 
+// `lane` widened to the left to start at its pool's name band, when the
+// layout left a strip between the two.
+Symbol LaneFromPoolBand(const Symbol& lane, const Diagram& diagram) {
+  const Symbol* pool = lane.pool != 0 ? diagram.FindSymbol(lane.pool) : nullptr;
+  if (pool == nullptr || pool->type != kTypePool) return lane;
+  const int left = pool->position[0] - pool->size[0] + static_cast<int>(kBandWidth);
+  const int lane_left = lane.position[0] - lane.size[0];
+  if (left >= lane_left || left >= lane.position[0]) return lane;
+  Symbol widened = lane;
+  widened.size[0] = static_cast<int16_t>(lane.position[0] - left);
+  return widened;
+}
+
 }  // namespace
 
 std::string RenderSvg(const Diagram& diagram) {
@@ -366,7 +379,10 @@ std::string RenderSvg(const Diagram& diagram) {
   // shapes, and last the names outside shapes so that nothing hides them.
   for (int32_t frame_type : {kTypePool, kTypeSwimlane}) {
     for (const Symbol& symbol : diagram.symbols) {
-      if (symbol.type == frame_type) picture.DrawFrame(symbol);
+      if (symbol.type != frame_type) continue;
+      picture.DrawFrame(frame_type == kTypeSwimlane && diagram.lanes_from_pool_band
+                            ? LaneFromPoolBand(symbol, diagram)
+                            : symbol);
     }
   }
   for (const Symbol& symbol : diagram.symbols) {

@@ -49,6 +49,10 @@ struct Diagram {
   int32_t number = 1;
   std::string name;
   bool modified = false;
+  // Lanes are pictured from their pool's name band on, as BPMN tools draw
+  // them, rather than where the layout puts them, 100 units right of the
+  // pool's edge (the BPMN writer maps the written lanes alike).
+  bool lanes_from_pool_band = false;
   std::vector<Symbol> symbols;
   // The symbol (of another diagram) that this diagram is drawn inside, 0 for
   // none: the content of an expanded sub-process, which its shape frames.

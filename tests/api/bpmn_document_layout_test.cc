@@ -141,8 +141,9 @@ Case SameNamedLanes() {
           {}, {{"SA", "A1", "A2", "SB", "B1"}}, {}, {}};
 }
 
-// Start, Outer (holding Inner, which holds three nodes), a task and an end;
-// a boundary event on Outer leads to the task.
+// Start, Outer (holding Inner, which holds three nodes, and an event
+// sub-process), a task and an end; a boundary event on Outer leads to
+// another task.
 const char* kNestedProcess = R"(
 <bpmn:process id="P">
   <bpmn:startEvent id="S"/>
@@ -154,6 +155,11 @@ const char* kNestedProcess = R"(
       <bpmn:sequenceFlow id="I2" sourceRef="IT" targetRef="IE"/>
     </bpmn:subProcess>
     <bpmn:endEvent id="OE"/>
+    <bpmn:subProcess id="OnError" triggeredByEvent="true">
+      <bpmn:startEvent id="ES"><bpmn:errorEventDefinition id="ED"/></bpmn:startEvent>
+      <bpmn:task id="ET"/>
+      <bpmn:sequenceFlow id="E1" sourceRef="ES" targetRef="ET"/>
+    </bpmn:subProcess>
     <bpmn:sequenceFlow id="O1" sourceRef="OS" targetRef="Inner"/>
     <bpmn:sequenceFlow id="O2" sourceRef="Inner" targetRef="OE"/>
   </bpmn:subProcess>
@@ -168,9 +174,13 @@ const char* kNestedProcess = R"(
 
 Case NestedChecks(const char* name, std::string body) {
   return {name, std::move(body), {},
-          {{"OS", "Outer"}, {"Inner", "Outer"}, {"OE", "Outer"}, {"IS", "Inner"},
-           {"IT", "Inner"}, {"IE", "Inner"}},
-          {{"S", "Outer", "T", "Late", "E"}, {"OS", "Inner", "OE"}, {"IS", "IT", "IE"}},
+          {{"OS", "Outer"}, {"Inner", "Outer"}, {"OE", "Outer"}, {"OnError", "Outer"},
+           {"IS", "Inner"}, {"IT", "Inner"}, {"IE", "Inner"}, {"ES", "OnError"},
+           {"ET", "OnError"}},
+          {{"S", "Outer", "T", "Late", "E"},
+           {"OS", "Inner", "OE", "OnError"},
+           {"IS", "IT", "IE"},
+           {"ES", "ET"}},
           {}, {{"Timer", "Outer"}}};
 }
 
@@ -184,6 +194,8 @@ std::string NestedWithDi() {
                         Shape("Inner", 220, 100, 100, 80, expanded) +
                         Shape("IS", 230, 110, 36, 36) + Shape("IT", 240, 110, 100, 80) +
                         Shape("IE", 250, 110, 36, 36) + Shape("OE", 260, 90, 36, 36) +
+                        Shape("OnError", 300, 60, 100, 80, expanded) +
+                        Shape("ES", 310, 70, 36, 36) + Shape("ET", 320, 70, 100, 80) +
                         Shape("T", 400, 100, 100, 80) + Shape("Late", 400, 250, 100, 80) +
                         Shape("E", 600, 100, 36, 36));
 }
@@ -201,6 +213,28 @@ Case LargeSubProcess() {
   return {"large sub-process without DI", body, {}, {}, {{"S", "Big", "E"}, inner}, {"Big"}, {}};
 }
 
+// The same sub-process in a pool, one of its tasks receiving a message
+// from another pool: it stays open, so that the message flow has both ends
+// on one plane.
+Case LargeSubProcessWithAMessage() {
+  Case large = LargeSubProcess();
+  const std::string process = large.body;
+  large.name = "large sub-process reached by a message flow";
+  large.body = R"(
+<bpmn:collaboration id="C">
+  <bpmn:participant id="PoolP" processRef="P"/><bpmn:participant id="PoolQ" processRef="Q"/>
+  <bpmn:messageFlow id="M" sourceRef="Q1" targetRef="B3"/>
+</bpmn:collaboration>)" + process + R"(
+<bpmn:process id="Q"><bpmn:startEvent id="QS"/><bpmn:task id="Q1"/>)" +
+               Flow("QF", "QS", "Q1") + "</bpmn:process>";
+  large.drilled_down.clear();
+  for (const char* node : {"BS", "B1", "B2", "B3", "B4", "B5", "BE"}) {
+    large.inside.emplace_back(node, "Big");
+  }
+  large.apart.push_back({"S", "Big", "E", "QS", "Q1"});
+  return large;
+}
+
 TEST(BpmnDocumentLayout, NodesStayInTheirLanesAndSubProcessesHoldTheirContent) {
   const Case cases[] = {
       UnnamedLanes(),
@@ -208,6 +242,7 @@ TEST(BpmnDocumentLayout, NodesStayInTheirLanesAndSubProcessesHoldTheirContent) {
       NestedChecks("nested sub-processes without DI", kNestedProcess),
       NestedChecks("nested sub-processes with DI", NestedWithDi()),
       LargeSubProcess(),
+      LargeSubProcessWithAMessage(),
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,6 +273,9 @@ TEST(BpmnDocumentLayout, NodesStayInTheirLanesAndSubProcessesHoldTheirContent) {
           EXPECT_FALSE(Overlap(get(group[i]), get(group[j]))) << group[i] << " on " << group[j];
         }
       }
+    }
+    if (c.drilled_down.empty()) {
+      EXPECT_EQ(text.find("isExpanded=\"false\""), std::string::npos);
     }
     for (const std::string& sub : c.drilled_down) {
       EXPECT_NE(ShapeTag(text, sub).find("isExpanded=\"false\""), std::string::npos) << sub;

@@ -119,6 +119,22 @@ TEST(RenderSvg, WritesFrameNamesVerticallyInTheirBand) {
             std::string::npos);
 }
 
+// BPMN documents picture their lanes from the pool's name band on, as the
+// written file draws them; other documents where the layout put them.
+TEST(RenderSvg, BpmnLanesStartAtTheirPoolsNameBand) {
+  Symbol lane = Shape(2, kTypeSwimlane, "Clerk", {900, 400}, {800, 400});
+  lane.pool = 1;
+  Diagram diagram = DiagramOf({Shape(1, kTypePool, "Sales", {900, 700}, {900, 700}), lane});
+  const std::string plain = RenderSvg(diagram);
+  EXPECT_NE(plain.find(R"(<rect x="100" y="0" width="800" height="400")"), std::string::npos)
+      << plain;
+  diagram.lanes_from_pool_band = true;
+  const std::string bpmn = RenderSvg(diagram);
+  EXPECT_NE(bpmn.find(R"(<rect x="30" y="0" width="870" height="400")"), std::string::npos)
+      << bpmn;
+  EXPECT_NE(bpmn.find(R"~(transform="translate(45 200) rotate(-90)")~"), std::string::npos);
+}
+
 TEST(RenderSvg, FrameNameLongerThanItsFrameStaysInsideIt) {
   // A pool 100 high: its name runs along 92 units, 13 characters a line,
   // and its 30-unit band holds two lines.
