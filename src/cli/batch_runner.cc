@@ -23,6 +23,7 @@
 #include "cli/batch_outcome.h"
 #include "cli/batch_progress.h"
 #include "cli/batch_report.h"
+#include "cli/check_command.h"
 #include "cli/kovdgm_command.h"
 #include "cli/messages.h"
 #include "core/numbers.h"
@@ -177,6 +178,7 @@ FileOutcome LayOutFile(const std::string& path, const std::string& output,
       settings.diagrams = {number};
       settings.seed = options.seed;
       settings.tries = options.tries;
+      settings.drawing = TriesDrawing(*document);
       host::DocumentLayout layout = host::LayOutDocument(laid_out, settings, box);
       laid_out = std::move(layout.laid_out);
       saved = saved || layout.any_saved();

@@ -132,6 +132,13 @@ int RunCheckJob(const CheckOptions& options, Console& console) {
   return options.strict && faults ? kExitFaults : kExitDone;
 }
 
+std::function<quality::DrawnDiagram(const host::DiagramStore&, int32_t)> TriesDrawing(
+    const host::DocumentFile& document) {
+  return [&document](const host::DiagramStore& laid_out, int32_t number) {
+    return host::DrawingOfWrittenLayout(document, laid_out, number);
+  };
+}
+
 void ReportTries(const host::DocumentLayout& layout, int tries, std::ostream& status) {
   if (!layout.first_seed) return;
   status << tries << " tries from seed " << *layout.first_seed << "; --seed "

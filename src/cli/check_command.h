@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "api/document_file.h"
 #include "api/lay_out_document.h"
 #include "cli/console.h"
 
@@ -42,6 +44,11 @@ int RunCheckJob(const CheckOptions& options, Console& console);
 // them.
 nlohmann::ordered_json QualityJson(int32_t number, const std::string& name,
                                    const quality::QualityReport& report);
+
+// How the tries of a layout of `document` are drawn for their scores: as
+// the document's format writes them.
+std::function<quality::DrawnDiagram(const host::DiagramStore&, int32_t)> TriesDrawing(
+    const host::DocumentFile& document);
 
 // After a layout with several tries: the first seed, and for each diagram
 // the seed kept with its figures.

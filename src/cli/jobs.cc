@@ -247,6 +247,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   if (options.diagram) settings.diagrams = {diagram};
   settings.seed = options.seed;
   settings.tries = options.tries;
+  settings.drawing = TriesDrawing(document);
   ConsoleMessageBox box(console, options.save_first, options.quiet);
   const auto start = std::chrono::steady_clock::now();
   host::DocumentLayout layout =

@@ -189,8 +189,7 @@ int16_t BranchPlacement::SuccessorRow(int16_t row, int16_t column,
     if (grid_.Cell(row, column).empty()) return row;
     return FirstEmptyRow(column, 1);
   }
-  if (!lane_records_) lane_records_.emplace(*lanes_);
-  int16_t lane_row = FirstRowOfLaneRecord(lane_records_->Find(destination));
+  int16_t lane_row = FirstRowOfLaneRecord(lanes_->FindFirstRecord(destination));
   if (lane_row < 1 || lane_row > R_) {
     ThrowInvalidArgument("the lane of symbol \"" + destination +
                          "\" starts at grid row " + std::to_string(lane_row) +

@@ -16,7 +16,6 @@
 #include "grid/layout_grid.h"
 #include "core/affiliated_symbols.h"
 #include "core/text_list.h"
-#include "threads/affiliated_record_index.h"
 
 namespace kovdgm {
 
@@ -84,7 +83,6 @@ class BranchPlacement {
   LayoutGrid& grid_;
   TextList& ConnectionList_;
   const AffiliatedSymbolLists* lanes_;
-  std::optional<AffiliatedRecordIndex> lane_records_;
   int16_t R_;
   int16_t C_;
   // The first cell of each placed id in FindSymbolInGrid's scan order.
