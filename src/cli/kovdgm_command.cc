@@ -209,6 +209,9 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
   } catch (const host::DocumentError& error) {
     PrintError(console.err, error.what());
     return kExitBadDocument;
+  } catch (const host::UnreadableOutputError& error) {
+    PrintError(console.err, error.what());
+    return kExitInternalError;
   }
 }
 
