@@ -39,6 +39,10 @@ cmake -S "$scratch/embed" -B "$scratch/embed-build" -G Ninja \
 cmake --build "$scratch/embed-build"
 "$scratch/embed-build/lay_out" "$scratch/order.json" "$scratch/laid-out.json" \
   "$scratch/laid-out.svg" 7
+LD_LIBRARY_PATH="$prefix/lib" "$scratch/embed-build/lay_out_shared" "$scratch/order.json" \
+  "$scratch/laid-out-shared.json" "$scratch/laid-out-shared.svg" 7
+cmp "$scratch/laid-out.json" "$scratch/laid-out-shared.json" \
+  || { echo "static and shared libraries lay out differently" >&2; exit 1; }
 LD_LIBRARY_PATH="$prefix/lib" "$scratch/embed-build/lay_out_c" \
   "$scratch/order.json" "$scratch/laid-out-c.json"
 python3 -m json.tool "$scratch/laid-out.json" >/dev/null

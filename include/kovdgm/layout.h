@@ -45,7 +45,7 @@ struct ShownMessage {
   int32_t answer = 0;  // kAnswerYes ...
 };
 
-struct DiagramResult {
+struct KOVDGM_API DiagramResult {
   int32_t diagram = 0;
   // ok also when the save question was declined or there was nothing to
   // lay out; otherwise the error code and message that ended the run.
@@ -63,7 +63,7 @@ struct DiagramResult {
   bool nothing_to_lay_out() const;
 };
 
-struct LayoutReport {
+struct KOVDGM_API LayoutReport {
   // One entry per diagram laid out, in the order they ran.
   std::vector<DiagramResult> diagrams;
 

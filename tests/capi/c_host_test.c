@@ -215,6 +215,38 @@ static void test_run_errors_cross_as_codes(void) {
   CHECK_CODE(run_by_name(&model), KOVDGM_E_HOST_CALL_FAILED);
 }
 
+/* Broken host tables end the run with a code and a message, not a crash. */
+static void test_broken_host_tables_are_failed_calls(void) {
+  little_model model;
+  little_model_init(&model);
+  model.table.open_symbol = NULL;
+  CHECK_CODE(run_by_name(&model), KOVDGM_E_HOST_CALL_FAILED);
+  CHECK(strstr(run_message, "gives no function open_symbol") != NULL);
+
+  little_model_init(&model);
+  model.no_terminator = 1;
+  CHECK_CODE(run_by_name(&model), KOVDGM_E_HOST_CALL_FAILED);
+  CHECK(strstr(run_message, "ending in NUL") != NULL);
+}
+
+/* A host that calls Run again from inside a run is turned away; the outer
+ * run goes on. */
+static void test_run_is_not_reentered(void) {
+  little_model model;
+  little_model_init(&model);
+  model.modified = 1;
+  kovdgm_host host = little_host(&model);
+  kovdgm_object* application = NULL;
+  kovdgm_register_host(&host);
+  kovdgm_create_object(KOVDGM_CLASS_APPLICATION, &application);
+  model.reenter = application;
+  CHECK_CODE(kovdgm_application_run(application, "1"), KOVDGM_OK);
+  CHECK(model.reentered_code == KOVDGM_E_BUSY);
+  CHECK(model.save_count >= 2);
+  kovdgm_release(application);
+  kovdgm_register_host(NULL);
+}
+
 static void test_declined_save_question_changes_nothing(void) {
   little_model model;
   little_model_init(&model);
@@ -331,6 +363,8 @@ int main(int argc, char** argv) {
   test_early_bound_run_equals_dispatch();
   test_run_errors_cross_as_codes();
   test_declined_save_question_changes_nothing();
+  test_broken_host_tables_are_failed_calls();
+  test_run_is_not_reentered();
   test_documents_in_one_call();
   if (failures != 0) {
     fprintf(stderr, "%d check(s) failed\n", failures);

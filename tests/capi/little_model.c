@@ -139,6 +139,7 @@ static int32_t get_symbol_property(void* context, int32_t diagram,
     default:
       return 0;
   }
+  if (model->no_terminator) memset(buffer, 'x', (size_t)capacity);
   *status = kOk;
   return 0;
 }
@@ -291,6 +292,9 @@ static int32_t show_message_box(void* context, const char* text,
   (void)text;
   (void)title;
   model->messages_shown++;
+  if (model->reenter != NULL) {
+    model->reentered_code = kovdgm_application_run(model->reenter, "1");
+  }
   *answer = style == KOVDGM_STYLE_YES_NO_CANCEL_QUESTION ? model->answer
                                                          : KOVDGM_ANSWER_OK;
   return 0;

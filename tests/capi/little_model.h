@@ -37,6 +37,9 @@ typedef struct little_model {
   int32_t answer;       /* what the message box answers a question */
   int32_t messages_shown;
   int32_t hand_out_model; /* 0: the launcher has no model */
+  int32_t no_terminator;  /* 1: property values fill the buffer, no NUL */
+  kovdgm_object* reenter; /* when set, the message box calls Run on it */
+  int32_t reentered_code; /* what that inner Run answered */
   kovdgm_host_model table;
 } little_model;
 
