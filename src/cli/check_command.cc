@@ -87,8 +87,10 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
       "check", "Report the drawing quality of a document as it stands");
   check->add_option("INPUT", options.input, "Document (.json, .bpmn; - for stdin)")
       ->required();
-  check->add_option("--diagram", options.diagram,
-                    "Number of the diagram (default: every diagram)");
+  check
+      ->add_option("--diagram", options.diagram,
+                   "Number of the diagram (default: every diagram)")
+      ->type_name("N");
   check->add_flag("--json", options.json, "Write the figures as JSON");
   check->add_flag("--strict", options.strict,
                   "Exit 1 when a diagram has overlapping symbols, flows through "
