@@ -95,6 +95,10 @@ Totals LayOutAndJudge(const std::string& bpmn, const std::string& name, int trie
     host::LayoutSettings settings;
     settings.seed = seed;
     settings.tries = tries;
+    // Tries scored as `kovdgm layout` scores them: by what the writer writes.
+    settings.drawing = [&document](const host::DiagramStore& laid_out, int32_t number) {
+      return host::DrawingOfWrittenLayout(document, laid_out, number);
+    };
     const host::DocumentLayout layout = host::LayOutDocument(document.store(), settings, box);
     if (!layout.all_ok()) totals.failed = 1;
     const std::string written = document.Serialize(layout.laid_out);

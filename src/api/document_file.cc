@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 #include "bpmn/bpmn_document.h"
 #include "store/document_error.h"
@@ -87,7 +88,31 @@ std::string DocumentFile::Serialize(const DiagramStore& laid_out) const {
 
 void DocumentFile::Save(const DiagramStore& laid_out, const std::string& path,
                         const WriteOptions& options) const {
-  WriteFileAtomically(path, Serialize(laid_out), options);
+  // The messages quote the error of the read-back, already terminal-safe.
+  const std::string shown = path == "-" ? "standard output" : TerminalSafe(path);
+  const std::string kept = path == "-" ? "nothing was written"
+                                       : shown + " is left as it was";
+  std::string text;
+  try {
+    text = Serialize(laid_out);
+  } catch (const DocumentError&) {
+    throw;
+  } catch (const std::logic_error& error) {
+    throw UnreadableOutputError("internal error: the document for " + shown +
+                                " could not be written (" + error.what() + "); " + kept);
+  } catch (const std::runtime_error& error) {
+    throw UnreadableOutputError("internal error: the document for " + shown +
+                                " could not be written (" + error.what() + "); " + kept);
+  }
+  // The last guard before anything is replaced: what would not read back
+  // would leave the user with a file the tool itself refuses.
+  try {
+    Parse(text, shown, format_);
+  } catch (const DocumentError& error) {
+    throw UnreadableOutputError("internal error: the document written for " + shown +
+                                " would not read back (" + error.what() + "); " + kept);
+  }
+  WriteFileAtomically(path, text, options);
 }
 
 }  // namespace kovdgm::host

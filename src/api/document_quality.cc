@@ -20,4 +20,15 @@ quality::DrawnDiagram DrawingOfLayout(const Diagram& laid_out, const Diagram& be
   return quality::DrawFromStore(laid_out, quality::FiledLanes(before));
 }
 
+quality::DrawnDiagram DrawingOfWrittenLayout(const DocumentFile& document,
+                                             const DiagramStore& laid_out, int32_t number) {
+  const Diagram* before = document.store().FindDiagram(number);
+  const Diagram* after = laid_out.FindDiagram(number);
+  if (before == nullptr || after == nullptr) return {};
+  if (document.format() == DocumentFormat::kJson) return DrawingOfLayout(*after, *before);
+  const DocumentFile written = DocumentFile::Parse(
+      document.Serialize(laid_out), "the laid-out document", DocumentFormat::kBpmn);
+  return DrawingAsItStands(written, number);
+}
+
 }  // namespace kovdgm::host

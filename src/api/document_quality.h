@@ -21,4 +21,11 @@ quality::DrawnDiagram DrawingAsItStands(const DocumentFile& document, int32_t nu
 // read).
 quality::DrawnDiagram DrawingOfLayout(const Diagram& laid_out, const Diagram& before);
 
+// Diagram `number` as `document` would write `laid_out` (its own geometry
+// laid out): for BPMN the waypoints and label bounds the writer writes, read
+// back; for JSON the router's drawing. Throws DocumentError when the writer
+// refuses `laid_out`.
+quality::DrawnDiagram DrawingOfWrittenLayout(const DocumentFile& document,
+                                             const DiagramStore& laid_out, int32_t number);
+
 }  // namespace kovdgm::host

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -159,6 +160,7 @@ class TryMessageBox : public MessageBox {
 struct Try {
   DiagramLayout outcome;
   DiagramStore saved;
+  std::exception_ptr error;  // what the run or its scoring threw
 };
 
 // One run of the layout on diagram `number` of `store`.
@@ -179,23 +181,33 @@ Try RunOnce(const DiagramStore& store, int32_t number, std::optional<uint64_t> s
 
 // `tries` runs with the seeds first, first + 1, ..., on as many threads as
 // the machine has (at most one a try); the best saved try, else the first.
-Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first, int tries,
-                MessageBox& message_box) {
+// A try's figures: none for a run that failed or saved nothing.
+std::optional<quality::QualityReport> Score(const DiagramStore& store, int32_t number,
+                                            const Try& run,
+                                            const LayoutSettings& settings) {
+  const Diagram* before = store.FindDiagram(number);
+  const Diagram* after = run.saved.FindDiagram(number);
+  if (!run.outcome.result.ok || before == nullptr || after == nullptr) return std::nullopt;
+  if (settings.drawing) return quality::MeasureQuality(settings.drawing(run.saved, number));
+  return quality::MeasureQuality(DrawingOfLayout(*after, *before));
+}
+
+Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first,
+                const LayoutSettings& settings, MessageBox& message_box) {
   SharedAnswers answers(message_box);
-  std::vector<Try> runs(static_cast<size_t>(tries));
+  std::vector<Try> runs(static_cast<size_t>(settings.tries));
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t k = next++; k < runs.size(); k = next++) {
-      std::vector<ShownMessage> shown;
-      TryMessageBox box(answers, shown);
-      runs[k] = RunOnce(store, number, first + k, box);
-      runs[k].outcome.messages = std::move(shown);
-      runs[k].outcome.seed = first + k;
-      const Diagram* before = store.FindDiagram(number);
-      const Diagram* after = runs[k].saved.FindDiagram(number);
-      if (runs[k].outcome.result.ok && before != nullptr && after != nullptr) {
-        runs[k].outcome.quality =
-            quality::MeasureQuality(DrawingOfLayout(*after, *before));
+      try {
+        std::vector<ShownMessage> shown;
+        TryMessageBox box(answers, shown);
+        runs[k] = RunOnce(store, number, first + k, box);
+        runs[k].outcome.messages = std::move(shown);
+        runs[k].outcome.seed = first + k;
+        runs[k].outcome.quality = Score(store, number, runs[k], settings);
+      } catch (...) {
+        runs[k].error = std::current_exception();
       }
     }
   };
@@ -206,14 +218,19 @@ Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first, int t
   work();
   for (std::thread& thread : pool) thread.join();
 
+  // The best scored try; without one, the first that did not throw; when
+  // every try threw, the first try's error.
   size_t best = 0;
   for (size_t k = 0; k < runs.size(); ++k) {
-    if (!runs[k].outcome.quality) continue;
-    if (!runs[best].outcome.quality ||
-        quality::IsBetter(*runs[k].outcome.quality, *runs[best].outcome.quality)) {
+    if (runs[k].error) continue;
+    if (runs[best].error || (runs[k].outcome.quality &&
+                             (!runs[best].outcome.quality ||
+                              quality::IsBetter(*runs[k].outcome.quality,
+                                                *runs[best].outcome.quality)))) {
       best = k;
     }
   }
+  if (runs[best].error) std::rethrow_exception(runs[best].error);
   answers.ShowWarnings(runs[best].outcome.messages);
   return std::move(runs[best]);
 }
@@ -238,18 +255,18 @@ std::vector<int32_t> DiagramsToRun(const DiagramStore& store,
 }
 
 // Sizes the frame of a just laid-out diagram to its content plus the
-// margin, keeping the frame's top-left corner.
+// margin. Its position (right and bottom edge) stays: the layout files a
+// symbol under a lane by the y of its position, so a frame growing down
+// would leave its lane.
 void FitFrame(DiagramStore& store, int32_t number) {
   const Diagram* diagram = store.FindDiagram(number);
   if (diagram == nullptr) return;
   std::optional<Extent> content = ContentExtent(*diagram);
   Symbol* frame = FindFrame(store, diagram->inside, number);
   if (!content || frame == nullptr) return;
-  Extent old = ExtentOf(*frame);
   int16_t width = Clamped16(content->right - content->left + 2 * kContentMargin);
   int16_t height = Clamped16(content->bottom - content->top + kContentTop + kContentMargin);
   frame->size = {width, height};
-  frame->position = {Clamped16(old.left + width), Clamped16(old.top + height)};
 }
 
 void ShiftDiagram(Diagram& diagram, int32_t dx, int32_t dy) {
@@ -402,7 +419,7 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
   for (int32_t number : DiagramsToRun(store, settings)) {
     auto run_on = [&](const DiagramStore& given, MessageBox& answers) {
       if (settings.tries > 1) {
-        return BestOfTries(given, number, *layout.first_seed, settings.tries, answers);
+        return BestOfTries(given, number, *layout.first_seed, settings, answers);
       }
       std::vector<ShownMessage> shown;
       RecordingMessageBox box(answers, shown);

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "kovdgm/application.h"
 #include "kovdgm/host_model.h"
+#include "quality/drawn_diagram.h"
 #include "quality/quality_measure.h"
 #include "store/diagram_store.h"
 
@@ -56,6 +58,12 @@ struct LayoutSettings {
   // parallel threads, each on its own copy of the store, and the choice
   // depends on the seeds alone. 1 is a single run as without tries.
   int tries = 1;
+  // How a try is drawn for its score: diagram `number` of the store as the
+  // try laid it out. Empty gives the router's drawing, as the pictures show
+  // it (DrawingOfLayout); a document gives what its writer would write
+  // (DrawingOfWrittenLayout). Called from the tries' threads at once.
+  std::function<quality::DrawnDiagram(const DiagramStore& laid_out, int32_t number)>
+      drawing;
 };
 
 struct DocumentLayout {
@@ -81,11 +89,12 @@ struct DocumentLayout {
 //
 // Diagrams drawn inside a symbol (Diagram::inside) are fitted to it: once
 // such a diagram is laid out, the symbol is sized to its content plus a
-// margin (its top-left corner stays), so that the diagram holding the
-// symbol is laid out with that size. When all runs are done, the content of
-// each such diagram is moved inside its symbol, outermost first: content
-// laid out now goes to the symbol's corner plus the margin, other content
-// moves as far as its symbol moved.
+// margin (its position, the right and bottom edge, stays, so it is still
+// filed under its lane), and the diagram holding the symbol is laid out
+// with that size. When all runs are done, the content of each such diagram
+// is moved inside its symbol, outermost first: content laid out now goes to
+// the symbol's corner plus the margin, other content moves as far as its
+// symbol moved.
 DocumentLayout LayOutDocument(const DiagramStore& store,
                               const LayoutSettings& settings,
                               MessageBox& message_box);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/numbers.h"
 
@@ -75,9 +77,7 @@ std::string Declare(std::string element, const std::string& declarations) {
 class DiEditor {
  public:
   DiEditor(const BpmnModel& model, const WrittenGeometry& geometry)
-      : m_(model), g_(geometry), created_(model.planes.size()) {
-    for (const auto& [id, line] : m_.all_ids) taken_ids_.insert(id);
-  }
+      : m_(model), g_(geometry), created_(model.planes.size()) {}
 
   std::string Run() {
     for (size_t i = 0; i < m_.elements.size(); ++i) EmitShape(i);
@@ -95,9 +95,29 @@ class DiEditor {
 
   std::string NewId(const std::string& base) {
     std::string id = base;
-    for (int k = 2; taken_ids_.count(id); ++k) id = base + "_" + std::to_string(k);
-    taken_ids_.insert(id);
+    for (int k = 2; m_.all_ids.count(id) || new_ids_.count(id); ++k) {
+      id = base + "_" + std::to_string(k);
+    }
+    new_ids_.insert(id);
     return id;
+  }
+
+  // The names in scope at `node`: those of its parent unless it binds a
+  // namespace itself, so that the shapes of one plane share one lookup.
+  const Names& NamesAt(const pugi::xml_node& node) {
+    auto cached = names_.find(node.internal_object());
+    if (cached != names_.end()) return cached->second;
+    bool binds = false;
+    for (pugi::xml_attribute attribute : node.attributes()) {
+      std::string_view name = attribute.name();
+      if (name == "xmlns" || name.starts_with("xmlns:")) binds = true;
+    }
+    pugi::xml_node parent = node.parent();
+    if (!binds && parent && parent.type() == pugi::node_element) {
+      Names inherited = NamesAt(parent);
+      return names_.emplace(node.internal_object(), std::move(inherited)).first->second;
+    }
+    return names_.emplace(node.internal_object(), Names(node)).first->second;
   }
 
   // Names for new DI in `plane`; in a plane still to be made, the new
@@ -151,24 +171,21 @@ class DiEditor {
 
   // New children of a drawn shape go in with one edit, so a self-closed
   // shape opens once; each carries the bindings its scope lacks.
-  void EditShape(size_t i, const pugi::xml_node& shape) {
-    Names names(shape);
+  void EditShape(size_t i, const DiItem& di) {
+    const pugi::xml_node& shape = di.node;
+    const Names& names = NamesAt(shape);
     std::string children;
     if (g_.moved[i]) {
-      pugi::xml_node bounds = ChildElement(shape, "Bounds", kDcNamespace);
-      if (bounds) {
-        ReplaceBounds(bounds, *g_.final_box[i]);
+      if (di.bounds_node) {
+        ReplaceBounds(di.bounds_node, *g_.final_box[i]);
       } else {
         children += Declare(BoundsText(names.dc, *g_.final_box[i]), names.declarations);
       }
     }
     if (g_.label[i]) {
-      pugi::xml_node label = ChildElement(shape, "BPMNLabel", kBpmnDiNamespace);
-      pugi::xml_node label_bounds =
-          label ? ChildElement(label, "Bounds", kDcNamespace) : pugi::xml_node();
-      if (label_bounds) {
-        ReplaceBounds(label_bounds, *g_.label[i]);
-      } else if (!label) {
+      if (di.label_bounds_node) {
+        ReplaceBounds(di.label_bounds_node, *g_.label[i]);
+      } else if (!di.label_node) {
         children += Declare(LabelText(names, *g_.label[i]), names.declarations);
       }
     }
@@ -182,14 +199,14 @@ class DiEditor {
       created_[static_cast<size_t>(PlaneOf(element))].push_back(NewShapeText(i));
       return;
     }
-    EditShape(i, m_.di[static_cast<size_t>(element.shape)].node);
+    EditShape(i, m_.di[static_cast<size_t>(element.shape)]);
   }
 
   void ReplaceWaypoints(const pugi::xml_node& edge, const std::vector<Point>& route) {
-    Names names(edge);
+    const Names& names = NamesAt(edge);
     std::vector<pugi::xml_node> old;
     for (pugi::xml_node child : edge.children()) {
-      if (LocalName(child.name()) == "waypoint" && NamespaceOf(child) == kDiNamespace) {
+      if (IsNamed(child, "waypoint", kDiNamespace)) {
         old.push_back(child);
       }
     }
@@ -216,24 +233,21 @@ class DiEditor {
     }
   }
 
-  void MoveEdgeLabel(const pugi::xml_node& edge, const std::vector<Point>& route) {
-    pugi::xml_node label = ChildElement(edge, "BPMNLabel", kBpmnDiNamespace);
-    pugi::xml_node bounds = label ? ChildElement(label, "Bounds", kDcNamespace) : pugi::xml_node();
-    if (!bounds) return;
-    double width = std::strtod(bounds.attribute("width").value(), nullptr);
-    double height = std::strtod(bounds.attribute("height").value(), nullptr);
+  void MoveEdgeLabel(const DiItem& di, const std::vector<Point>& route) {
+    if (!di.label_bounds_node || !di.label) return;
+    double width = di.label->width, height = di.label->height;
     Point middle = Midpoint(route);
-    ReplaceBounds(bounds, Box{std::round(middle.x - width / 2), std::round(middle.y - height - 4),
-                              width, height});
+    ReplaceBounds(di.label_bounds_node, Box{std::round(middle.x - width / 2),
+                                            std::round(middle.y - height - 4), width, height});
   }
 
   void EmitEdge(size_t i) {
     if (!g_.rerouted[i]) return;
     const BpmnElement& element = El(i);
     if (element.shape >= 0) {
-      const pugi::xml_node& edge = m_.di[static_cast<size_t>(element.shape)].node;
-      ReplaceWaypoints(edge, g_.route[i]);
-      MoveEdgeLabel(edge, g_.route[i]);
+      const DiItem& di = m_.di[static_cast<size_t>(element.shape)];
+      ReplaceWaypoints(di.node, g_.route[i]);
+      MoveEdgeLabel(di, g_.route[i]);
       return;
     }
     int plane = PlaneOf(element);
@@ -285,7 +299,8 @@ class DiEditor {
   const BpmnModel& m_;
   const WrittenGeometry& g_;
   std::vector<std::vector<std::string>> created_;  // new DI text per plane
-  std::set<std::string> taken_ids_;
+  std::set<std::string> new_ids_;  // ids given to new DI, beside the file's own
+  std::unordered_map<pugi::xml_node_struct*, Names> names_;
   TextEdits edits_;
 };
 

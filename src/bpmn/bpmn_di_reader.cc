@@ -1,30 +1,47 @@
 // Planes, shapes, edges and bounds of a BPMN file's diagram interchange.
 #include "bpmn/bpmn_di_reader.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <string>
+
+#include "store/document_error.h"
 
 namespace kovdgm::host {
 namespace {
 
 double Number(const BpmnModel& model, const pugi::xml_node& node, const char* attribute) {
-  std::string text = node.attribute(attribute).value();
-  char* end = nullptr;
-  double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || end == nullptr || *end != '\0' || !std::isfinite(value)) {
-    model.Fail(node, std::string("attribute ") + attribute + " is not a number: \"" + text + "\"");
+  const char* text = node.attribute(attribute).value();
+  std::optional<double> value = DecimalNumber(text);
+  if (!value) {
+    model.Fail(node, std::string("attribute ") + attribute + " is not a decimal number: " +
+                         QuotedInput(text));
   }
-  return value;
+  return *value;
 }
 
-std::optional<Box> ReadBounds(const BpmnModel& model, const pugi::xml_node& shape) {
-  pugi::xml_node bounds = ChildElement(shape, "Bounds", kDcNamespace);
-  if (!bounds) return std::nullopt;
+Box ReadBox(const BpmnModel& model, const pugi::xml_node& bounds) {
   Box box{Number(model, bounds, "x"), Number(model, bounds, "y"), Number(model, bounds, "width"),
           Number(model, bounds, "height")};
   if (box.width < 0 || box.height < 0) model.Fail(bounds, "negative width or height");
   return box;
+}
+
+// The shape's or edge's bounds, label and waypoints, all checked: what the
+// writer keeps or moves must be numbers it can read back.
+void ReadGeometryOf(const BpmnModel& model, DiItem& di, bool shape) {
+  if (shape) {
+    di.bounds_node = ChildElement(di.node, "Bounds", kDcNamespace);
+    if (di.bounds_node) di.bounds = ReadBox(model, di.bounds_node);
+  } else {
+    for (pugi::xml_node child : di.node.children()) {
+      if (LocalName(child.name()) != "waypoint") continue;
+      Number(model, child, "x");
+      Number(model, child, "y");
+    }
+  }
+  di.label_node = ChildElement(di.node, "BPMNLabel", kBpmnDiNamespace);
+  if (!di.label_node) return;
+  di.label_bounds_node = ChildElement(di.label_node, "Bounds", kDcNamespace);
+  if (di.label_bounds_node) di.label = ReadBox(model, di.label_bounds_node);
 }
 
 void ReadItems(BpmnModel& model, const pugi::xml_node& plane, int plane_index) {
@@ -38,8 +55,8 @@ void ReadItems(BpmnModel& model, const pugi::xml_node& plane, int plane_index) {
     di.node = item;
     di.element_id = item.attribute("bpmnElement").value();
     di.plane = plane_index;
-    if (local == "BPMNShape") di.bounds = ReadBounds(model, item);
-    model.di.push_back(di);
+    ReadGeometryOf(model, di, local == "BPMNShape");
+    model.di.push_back(std::move(di));
   }
 }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "bpmn/bpmn_shape_boxes.h"
 #include "kovdgm/host_model.h"
@@ -28,14 +27,7 @@ Box DefaultLabelSize(const std::string& name) {
 
 std::optional<Box> OldLabel(const BpmnModel& model, const BpmnElement& element) {
   if (element.shape < 0) return std::nullopt;
-  pugi::xml_node label = ChildElement(model.di[static_cast<size_t>(element.shape)].node,
-                                      "BPMNLabel", kBpmnDiNamespace);
-  pugi::xml_node bounds = label ? ChildElement(label, "Bounds", kDcNamespace) : pugi::xml_node();
-  if (!bounds) return std::nullopt;
-  return Box{std::strtod(bounds.attribute("x").value(), nullptr),
-             std::strtod(bounds.attribute("y").value(), nullptr),
-             std::strtod(bounds.attribute("width").value(), nullptr),
-             std::strtod(bounds.attribute("height").value(), nullptr)};
+  return model.di[static_cast<size_t>(element.shape)].label;
 }
 
 // The box the old label's offset was taken from: the box read, else the
@@ -46,7 +38,7 @@ std::optional<Box> LabelBase(const BpmnModel& model, const BpmnElement& element)
   return model.di[static_cast<size_t>(element.shape)].bounds;
 }
 
-std::optional<Box> LabelBox(const BpmnModel& model, const DiagramStore& laid_out,
+std::optional<Box> LabelBox(const BpmnModel& model, const LaidOutSymbols& laid_out,
                             const WrittenGeometry& geometry, size_t i) {
   const BpmnElement& element = model.elements[i];
   if (!HasExternalLabel(element)) return std::nullopt;
@@ -70,7 +62,8 @@ std::optional<Box> LabelBox(const BpmnModel& model, const DiagramStore& laid_out
 
 }  // namespace
 
-void PlaceLabels(const BpmnModel& model, const DiagramStore& laid_out, WrittenGeometry& geometry) {
+void PlaceLabels(const BpmnModel& model, const DiagramStore& store, WrittenGeometry& geometry) {
+  const LaidOutSymbols laid_out(store);
   for (size_t i = 0; i < model.elements.size(); ++i) {
     if (!geometry.final_box[i] || model.elements[i].kind == BpmnKind::kConnection) continue;
     geometry.label[i] = LabelBox(model, laid_out, geometry, i);

@@ -91,7 +91,7 @@ void BpmnModel::Fail(const pugi::xml_node& node, const std::string& what) const 
 }
 
 void BpmnModel::Warn(const pugi::xml_node& node, const std::string& what) {
-  warnings.push_back(Where(node) + ": " + what);
+  warnings.push_back(TerminalSafe(Where(node) + ": " + what));
 }
 
 std::string LocalName(const char* qualified_name) {
@@ -99,19 +99,52 @@ std::string LocalName(const char* qualified_name) {
   return colon == nullptr ? qualified_name : colon + 1;
 }
 
-std::string NamespaceOf(const pugi::xml_node& node) {
-  std::string prefix = PrefixOf(node.name());
-  std::string attribute = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
-  for (pugi::xml_node at = node; at; at = at.parent()) {
-    pugi::xml_attribute declaration = at.attribute(attribute.c_str());
-    if (declaration) return declaration.value();
+namespace {
+
+// The value of the declaration of the node's own prefix in its scope, a
+// null attribute when there is none. Called for nearly every element read
+// or written, so the declaration's name is built without allocating.
+pugi::xml_attribute DeclarationOf(const pugi::xml_node& node) {
+  const char* name = node.name();
+  const char* colon = std::strchr(name, ':');
+  size_t prefix_length = colon == nullptr ? 0 : static_cast<size_t>(colon - name);
+  char small[64];
+  std::string large;
+  const char* attribute = "xmlns";
+  if (colon != nullptr) {
+    if (prefix_length + 7 <= sizeof small) {
+      std::memcpy(small, "xmlns:", 6);
+      std::memcpy(small + 6, name, prefix_length);
+      small[6 + prefix_length] = '\0';
+      attribute = small;
+    } else {
+      large = "xmlns:" + std::string(name, prefix_length);
+      attribute = large.c_str();
+    }
   }
-  return "";
+  for (pugi::xml_node at = node; at; at = at.parent()) {
+    pugi::xml_attribute declaration = at.attribute(attribute);
+    if (declaration) return declaration;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string NamespaceOf(const pugi::xml_node& node) {
+  return DeclarationOf(node).value();
+}
+
+bool IsNamed(const pugi::xml_node& node, const char* local, const char* uri) {
+  const char* name = node.name();
+  const char* colon = std::strchr(name, ':');
+  if (std::strcmp(colon == nullptr ? name : colon + 1, local) != 0) return false;
+  return std::strcmp(DeclarationOf(node).value(), uri) == 0;
 }
 
 pugi::xml_node ChildElement(const pugi::xml_node& node, const char* local, const char* uri) {
   for (pugi::xml_node child : node.children()) {
-    if (LocalName(child.name()) == local && NamespaceOf(child) == uri) return child;
+    if (child.type() == pugi::node_element && IsNamed(child, local, uri)) return child;
   }
   return {};
 }

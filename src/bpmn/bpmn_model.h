@@ -62,6 +62,10 @@ struct DiItem {
   std::string element_id;
   int plane = -1;
   std::optional<Box> bounds;  // shapes only
+  pugi::xml_node bounds_node;        // its dc:Bounds, shapes only
+  pugi::xml_node label_node;         // its bpmndi:BPMNLabel, if any
+  pugi::xml_node label_bounds_node;  // the label's dc:Bounds, if any
+  std::optional<Box> label;          // the label's bounds, checked like a shape's
   bool used = false;
 };
 
@@ -175,6 +179,8 @@ struct BpmnModel {
 std::string LocalName(const char* qualified_name);
 // Namespace URI of the node's own prefix, found in the node's scope.
 std::string NamespaceOf(const pugi::xml_node& node);
+// Whether `node` has local name `local` in namespace `uri`.
+bool IsNamed(const pugi::xml_node& node, const char* local, const char* uri);
 // The first child element of `node` named `local` in namespace `uri`, a
 // null node when there is none.
 pugi::xml_node ChildElement(const pugi::xml_node& node, const char* local, const char* uri);

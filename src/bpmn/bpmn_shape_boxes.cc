@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "bpmn/bpmn_symbols.h"
@@ -42,7 +43,15 @@ Box BoxOf(const Symbol& symbol) {
 class ShapePlacer {
  public:
   ShapePlacer(const BpmnModel& model, const DiagramStore& laid_out)
-      : m_(model), laid_out_(laid_out), g_(model.elements.size()) {}
+      : m_(model), laid_out_(laid_out), g_(model.elements.size()) {
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      const BpmnElement& element = El(i);
+      if (element.diagram != 0 && element.store_id != 0 &&
+          element.kind != BpmnKind::kConnection) {
+        members_[element.diagram].push_back(i);
+      }
+    }
+  }
 
   WrittenGeometry Run() {
     for (size_t i = 0; i < m_.elements.size(); ++i) {
@@ -83,16 +92,11 @@ class ShapePlacer {
     g_.moved[i] = !unchanged;
   }
 
-  std::vector<size_t> Members(int32_t diagram) const {
-    std::vector<size_t> members;
-    for (size_t i = 0; i < m_.elements.size(); ++i) {
-      const BpmnElement& element = El(i);
-      if (element.diagram == diagram && element.store_id != 0 &&
-          element.kind != BpmnKind::kConnection) {
-        members.push_back(i);
-      }
-    }
-    return members;
+  // The laid-out elements of `diagram`, in document order.
+  const std::vector<size_t>& Members(int32_t diagram) const {
+    static const std::vector<size_t> kNone;
+    auto found = members_.find(diagram);
+    return found == members_.end() ? kNone : found->second;
   }
 
   // Content of an expanded sub-process that the laid-out store already
@@ -129,7 +133,7 @@ class ShapePlacer {
   // Diagrams come in number order, so a sub-process has its box before
   // its own diagram's content is placed.
   void PlaceDiagram(const DiagramSource& diagram) {
-    std::vector<size_t> members = Members(diagram.number);
+    const std::vector<size_t>& members = Members(diagram.number);
     auto [dx, dy] = diagram.subprocess >= 0 ? ContentShift(diagram, members)
                                             : std::pair<double, double>{0, 0};
     for (size_t i : members) {
@@ -163,8 +167,7 @@ class ShapePlacer {
       if (g_.whole[index]) pool = g_.whole[index];
       band = kNewLaneHeader;
     } else if (const OwnPool* own = m_.FindOwnPool(El(i).diagram, El(i).container)) {
-      const Diagram* diagram = laid_out_.FindDiagram(own->diagram);
-      const Symbol* symbol = diagram ? diagram->FindSymbol(own->store_id) : nullptr;
+      const Symbol* symbol = laid_out_.Find(own->diagram, own->store_id);
       if (symbol != nullptr) pool = BoxOf(*symbol);
     }
     if (!pool) return;
@@ -278,17 +281,42 @@ class ShapePlacer {
   }
 
   const BpmnModel& m_;
-  const DiagramStore& laid_out_;
+  LaidOutSymbols laid_out_;
   WrittenGeometry g_;
+  std::unordered_map<int32_t, std::vector<size_t>> members_;  // by diagram number
   std::map<size_t, size_t> parent_lane_;  // lane -> the lane holding it
 };
 
 }  // namespace
 
-const Symbol& LaidOutSymbol(const BpmnModel& model, const DiagramStore& laid_out,
+namespace {
+
+int64_t SymbolKey(int32_t diagram, int32_t id) {
+  return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(diagram)) << 32 |
+                              static_cast<uint32_t>(id));
+}
+
+}  // namespace
+
+LaidOutSymbols::LaidOutSymbols(const DiagramStore& laid_out) {
+  // A diagram number given twice is found as its first diagram.
+  std::unordered_map<int32_t, bool> seen;
+  for (const Diagram& diagram : laid_out.diagrams()) {
+    if (!seen.emplace(diagram.number, true).second) continue;
+    for (const Symbol& symbol : diagram.symbols) {
+      by_key_.emplace(SymbolKey(diagram.number, symbol.id), &symbol);
+    }
+  }
+}
+
+const Symbol* LaidOutSymbols::Find(int32_t diagram, int32_t id) const {
+  auto found = by_key_.find(SymbolKey(diagram, id));
+  return found == by_key_.end() ? nullptr : found->second;
+}
+
+const Symbol& LaidOutSymbol(const BpmnModel& model, const LaidOutSymbols& laid_out,
                             const BpmnElement& element) {
-  const Diagram* diagram = laid_out.FindDiagram(element.diagram);
-  const Symbol* symbol = diagram ? diagram->FindSymbol(element.store_id) : nullptr;
+  const Symbol* symbol = laid_out.Find(element.diagram, element.store_id);
   if (symbol == nullptr) {
     throw DocumentError(model.source_name, "",
                         "the laid-out diagrams do not match the document: symbol " +

@@ -2,15 +2,31 @@
 // drawn element, from the laid-out store and from what follows what.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "bpmn/bpmn_model.h"
 #include "bpmn/bpmn_written_geometry.h"
 #include "store/diagram_store.h"
 
 namespace kovdgm::host {
 
+// The symbols of a laid-out store by diagram and id, looked up in constant
+// time (a document of many symbols asks once for each). Where a diagram
+// holds an id twice, its first symbol is the one found, as a scan would.
+class LaidOutSymbols {
+ public:
+  explicit LaidOutSymbols(const DiagramStore& laid_out);
+  // nullptr when the store has no such symbol in that diagram.
+  const Symbol* Find(int32_t diagram, int32_t id) const;
+
+ private:
+  std::unordered_map<int64_t, const Symbol*> by_key_;
+};
+
 // The laid-out symbol of `element`. Throws DocumentError when `laid_out`
 // lacks it: the store does not belong to the document.
-const Symbol& LaidOutSymbol(const BpmnModel& model, const DiagramStore& laid_out,
+const Symbol& LaidOutSymbol(const BpmnModel& model, const LaidOutSymbols& laid_out,
                             const BpmnElement& element);
 
 // Bounds for every symbol (x = position.x - width, y = position.y -

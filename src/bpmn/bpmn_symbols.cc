@@ -94,6 +94,7 @@ void UseShape(BpmnModel& model, BpmnElement& element) {
   di.used = true;
   bool laid_out = element.store_id != 0 && element.kind != BpmnKind::kConnection;
   if (laid_out && di.bounds) element.read_box = WholeUnits(model, di.node, *di.bounds);
+  if (laid_out && di.label) WholeUnits(model, di.label_bounds_node, *di.label);
   bool vertical = std::string(di.node.attribute("isHorizontal").value()) == "false";
   if (laid_out && vertical &&
       (element.kind == BpmnKind::kParticipant || element.kind == BpmnKind::kLane)) {

@@ -87,8 +87,10 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
       "check", "Report the drawing quality of a document as it stands");
   check->add_option("INPUT", options.input, "Document (.json, .bpmn; - for stdin)")
       ->required();
-  check->add_option("--diagram", options.diagram,
-                    "Number of the diagram (default: every diagram)");
+  check
+      ->add_option("--diagram", options.diagram,
+                   "Number of the diagram (default: every diagram)")
+      ->type_name("N");
   check->add_flag("--json", options.json, "Write the figures as JSON");
   check->add_flag("--strict", options.strict,
                   "Exit 1 when a diagram has overlapping symbols, flows through "
@@ -128,6 +130,13 @@ int RunCheckJob(const CheckOptions& options, Console& console) {
     console.out << out.dump(2) << "\n";
   }
   return options.strict && faults ? kExitFaults : kExitDone;
+}
+
+std::function<quality::DrawnDiagram(const host::DiagramStore&, int32_t)> TriesDrawing(
+    const host::DocumentFile& document) {
+  return [&document](const host::DiagramStore& laid_out, int32_t number) {
+    return host::DrawingOfWrittenLayout(document, laid_out, number);
+  };
 }
 
 void ReportTries(const host::DocumentLayout& layout, int tries, std::ostream& status) {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "api/document_file.h"
 #include "api/lay_out_document.h"
 #include "cli/console.h"
 
@@ -36,6 +38,11 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
 // propagate as DocumentError, a --diagram that names no diagram as
 // UsageError.
 int RunCheckJob(const CheckOptions& options, Console& console);
+
+// How the tries of a layout of `document` are drawn for their scores: as
+// the document's format writes them.
+std::function<quality::DrawnDiagram(const host::DiagramStore&, int32_t)> TriesDrawing(
+    const host::DocumentFile& document);
 
 // After a layout with several tries: the first seed, and for each diagram
 // the seed kept with its figures.

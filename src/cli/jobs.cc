@@ -214,6 +214,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   if (options.diagram) settings.diagrams = {diagram};
   settings.seed = options.seed;
   settings.tries = options.tries;
+  settings.drawing = TriesDrawing(document);
   ConsoleMessageBox box(console, options.save_first);
   host::DocumentLayout layout =
       host::LayOutDocument(document.store(), settings, box);

@@ -183,7 +183,9 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
     return kExitBadDocument;
   } catch (const host::DocumentError& error) {
     console.err << "kovdgm: " << error.what() << "\n";
-    return kExitBadDocument;
+    return kExitBadDocument;  } catch (const host::UnreadableOutputError& error) {
+    console.err << "kovdgm: " << error.what() << "\n";
+    return kExitInternalError;
   }
 }
 

@@ -12,6 +12,8 @@ namespace kovdgm::cli {
 // Exit statuses; scripts rely on them.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitLayoutFailed = 1;
+// A fault of the tool itself, such as a document that would not read back.
+inline constexpr int kExitInternalError = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitBadDocument = 3;
 

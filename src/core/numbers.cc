@@ -2,9 +2,11 @@
 // arithmetic.
 #include "core/numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <system_error>
 
 #include "core/layout_error.h"
 
@@ -16,8 +18,16 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 double RoundHalfToEven(double value) { return std::nearbyint(value); }
 
+// The shortest text that reads back as `value` ("1e+308", not 309 digits).
+std::string ShortText(double value) {
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (error != std::errc()) return "a number";
+  return std::string(buffer, end);
+}
+
 [[noreturn]] void OutOfRange(std::string_view what, double value, int bits) {
-  ThrowOverflow(std::string(what) + " " + std::to_string(value) +
+  ThrowOverflow(std::string(what) + " " + ShortText(value) +
                 " is outside the " + std::to_string(bits) + "-bit range");
 }
 

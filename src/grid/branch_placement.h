@@ -16,7 +16,6 @@
 #include "grid/layout_grid.h"
 #include "core/affiliated_symbols.h"
 #include "core/text_list.h"
-#include "threads/affiliated_record_index.h"
 
 namespace kovdgm {
 
@@ -80,11 +79,15 @@ class BranchPlacement {
                        const std::string& destination);
   PassOutcome PredecessorPass();
   int16_t PredecessorColumn(int16_t column) const;
+  // The row for the origin of a connection whose destination stands at
+  // `row`: the first empty one of `column` from there down, unless, with
+  // lanes, the origin's lane is another, whose band it then goes into.
+  int16_t PredecessorRow(int16_t row, int16_t column,
+                         const std::string& origin);
 
   LayoutGrid& grid_;
   TextList& ConnectionList_;
   const AffiliatedSymbolLists* lanes_;
-  std::optional<AffiliatedRecordIndex> lane_records_;
   int16_t R_;
   int16_t C_;
   // The first cell of each placed id in FindSymbolInGrid's scan order.

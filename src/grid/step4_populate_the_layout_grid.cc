@@ -8,7 +8,6 @@
 #include "core/keyed_record.h"
 #include "core/layout_error.h"
 #include "core/numbers.h"
-#include "threads/affiliated_record_index.h"
 #include "threads/thread_text.h"
 
 namespace kovdgm {
@@ -251,7 +250,7 @@ void FindFreeLaneRows(int16_t laneCount, int16_t last_column,
 
 int16_t FirstRowOfSymbolLane(const AffiliatedSymbolLists& affiliated,
                              const std::string& id) {
-  return FirstRowOfLaneRecord(AffiliatedRecordIndex(affiliated).Find(id));
+  return FirstRowOfLaneRecord(affiliated.FindFirstRecord(id));
 }
 
 }  // namespace kovdgm

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -318,6 +319,10 @@ void DocumentReader::CheckRelations(const DiagramStore& store) const {
   for (const Diagram& diagram : store.diagrams()) {
     Location at;
     at.diagram = DiagramNumbered(diagram.number);
+    // Group boxes may frame thousands of symbols: their ids are looked up
+    // in a set, not by a scan of the diagram for each.
+    std::unordered_set<int32_t> here;
+    for (const Symbol& symbol : diagram.symbols) here.insert(symbol.id);
     for (size_t i = 0; i < diagram.symbols.size(); ++i) {
       const Symbol& symbol = diagram.symbols[i];
       at.symbol = i + 1;
@@ -329,7 +334,7 @@ void DocumentReader::CheckRelations(const DiagramStore& store) const {
       if (symbol.pool != 0) CheckRelation(symbol.pool, at, "pool");
       for (int32_t framed : symbol.frames) {
         CheckRelation(framed, at, "frames");
-        if (diagram.FindSymbol(framed) == nullptr) {
+        if (here.count(framed) == 0) {
           Fail(at, "frames", "symbol " + DecimalText(framed) +
                                  " is not in this diagram");
         }
@@ -444,7 +449,7 @@ json ParseSyntax(const std::string& text, const std::string& source_name) {
     size_t at = number.empty() ? std::string::npos : text.find(number);
     throw DocumentError(source_name,
                         at == std::string::npos ? "" : LineAndColumn(text, at),
-                        "number " + number + " is too large to read");
+                        "number " + ShortNumberText(number) + " is too large to read");
   }
 }
 

@@ -159,10 +159,10 @@ int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
 }
 
 // A temporary file that the guard's signal handlers remove; created with
-// the signals blocked, so none falls between creating and tracking it.
+// the signals held, so none falls between creating and tracking it.
 int CreateTrackedTemporary(TemporaryFileGuard& guard, const std::string& path,
                            std::string& temporary) {
-  SaveSignalsBlocked blocked;
+  HeldSignals hold;
   int fd = CreateTemporaryBeside(path, temporary);
   int error = errno;
   if (fd >= 0) guard.Track(temporary);
@@ -172,7 +172,7 @@ int CreateTrackedTemporary(TemporaryFileGuard& guard, const std::string& path,
 
 void RemoveTrackedTemporary(TemporaryFileGuard& guard,
                             const std::string& temporary) {
-  SaveSignalsBlocked blocked;
+  HeldSignals hold;
   ::unlink(temporary.c_str());
   guard.Forget();
 }
@@ -235,7 +235,7 @@ Replaced ReplaceFile(const std::string& shown, const std::string& target,
     FailWith(shown, "cannot write the new content", error);
   }
   {
-    SaveSignalsBlocked blocked;
+    HeldSignals hold;
     if (::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
     guard.Forget();
     if (error != 0) ::unlink(temporary.c_str());
@@ -292,7 +292,7 @@ void WriteInPlace(const std::string& shown, const std::string& target,
     ::close(fd);
     FailWith(shown, "cannot keep a copy of its old content beside it", error);
   }
-  SaveSignalsBlocked blocked;
+  HeldSignals hold;
   guard.Forget();
   error = OverwriteFile(fd, content, options);
   if (error == 0 && ::close(fd) != 0) error = errno;

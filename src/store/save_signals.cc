@@ -1,13 +1,13 @@
 // Removing a save's temporary file on SIGINT, SIGTERM and SIGHUP. The
-// handler touches only a static buffer and calls only unlink, sigaction and
-// raise, which are safe in a signal handler.
+// handler touches only a static buffer and lock-free atomics and calls
+// only unlink, sigaction and raise, which are safe in a signal handler.
 #include "store/save_signals.h"
 
 #include <limits.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace kovdgm::host {
@@ -16,11 +16,34 @@ namespace {
 constexpr int kSaveSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kSaveSignalCount = 3;
 
+static_assert(std::atomic<int>::is_always_lock_free);
+
 std::mutex save_mutex;
 char temporary_path[PATH_MAX + 1];
-volatile sig_atomic_t has_temporary = 0;
+std::atomic<int> has_temporary{0};
+// While held (by one scope or more), the handler only notes the signal;
+// the end of the outermost HeldSignals raises it.
+std::atomic<int> held{0};
+std::atomic<int> waiting_signal{0};
 struct sigaction previous_actions[kSaveSignalCount];
 bool installed[kSaveSignalCount];
+
+extern "C" void RemoveTemporaryAndRaiseAgain(int signal_number) {
+  if (held.load() != 0) {
+    waiting_signal.store(signal_number);
+    return;
+  }
+  if (has_temporary.exchange(0) != 0) ::unlink(temporary_path);
+  for (int i = 0; i < kSaveSignalCount; ++i) {
+    if (kSaveSignals[i] == signal_number && installed[i]) {
+      ::sigaction(signal_number, &previous_actions[i], nullptr);
+    }
+  }
+  // Inside a handler the signal waits until the handler returns; then the
+  // action the process had (by default: end with the signal's usual
+  // status) takes over.
+  ::raise(signal_number);
+}
 
 sigset_t SaveSignalSet() {
   sigset_t set;
@@ -29,26 +52,19 @@ sigset_t SaveSignalSet() {
   return set;
 }
 
-extern "C" void RemoveTemporaryAndRaiseAgain(int signal_number) {
-  if (has_temporary != 0) {
-    has_temporary = 0;
-    ::unlink(temporary_path);
-  }
-  for (int i = 0; i < kSaveSignalCount; ++i) {
-    if (kSaveSignals[i] == signal_number) {
-      ::sigaction(signal_number, &previous_actions[i], nullptr);
-    }
-  }
-  // Blocked until this handler returns; then the action the process had
-  // (by default: end with the signal's usual status) takes over.
-  ::raise(signal_number);
-}
-
 }  // namespace
 
+HeldSignals::HeldSignals() { held.fetch_add(1); }
+
+HeldSignals::~HeldSignals() {
+  if (held.fetch_sub(1) != 1) return;
+  int signal_number = waiting_signal.exchange(0);
+  if (signal_number != 0) RemoveTemporaryAndRaiseAgain(signal_number);
+}
+
 TemporaryFileGuard::TemporaryFileGuard() : lock_(save_mutex) {
-  SaveSignalsBlocked blocked;
-  has_temporary = 0;
+  HeldSignals hold;
+  has_temporary.store(0);
   for (int i = 0; i < kSaveSignalCount; ++i) {
     installed[i] = false;
     struct sigaction current {};
@@ -66,10 +82,12 @@ TemporaryFileGuard::TemporaryFileGuard() : lock_(save_mutex) {
 }
 
 TemporaryFileGuard::~TemporaryFileGuard() {
-  SaveSignalsBlocked blocked;
-  has_temporary = 0;
+  HeldSignals hold;
+  has_temporary.store(0);
   for (int i = 0; i < kSaveSignalCount; ++i) {
-    if (installed[i]) ::sigaction(kSaveSignals[i], &previous_actions[i], nullptr);
+    if (installed[i]) {
+      ::sigaction(kSaveSignals[i], &previous_actions[i], nullptr);
+    }
     installed[i] = false;
   }
 }
@@ -77,20 +95,9 @@ TemporaryFileGuard::~TemporaryFileGuard() {
 void TemporaryFileGuard::Track(const std::string& temporary) {
   if (temporary.size() >= sizeof temporary_path) return;
   std::memcpy(temporary_path, temporary.c_str(), temporary.size() + 1);
-  has_temporary = 1;
+  has_temporary.store(1);
 }
 
-void TemporaryFileGuard::Forget() { has_temporary = 0; }
-
-SaveSignalsBlocked::SaveSignalsBlocked() {
-  sigset_t set = SaveSignalSet();
-  restore_ = ::pthread_sigmask(SIG_BLOCK, &set, &previous_) == 0;
-}
-
-// The mask as it was, so that nested scopes and signals the caller had
-// blocked stay blocked.
-SaveSignalsBlocked::~SaveSignalsBlocked() {
-  if (restore_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-}
+void TemporaryFileGuard::Forget() { has_temporary.store(0); }
 
 }  // namespace kovdgm::host

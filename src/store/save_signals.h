@@ -1,9 +1,7 @@
 // Where a save keeps the name of its temporary file so that SIGINT, SIGTERM
 // and SIGHUP can remove it: a static buffer that an async-signal-safe
-// handler reads, and a scope that blocks those signals.
+// handler reads, and a scope in which those signals wait.
 #pragma once
-
-#include <signal.h>
 
 #include <mutex>
 #include <string>
@@ -21,8 +19,8 @@ class TemporaryFileGuard {
   TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
   ~TemporaryFileGuard();
 
-  // Call with the signals blocked (SaveSignalsBlocked), so that no signal
-  // falls between creating or renaming the file and these calls.
+  // Call while signals are held (HeldSignals), so that no signal falls
+  // between creating or renaming the file and these calls.
   void Track(const std::string& temporary);
   void Forget();
 
@@ -30,18 +28,15 @@ class TemporaryFileGuard {
   std::unique_lock<std::mutex> lock_;
 };
 
-// Blocks SIGINT, SIGTERM and SIGHUP on this thread for its lifetime; a
-// signal that comes meanwhile is delivered when the scope ends.
-class SaveSignalsBlocked {
+// While alive, the three signals wait, on whichever thread they arrive;
+// when it ends, a signal that came meanwhile takes its course (and removes
+// a tracked temporary file). Scopes may nest; the outermost one counts.
+class HeldSignals {
  public:
-  SaveSignalsBlocked();
-  SaveSignalsBlocked(const SaveSignalsBlocked&) = delete;
-  SaveSignalsBlocked& operator=(const SaveSignalsBlocked&) = delete;
-  ~SaveSignalsBlocked();
-
- private:
-  sigset_t previous_;
-  bool restore_;
+  HeldSignals();
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+  ~HeldSignals();
 };
 
 }  // namespace kovdgm::host

@@ -2,6 +2,8 @@
 #include "store/xml_text.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace kovdgm::host {
@@ -137,12 +139,21 @@ void TextEdits::Replace(size_t begin, size_t end, std::string text) {
 }
 
 std::string TextEdits::Apply(std::string_view original) const {
-  std::vector<const Edit*> sorted;
-  for (const Edit& edit : edits_) sorted.push_back(&edit);
-  // Insertions at one offset keep the order in which they were made.
-  std::sort(sorted.begin(), sorted.end(), [](const Edit* a, const Edit* b) {
-    return a->begin != b->begin ? a->begin < b->begin : a->order < b->order;
+  // Insertions at one offset keep the order in which they were made. The
+  // keys are sorted apart from the edits, which stay where they are.
+  struct Key {
+    size_t begin;
+    size_t order;
+  };
+  std::vector<Key> keys;
+  keys.reserve(edits_.size());
+  for (const Edit& edit : edits_) keys.push_back({edit.begin, edit.order});
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    return a.begin != b.begin ? a.begin < b.begin : a.order < b.order;
   });
+  std::vector<const Edit*> sorted;
+  sorted.reserve(keys.size());
+  for (const Key& key : keys) sorted.push_back(&edits_[key.order]);
   std::string out;
   out.reserve(original.size());
   size_t at = 0;
@@ -158,6 +169,32 @@ std::string TextEdits::Apply(std::string_view original) const {
   }
   out.append(original.substr(at));
   return out;
+}
+
+std::optional<double> DecimalNumber(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (digit(i)) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (digit(i)) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digit(i)) return std::nullopt;
+    while (digit(i)) ++i;
+  }
+  if (i != text.size()) return std::nullopt;
+  std::string number(text);
+  double value = std::strtod(number.c_str(), nullptr);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 std::string EscapeXml(std::string_view text) {

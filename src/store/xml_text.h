@@ -71,6 +71,12 @@ class TextEdits {
   std::vector<Edit> edits_;
 };
 
+// The value of a decimal number as XML attributes write it: blanks around
+// it, an optional sign, digits with an optional decimal point, an optional
+// exponent. nullopt for anything else (hexadecimal, "inf", "NaN", "1,5")
+// and for a value beyond the range of a double.
+std::optional<double> DecimalNumber(std::string_view text);
+
 // Text with the five XML special characters written as entities.
 std::string EscapeXml(std::string_view text);
 

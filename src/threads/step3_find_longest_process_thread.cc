@@ -11,7 +11,6 @@
 #include "core/layout_error.h"
 #include "core/numbers.h"
 #include "core/record_keys.h"
-#include "threads/affiliated_record_index.h"
 #include "threads/thread_text.h"
 
 namespace kovdgm {
@@ -221,10 +220,9 @@ std::string TraceRandomThreads(const TextList& StartSymbolList, int16_t n,
 void LookUpSymbolLanes(const AffiliatedSymbolLists& affiliated, int16_t count,
                        const TextList& ids, TextList& lanes) {
   RequireTableSize(ids, count, "ids");
-  AffiliatedRecordIndex records(affiliated);
   lanes.assign(count, std::string());
   for (int16_t i = 0; i < count; ++i) {
-    const std::string* record = records.Find(ids[i]);
+    const std::string* record = affiliated.FindFirstRecord(ids[i]);
     if (record != nullptr) lanes[i] = LaneIdentity(*record);
   }
 }

@@ -349,7 +349,7 @@ TEST(BpmnReader, BadInputGetsADocumentErrorNamingLineAndElement) {
        "line 2, <svg>", "not a BPMN 2.0 document"},
       {"DOCTYPE", "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n" +
                       Definitions("<bpmn:process id=\"P\" />"),
-       "line 1", "DOCTYPE"},
+       "line 1, <!DOCTYPE x>", "DOCTYPE"},
       {"unknown sourceRef",
        Definitions("<bpmn:process id=\"P\"><bpmn:task id=\"T\" />\n"
                    "<bpmn:sequenceFlow id=\"F\" sourceRef=\"Nope\" targetRef=\"T\" /></bpmn:process>"),
@@ -366,7 +366,7 @@ TEST(BpmnReader, BadInputGetsADocumentErrorNamingLineAndElement) {
       {"bounds not a number",
        Definitions("<bpmn:process id=\"P\"><bpmn:task id=\"T\" /></bpmn:process>\n" +
                    Plane("P", "<bpmndi:BPMNShape id=\"S\" bpmnElement=\"T\"><dc:Bounds x=\"1e\" y=\"0\" width=\"1\" height=\"1\" /></bpmndi:BPMNShape>")),
-       "<dc:Bounds>", "attribute x is not a number"},
+       "<dc:Bounds>", "attribute x is not a decimal number: \"1e\""},
       {"bounds out of range",
        Definitions("<bpmn:process id=\"P\"><bpmn:task id=\"T\" /></bpmn:process>\n" +
                    Plane("P", Shape("T", 40000, 0, 100, 80))),
@@ -384,6 +384,157 @@ TEST(BpmnReader, BadInputGetsADocumentErrorNamingLineAndElement) {
       EXPECT_NE(error.what_is_wrong().find(c.what), std::string::npos) << c.name << ": " << error.what();
     }
   }
+}
+
+// A task's shape with `bounds` as its dc:Bounds attributes and, when given,
+// `label` as its label's.
+std::string TaskDrawn(const std::string& bounds, const std::string& label = "") {
+  std::string shape = "<bpmndi:BPMNShape id=\"S\" bpmnElement=\"T\"><dc:Bounds " + bounds + " />";
+  if (!label.empty()) shape += "<bpmndi:BPMNLabel><dc:Bounds " + label + " /></bpmndi:BPMNLabel>";
+  return Definitions("<bpmn:process id=\"P\"><bpmn:startEvent id=\"T\" /></bpmn:process>\n" +
+                     Plane("P", shape + "</bpmndi:BPMNShape>"));
+}
+
+const char kGoodBounds[] = "x=\"10\" y=\"10\" width=\"36\" height=\"36\"";
+
+TEST(BpmnReader, XmlThatIsNotWellFormedIsRefusedWithItsPlace) {
+  const std::string process = "<bpmn:process id=\"P\"><bpmn:task id=\"T\" />";
+  std::string deep;
+  for (int i = 0; i < 1001; ++i) deep += "<bpmn:extensionElements>";
+  for (int i = 0; i < 1001; ++i) deep += "</bpmn:extensionElements>";
+  deep += "</bpmn:process>";
+  const BadInputCase cases[] = {
+      {"prefix that is no name",
+       "<bpmn:definitions xmlns:bpmn=\"http://www.omg.org/spec/BPMN/20100524/MODEL\"\n"
+       " xmlns:.i=\"http://www.omg.org/spec/DD/20100524/DI\" id=\"D\" />",
+       "line 1, <bpmn:definitions id=\"D\">", "namespace prefix \".i\" is not a name"},
+      {"undeclared prefix", Definitions(process + "\n<foo:task id=\"U\" /></bpmn:process>"),
+       "line 4, <foo:task id=\"U\">", "namespace prefix \"foo\" is not declared"},
+      {"undeclared attribute prefix",
+       Definitions(process + "\n<bpmn:task id=\"U\" foo:x=\"1\" /></bpmn:process>"),
+       "<bpmn:task id=\"U\">", "namespace prefix \"foo\" is not declared"},
+      {"prefix bound to nothing",
+       Definitions(process + "<bpmn:task id=\"U\" xmlns:e=\"\" /></bpmn:process>"),
+       "<bpmn:task id=\"U\">", "empty namespace name"},
+      {"xmlns declared", Definitions(process + "<bpmn:task id=\"U\" xmlns:xmlns=\"u\" /></bpmn:process>"),
+       "<bpmn:task id=\"U\">", "\"xmlns\" cannot be declared"},
+      {"two colons", Definitions(process + "<bpmn:a:b id=\"U\" /></bpmn:process>"),
+       "<bpmn:a:b id=\"U\">", "\"bpmn:a:b\" is not a name with a namespace prefix"},
+      {"attribute twice", Definitions(process + "<bpmn:task id=\"U\" name=\"a\" name=\"b\" /></bpmn:process>"),
+       "<bpmn:task id=\"U\">", "attribute \"name\" is given twice"},
+      {"attribute twice under two prefixes",
+       Definitions(process + "<bpmn:task id=\"U\" xmlns:a=\"urn:x\" xmlns:b=\"urn:x\" a:k=\"1\" "
+                             "b:k=\"2\" /></bpmn:process>"),
+       "<bpmn:task id=\"U\">", "under two prefixes of one namespace"},
+      {"text after the root", Definitions(process + "</bpmn:process>") + "trailing words\n",
+       "line 5, column 1", "text outside the root element"},
+      {"text before the root", "junk" + Definitions(process + "</bpmn:process>"), "line 1, column 1",
+       "text outside the root element"},
+      {"second root", Definitions(process + "</bpmn:process>") + "<bpmn:definitions />",
+       "line 5, column 1", "a second element outside the root element"},
+      {"undefined entity in text",
+       Definitions(process + "\n<bpmn:task id=\"U\"><bpmn:documentation>a&nbsp;b</bpmn:documentation>"
+                             "</bpmn:task></bpmn:process>"),
+       "line 4, column 40", "entity &nbsp; is not defined"},
+      {"undefined entity in a value",
+       Definitions(process + "<bpmn:task id=\"U\" name=\"&copy;\" /></bpmn:process>"), "line 3",
+       "entity &copy; is not defined"},
+      {"bare ampersand", Definitions(process + "<bpmn:task id=\"U\" name=\"R & D\" /></bpmn:process>"),
+       "line 3", "'&' starts no entity or character reference"},
+      {"reference to no character",
+       Definitions(process + "<bpmn:task id=\"U\" name=\"&#0;\" /></bpmn:process>"), "line 3",
+       "&#0; names no XML character"},
+      {"'<' in a value", Definitions(process + "<bpmn:task id=\"U\" name=\"a<b\" /></bpmn:process>"),
+       "line 3", "'<' inside an attribute value"},
+      {"control character", Definitions(process + "<bpmn:task id=\"U\" name=\"a\x01\" /></bpmn:process>"),
+       "line 3", "control character \\x01 is not allowed"},
+      {"nesting too deep", Definitions(process + deep), "line 3", "nested more than 1000 deep"},
+  };
+  for (const BadInputCase& c : cases) {
+    try {
+      BpmnDocument::Parse(c.text, "bad.bpmn");
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const DocumentError& error) {
+      EXPECT_NE(error.where().find(c.where), std::string::npos) << c.name << ": " << error.what();
+      EXPECT_NE(error.what_is_wrong().find(c.what), std::string::npos) << c.name << ": " << error.what();
+    }
+  }
+}
+
+TEST(BpmnReader, WellFormedNamespaceUseAndReferencesAreRead) {
+  std::string body =
+      "<bpmn:process id=\"P\" xmlns=\"http://www.omg.org/spec/BPMN/20100524/MODEL\">"
+      "<task id=\"T\" name=\"R &amp; D &#x263A; &#169; &lt;&gt;&quot;&apos;\" xml:lang=\"en\" "
+      "xmlns:e=\"urn:e\" e:name=\"other\"><![CDATA[ & < ]]><!-- & --></task></bpmn:process>";
+  BpmnDocument document =
+      BpmnDocument::Parse("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- before -->" + Definitions(body) +
+                              "<!-- after -->\n<?done?>\n",
+                          "good.bpmn");
+  const Symbol& task = SymbolOf(document, document.store(), "T");
+  EXPECT_EQ(task.name, "R & D \xE2\x98\xBA \xC2\xA9 <>\"'");
+}
+
+TEST(BpmnReader, BoundsOfShapesLabelsAndWaypointsMustBeDecimalNumbers) {
+  const std::string flow = Definitions(
+      "<bpmn:process id=\"P\"><bpmn:task id=\"A\" /><bpmn:task id=\"B\" />"
+      "<bpmn:sequenceFlow id=\"F\" sourceRef=\"A\" targetRef=\"B\" /></bpmn:process>\n" +
+      Plane("P", Shape("A", 0, 0, 100, 80) + Shape("B", 200, 0, 100, 80) +
+                     "<bpmndi:BPMNEdge id=\"F_di\" bpmnElement=\"F\"><di:waypoint x=\"100\" y=\"40\" />"
+                     "<di:waypoint x=\"0x20\" y=\"40\" /></bpmndi:BPMNEdge>"));
+  const BadInputCase cases[] = {
+      {"hexadecimal", TaskDrawn("x=\"0x10\" y=\"10\" width=\"36\" height=\"36\""), "<dc:Bounds>",
+       "attribute x is not a decimal number: \"0x10\""},
+      {"infinity", TaskDrawn("x=\"10\" y=\"inf\" width=\"36\" height=\"36\""), "<dc:Bounds>",
+       "attribute y is not a decimal number: \"inf\""},
+      {"comma", TaskDrawn("x=\"10\" y=\"10\" width=\"3,6\" height=\"36\""), "<dc:Bounds>",
+       "attribute width is not a decimal number"},
+      {"label not a number", TaskDrawn(kGoodBounds, "x=\"1e308\" y=\"NaN\" width=\"-5\" height=\"1\""),
+       "<dc:Bounds>", "attribute y is not a decimal number: \"NaN\""},
+      {"label of negative size", TaskDrawn(kGoodBounds, "x=\"1\" y=\"1\" width=\"-5\" height=\"1\""),
+       "<dc:Bounds>", "negative width or height"},
+      {"label beyond the range", TaskDrawn(kGoodBounds, "x=\"1e308\" y=\"1\" width=\"5\" height=\"1\""),
+       "<dc:Bounds>", "right edge 1e+308 is outside the 16-bit range"},
+      {"waypoint", flow, "<di:waypoint>", "attribute x is not a decimal number: \"0x20\""},
+      {"long text is cut",
+       TaskDrawn("x=\"" + std::string(5000, '7') + "z\" y=\"10\" width=\"36\" height=\"36\""),
+       "<dc:Bounds>", "\"7777777777777777777777777777777777777777...\" (5001 bytes)"},
+  };
+  for (const BadInputCase& c : cases) {
+    try {
+      BpmnDocument::Parse(c.text, "bad.bpmn");
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const DocumentError& error) {
+      EXPECT_NE(error.where().find(c.where), std::string::npos) << c.name << ": " << error.what();
+      EXPECT_NE(error.what_is_wrong().find(c.what), std::string::npos) << c.name << ": " << error.what();
+      EXPECT_LT(std::string(error.what()).size(), 200u) << c.name << ": " << error.what();
+    }
+  }
+  // Blanks around a number are allowed, as XML attribute values have them.
+  EXPECT_NO_THROW(BpmnDocument::Parse(TaskDrawn("x=\" 10 \" y=\"1.5e1\" width=\"+36\" height=\".5\""),
+                                      "good.bpmn"));
+}
+
+TEST(BpmnReader, BytesFromTheFileReachMessagesEscaped) {
+  const std::string id = "T\xFF\x9B";
+  const std::string text = Definitions("<bpmn:process id=\"P\"><bpmn:task id=\"" + id +
+                                       "\" />\n<bpmn:task id=\"" + id + "\" /></bpmn:process>");
+  try {
+    BpmnDocument::Parse(text, "bad\x1B[2J.bpmn");
+    ADD_FAILURE() << "no error";
+  } catch (const DocumentError& error) {
+    std::string shown = error.what();
+    EXPECT_NE(shown.find("bad\\x1B[2J.bpmn: line 4, <bpmn:task id=\"T\\xFF\\x9B\">"),
+              std::string::npos)
+        << shown;
+    for (unsigned char c : shown) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << shown;
+  }
+  // A warning quoting the file is escaped as well.
+  BpmnDocument warned = BpmnDocument::Parse(
+      Definitions("<bpmn:process id=\"P\"><bpmn:task id=\"T\" /></bpmn:process>\n" +
+                  Plane("P", "<bpmndi:BPMNShape id=\"S\" bpmnElement=\"\xC2\x9B[31m\" />")),
+      "warned.bpmn");
+  ASSERT_FALSE(warned.warnings().empty());
+  EXPECT_NE(warned.warnings()[0].find("\\xC2\\x9B[31m"), std::string::npos) << warned.warnings()[0];
 }
 
 struct WarningCase {

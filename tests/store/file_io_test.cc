@@ -365,13 +365,27 @@ TEST_F(FileIoTest, PipesAndDevicesAreWrittenNotReplaced) {
 }
 
 // Runs WriteFileAtomically in a child that raises `signal_number` once
-// the first megabyte of the new content is out; answers the wait status.
+// the first megabyte of the new content is out, on the saving thread or on
+// another one; answers the wait status.
 int SaveInterruptedBy(int signal_number, const std::string& path,
-                      const std::string& content) {
+                      const std::string& content, bool other_thread = false) {
   pid_t child = ::fork();
   if (child == 0) {
+    std::thread other;
+    if (other_thread) {
+      other = std::thread([] {
+        while (true) ::pause();
+      });
+    }
     WriteOptions options;
-    options.progress = [&](size_t, size_t) { ::raise(signal_number); };
+    options.progress = [&](size_t, size_t) {
+      if (other_thread) {
+        ::pthread_kill(other.native_handle(), signal_number);
+        ::usleep(20000);  // the other thread takes the signal meanwhile
+      } else {
+        ::raise(signal_number);
+      }
+    };
     try {
       WriteFileAtomically(path, content, options);
     } catch (...) {
@@ -416,11 +430,27 @@ TEST_F(FileIoTest, SignalDuringAnInPlaceWriteWaitsForTheWholeContent) {
   Put("a.json", "old");
   fs::create_hard_link(folder_ / "a.json", folder_ / "b.json");
   std::string content(4 << 20, 'n');
-  int status = SaveInterruptedBy(SIGTERM, PathOf("a.json"), content);
+  for (bool other_thread : {false, true}) {
+    Put("a.json", "old");
+    int status =
+        SaveInterruptedBy(SIGTERM, PathOf("a.json"), content, other_thread);
+    ASSERT_TRUE(WIFSIGNALED(status)) << other_thread;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(Get("b.json"), content) << other_thread;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.json", "b.json"}));
+  }
+}
+
+// A signal that another thread of the process takes removes the temporary
+// all the same.
+TEST_F(FileIoTest, SignalOnAnotherThreadRemovesTheTemporary) {
+  Put("doc.json", "old");
+  int status = SaveInterruptedBy(SIGINT, PathOf("doc.json"),
+                                 std::string(4 << 20, 'n'), true);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_EQ(Get("b.json"), content);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"a.json", "b.json"}));
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"doc.json"}));
+  EXPECT_EQ(Get("doc.json"), "old");
 }
 
 }  // namespace

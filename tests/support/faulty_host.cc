@@ -1,5 +1,7 @@
 #include "faulty_host.h"
 
+#include <new>
+
 #include "kovdgm/errors.h"
 
 namespace kovdgm::testing {
@@ -12,6 +14,22 @@ int FaultyHost::CallCount(const std::string& op) const {
 bool FaultyHost::Intercept(const std::string& op, int32_t& status) {
   log_.push_back(op);
   int nth = ++counts_[op];
+  int position = static_cast<int>(log_.size());
+  if (call_limit_ > 0 && position > call_limit_) {
+    throw HostCallError(op + ": more than " + std::to_string(call_limit_) +
+                        " calls");
+  }
+  if (position == fail_position_) {
+    switch (fault_) {
+      case Fault::kHostError:
+        throw HostCallError(op + " failed at call " + std::to_string(position));
+      case Fault::kOutOfMemory:
+        throw std::bad_alloc();
+      case Fault::kFailureAnswer:
+        status = 1;
+        return true;
+    }
+  }
   if (failures_.count({op, nth}) != 0) {
     throw HostCallError(op + " call " + std::to_string(nth) + " failed");
   }
@@ -26,7 +44,11 @@ void FaultyHost::FindNextSymbol(int32_t diagram_id, int32_t previous,
                                 int32_t type_code, int32_t& found,
                                 int32_t& end) {
   int32_t unused = 0;
-  Intercept("FindNextSymbol", unused);
+  if (Intercept("FindNextSymbol", unused)) {
+    found = 0;
+    end = 1;
+    return;
+  }
   inner_.FindNextSymbol(diagram_id, previous, name_filter, type_code, found,
                         end);
 }
@@ -85,7 +107,11 @@ void FaultyHost::FindNextRelated(int32_t previous, int32_t relation_code,
                                  int32_t item_id, int32_t& found,
                                  int32_t& end) {
   int32_t unused = 0;
-  Intercept("FindNextRelated", unused);
+  if (Intercept("FindNextRelated", unused)) {
+    found = 0;
+    end = 1;
+    return;
+  }
   inner_.FindNextRelated(previous, relation_code, item_id, found, end);
 }
 

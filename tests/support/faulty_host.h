@@ -1,6 +1,7 @@
 // A forwarding host model for tests: records every call by operation name
 // and, on request, makes the nth call of an operation fail as a call or
-// hand back a chosen status instead of forwarding.
+// hand back a chosen status instead of forwarding, or makes one call of the
+// whole run fail in one of three ways (for fault sweeps).
 #pragma once
 
 #include <map>
@@ -12,9 +13,27 @@
 
 namespace kovdgm::testing {
 
+// How FailAt makes a call fail.
+enum class Fault {
+  kHostError,     // throws HostCallError
+  kOutOfMemory,   // throws std::bad_alloc
+  kFailureAnswer  // answers status 1, or nothing found for a search; a
+                  // call without either (IsDiagramModified) is forwarded
+};
+
 class FaultyHost : public HostModel {
  public:
   explicit FaultyHost(HostModel& inner) : inner_(inner) {}
+
+  // The call at `position` (from 1, counting the calls of every operation)
+  // fails as `fault` says, instead of being forwarded.
+  void FailAt(int position, Fault fault) {
+    fail_position_ = position;
+    fault_ = fault;
+  }
+  // Every call past `limit` throws HostCallError, so that a run that would
+  // never end fails instead.
+  void LimitCalls(int limit) { call_limit_ = limit; }
 
   // The nth call (from 1) of operation `op` ("OpenSymbol", ...) throws.
   void FailCall(const std::string& op, int nth) { failures_[{op, nth}] = true; }
@@ -52,7 +71,7 @@ class FaultyHost : public HostModel {
 
  private:
   // Logs the call; throws when it is to fail; true when a status is to be
-  // handed back instead of forwarding.
+  // handed back instead of forwarding (for searches: nothing found).
   bool Intercept(const std::string& op, int32_t& status);
 
   HostModel& inner_;
@@ -60,6 +79,9 @@ class FaultyHost : public HostModel {
   std::map<std::string, int> counts_;
   std::map<std::pair<std::string, int>, bool> failures_;
   std::map<std::pair<std::string, int>, int32_t> statuses_;
+  int fail_position_ = 0;
+  Fault fault_ = Fault::kHostError;
+  int call_limit_ = 0;
 };
 
 }  // namespace kovdgm::testing
