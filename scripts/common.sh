@@ -1,6 +1,6 @@
 # Shared by the project's scripts: the Debian packages the build needs, and
 # a check that installs them (as root) or names the exact command (otherwise).
-KOVDGM_PACKAGES="cmake ninja-build g++ libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev libpugixml-dev libbenchmark-dev"
+KOVDGM_PACKAGES="cmake ninja-build g++ libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev libpugixml-dev libbenchmark-dev python3 help2man"
 KOVDGM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KOVDGM_BUILD="${KOVDGM_BUILD:-$KOVDGM_ROOT/build}"
 
