@@ -9,7 +9,7 @@ include="$(mktemp)"
 trap 'rm -f "$include"' EXIT
 
 # Subcommand names: the lines after "Subcommands:" in the top-level help.
-subcommands="$("$kovdgm" --help | awk '/^Subcommands:/ {on = 1; next} on && NF {print $1}')"
+subcommands="$("$kovdgm" --help | awk '/^Subcommands:/ {on = 1; next} on && !NF {exit} on {print $1}')"
 for name in $subcommands; do
   {
     echo "[COMMAND: $name]"

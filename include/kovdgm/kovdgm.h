@@ -193,7 +193,9 @@ KOVDGM_API int32_t kovdgm_application_clear_seed(kovdgm_object* application);
 
 /* The start-up routine runs once when the library is loaded. Answers 1 when
  * it made this copy's own Application object, 0 when it found another copy
- * of the library already running in the process and did nothing. */
+ * of the library already running in the process and did nothing. The first
+ * copy marks the process by binding the abstract local socket name
+ * "kovdgm-instance-PID", which the kernel frees with the process. */
 KOVDGM_API int32_t kovdgm_startup_instance(void);
 
 /* ---- Documents in one call ---------------------------------------------
