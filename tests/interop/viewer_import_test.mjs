@@ -3,7 +3,9 @@
 // passes when its import reports no error and no warning that the input
 // itself does not get, and when every flow node is drawn.
 //
-// Usage: node viewer_import_test.mjs --kovdgm PATH --corpus DIR --out DIR
+// Usage: node viewer_import_test.mjs --kovdgm PATH --own DIR [--corpus DIR] --out DIR
+// --own is the repository's corpus (tests/corpus); --corpus, real-world files
+// used in addition when the folder exists (one line says so when not).
 // Exit status: 0 all passed, 1 a file failed, 77 Chromium or the node
 // packages are missing (scripts/install_interop_deps.sh installs them).
 
@@ -18,7 +20,7 @@ const kImportTimeoutMs = 60000;
 const here = path.dirname(fileURLToPath(import.meta.url));
 
 function parseArguments(argv) {
-  const options = { kovdgm: null, corpus: null, out: null };
+  const options = { kovdgm: null, own: null, corpus: null, out: null };
   for (let i = 0; i < argv.length; i += 2) {
     const key = argv[i].replace(/^--/, '');
     if (!(key in options) || argv[i + 1] === undefined) {
@@ -27,7 +29,7 @@ function parseArguments(argv) {
     options[key] = path.resolve(argv[i + 1]);
   }
   for (const [key, value] of Object.entries(options)) {
-    if (!value) throw new Error(`--${key} is required`);
+    if (!value && key !== 'corpus') throw new Error(`--${key} is required`);
   }
   return options;
 }
@@ -188,9 +190,21 @@ async function main() {
   fs.mkdirSync(options.out, { recursive: true });
   const generatedDir = path.join(options.out, 'generated');
   fs.mkdirSync(generatedDir, { recursive: true });
-  const corpus = fs.readdirSync(options.corpus).filter((name) => name.endsWith('.bpmn')).sort()
-    .map((name) => path.join(options.corpus, name));
-  const generated = writeGenerated(generatedDir);
+  const bpmnFilesIn = (dir) => fs.readdirSync(dir).filter((name) => name.endsWith('.bpmn'))
+    .sort().map((name) => path.join(dir, name));
+  const own = bpmnFilesIn(options.own);
+  let corpus = [...own];
+  if (options.corpus && fs.existsSync(options.corpus)) {
+    corpus = corpus.concat(bpmnFilesIn(options.corpus));
+  } else {
+    console.log(`no shared corpus at ${options.corpus || '(none given)'}; ` +
+                'the repository\'s own corpus (tests/corpus) and generated files only');
+  }
+  // Files without diagram information must come out with every flow node
+  // drawn, like the generated ones.
+  const generated = writeGenerated(generatedDir).concat(
+    own.filter((file) => !fs.readFileSync(file, 'latin1').includes('BPMNDiagram')));
+  corpus = corpus.filter((file) => !generated.includes(file));
 
   const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kovdgm-interop-'));
