@@ -10,4 +10,7 @@ source "$KOVDGM_ROOT/scripts/sanitizers.sh"
 build="${KOVDGM_SANITIZE_BUILD:-$KOVDGM_ROOT/build-sanitize}"
 configure_sanitized "$build" "" -DKOVDGM_BUILD_TESTS=ON
 cmake --build "$build" -j "$KOVDGM_JOBS"
-ctest --test-dir "$build" -L core --no-tests=error --output-on-failure -j "$KOVDGM_JOBS"
+# The recorded layout digests are those of the g++ build; clang's build
+# lays some generated diagrams out otherwise, so they are left to test.sh.
+ctest --test-dir "$build" -L core -E '^LayoutDigests[.]' --no-tests=error --output-on-failure \
+  -j "$KOVDGM_JOBS"
