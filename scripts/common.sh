@@ -1,6 +1,6 @@
 # Shared by the project's scripts: the Debian packages the build needs, and
 # a check that installs them (as root) or names the exact command (otherwise).
-KOVDGM_PACKAGES="cmake ninja-build g++ libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev libpugixml-dev libbenchmark-dev"
+KOVDGM_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev libpugixml-dev libbenchmark-dev librsvg2-dev python3 python3-jsonschema parallel help2man"
 KOVDGM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KOVDGM_BUILD="${KOVDGM_BUILD:-$KOVDGM_ROOT/build}"
 
@@ -18,8 +18,15 @@ ensure_packages() {
     exit 1
   fi
   echo "Installing ${missing[*]} ..."
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  apt_get update -qq
+  DEBIAN_FRONTEND=noninteractive apt_get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# apt_get ARGS... : apt-get that waits, up to KOVDGM_LOCK_WAIT seconds (600 by
+# default), while another installation holds the package lock instead of
+# failing at once.
+apt_get() {
+  apt-get -o DPkg::Lock::Timeout="${KOVDGM_LOCK_WAIT:-600}" "$@"
 }
 
 configure_and_build() {

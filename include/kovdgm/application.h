@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kovdgm/errors.h"
+#include "kovdgm/export.h"
 #include "kovdgm/host_model.h"
 
 namespace kovdgm {
@@ -38,7 +39,7 @@ struct RunResult {
   bool laid_out_as_reported() const { return ok && refused_writes.empty(); }
 };
 
-class Application {
+class KOVDGM_API Application {
  public:
   // The four services must outlive the object; Run asks the launcher for
   // the model afresh on every call.

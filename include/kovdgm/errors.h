@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "kovdgm/export.h"
+
 namespace kovdgm {
 
 // Error codes; shown to users by name, so never renumber.
@@ -18,11 +20,11 @@ enum class ErrorCode {
 };
 
 // Short lower-case name of a code ("overflow", "host call failed" ...).
-const char* ErrorCodeName(ErrorCode code);
+KOVDGM_API const char* ErrorCodeName(ErrorCode code);
 
 // A fault that ends the layout run. The message names what went wrong and
 // where (which list, which id, which key).
-class LayoutError : public std::runtime_error {
+class KOVDGM_API LayoutError : public std::runtime_error {
  public:
   LayoutError(ErrorCode code, const std::string& message)
       : std::runtime_error(message), code_(code) {}
@@ -34,7 +36,7 @@ class LayoutError : public std::runtime_error {
 
 // Thrown by a host implementation when one of its calls fails as a call
 // (as opposed to handing back a non-zero status, which is an ordinary value).
-class HostCallError : public LayoutError {
+class KOVDGM_API HostCallError : public LayoutError {
  public:
   explicit HostCallError(const std::string& message)
       : LayoutError(ErrorCode::kHostCallFailed, message) {}

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "kovdgm/export.h"
+
 namespace kovdgm {
 
 // Symbol type codes.
@@ -60,7 +62,7 @@ inline constexpr int32_t kAnswerNo = 7;
 // status 0 is success, an end flag other than 0 means nothing more was found.
 // A call that fails as a call throws HostCallError; a non-zero status is an
 // ordinary out-value.
-class HostModel {
+class KOVDGM_API HostModel {
  public:
   HostModel() = default;
   HostModel(const HostModel&) = delete;
@@ -103,7 +105,7 @@ class HostModel {
 // Hands out the model by interface name ("IKovImf"). Answers nullptr when
 // it has no object of that interface; the layout treats that as a type
 // mismatch.
-class HostLauncher {
+class KOVDGM_API HostLauncher {
  public:
   HostLauncher() = default;
   HostLauncher(const HostLauncher&) = delete;
@@ -114,7 +116,7 @@ class HostLauncher {
 };
 
 // The host's message table.
-class HostStringTable {
+class KOVDGM_API HostStringTable {
  public:
   HostStringTable() = default;
   HostStringTable(const HostStringTable&) = delete;
@@ -126,7 +128,7 @@ class HostStringTable {
 
 // A modal message box: text, title and a style (buttons plus icon, such as
 // kStyleYesNoCancelQuestion); answers the button pressed (kAnswerYes ...).
-class MessageBox {
+class KOVDGM_API MessageBox {
  public:
   MessageBox() = default;
   MessageBox(const MessageBox&) = delete;
@@ -138,7 +140,7 @@ class MessageBox {
 };
 
 // Uniform numbers in [0, 1).
-class RandomSource {
+class KOVDGM_API RandomSource {
  public:
   RandomSource() = default;
   RandomSource(const RandomSource&) = delete;
@@ -153,7 +155,7 @@ class RandomSource {
 
 // The product's generator: SplitMix64. With a seed the stream is fixed for
 // every machine and version; without one it is seeded from the clock.
-std::unique_ptr<RandomSource> MakeRandomSource(
+KOVDGM_API std::unique_ptr<RandomSource> MakeRandomSource(
     std::optional<uint64_t> seed = std::nullopt);
 
 }  // namespace kovdgm

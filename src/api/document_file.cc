@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "bpmn/bpmn_document.h"
 #include "store/document_error.h"
@@ -40,6 +42,12 @@ std::optional<DocumentFormat> FormatOfName(const std::string& path) {
 
 DocumentFormat ChooseFormat(const std::string& path,
                             const std::optional<std::string>& format_option) {
+  std::error_code error;
+  if (path != "-" && std::filesystem::is_directory(path, error)) {
+    throw DocumentError(path, "",
+                        "is a folder, not a document; give the documents in "
+                        "it, for example " + path + "/*.bpmn");
+  }
   std::optional<DocumentFormat> format =
       FormatNamed(format_option.value_or(LowerExtension(path)));
   if (format) return *format;

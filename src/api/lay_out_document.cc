@@ -255,18 +255,18 @@ std::vector<int32_t> DiagramsToRun(const DiagramStore& store,
 }
 
 // Sizes the frame of a just laid-out diagram to its content plus the
-// margin, keeping the frame's top-left corner.
+// margin. Its position (right and bottom edge) stays: the layout files a
+// symbol under a lane by the y of its position, so a frame growing down
+// would leave its lane.
 void FitFrame(DiagramStore& store, int32_t number) {
   const Diagram* diagram = store.FindDiagram(number);
   if (diagram == nullptr) return;
   std::optional<Extent> content = ContentExtent(*diagram);
   Symbol* frame = FindFrame(store, diagram->inside, number);
   if (!content || frame == nullptr) return;
-  Extent old = ExtentOf(*frame);
   int16_t width = Clamped16(content->right - content->left + 2 * kContentMargin);
   int16_t height = Clamped16(content->bottom - content->top + kContentTop + kContentMargin);
   frame->size = {width, height};
-  frame->position = {Clamped16(old.left + width), Clamped16(old.top + height)};
 }
 
 void ShiftDiagram(Diagram& diagram, int32_t dx, int32_t dy) {

@@ -89,11 +89,12 @@ struct DocumentLayout {
 //
 // Diagrams drawn inside a symbol (Diagram::inside) are fitted to it: once
 // such a diagram is laid out, the symbol is sized to its content plus a
-// margin (its top-left corner stays), so that the diagram holding the
-// symbol is laid out with that size. When all runs are done, the content of
-// each such diagram is moved inside its symbol, outermost first: content
-// laid out now goes to the symbol's corner plus the margin, other content
-// moves as far as its symbol moved.
+// margin (its position, the right and bottom edge, stays, so it is still
+// filed under its lane), and the diagram holding the symbol is laid out
+// with that size. When all runs are done, the content of each such diagram
+// is moved inside its symbol, outermost first: content laid out now goes to
+// the symbol's corner plus the margin, other content moves as far as its
+// symbol moved.
 DocumentLayout LayOutDocument(const DiagramStore& store,
                               const LayoutSettings& settings,
                               MessageBox& message_box);

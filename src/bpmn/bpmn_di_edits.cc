@@ -231,8 +231,13 @@ class DiEditor {
     }
   }
 
-  void MoveEdgeLabel(const DiItem& di, const std::vector<Point>& route) {
+  void MoveEdgeLabel(const DiItem& di, const std::vector<Point>& route,
+                     const std::optional<Box>& placed) {
     if (!di.label_bounds_node || !di.label) return;
+    if (placed) {
+      ReplaceBounds(di.label_bounds_node, *placed);
+      return;
+    }
     double width = di.label->width, height = di.label->height;
     Point middle = Midpoint(route);
     ReplaceBounds(di.label_bounds_node, Box{std::round(middle.x - width / 2),
@@ -245,7 +250,7 @@ class DiEditor {
     if (element.shape >= 0) {
       const DiItem& di = m_.di[static_cast<size_t>(element.shape)];
       ReplaceWaypoints(di.node, g_.route[i]);
-      MoveEdgeLabel(di, g_.route[i]);
+      MoveEdgeLabel(di, g_.route[i], g_.label[i]);
       return;
     }
     int plane = PlaneOf(element);
@@ -253,8 +258,9 @@ class DiEditor {
     std::string text = "<" + names.bpmndi + "BPMNEdge" + names.declarations + " id=\"" +
                        EscapeXml(NewId(element.id + "_di")) + "\" bpmnElement=\"" +
                        EscapeXml(element.id) + "\">" +
-                       WaypointsText(names.di, "", g_.route[i], "") + "</" + names.bpmndi +
-                       "BPMNEdge>";
+                       WaypointsText(names.di, "", g_.route[i], "") +
+                       (g_.label[i] ? LabelText(names, *g_.label[i]) : std::string()) + "</" +
+                       names.bpmndi + "BPMNEdge>";
     created_[static_cast<size_t>(plane)].push_back(text);
   }
 

@@ -42,16 +42,12 @@ std::optional<Box> LabelBox(const BpmnModel& model, const LaidOutSymbols& laid_o
                             const WrittenGeometry& geometry, size_t i) {
   const BpmnElement& element = model.elements[i];
   if (!HasExternalLabel(element)) return std::nullopt;
+  (void)laid_out;
+  if (!geometry.moved[i]) return std::nullopt;
+  // Where the router named it, which is where the pictures draw it.
+  if (geometry.placed_label[i]) return geometry.placed_label[i];
   std::optional<Box> old_label = OldLabel(model, element);
   Box size = old_label ? *old_label : DefaultLabelSize(element.name);
-  if (element.store_id != 0 && element.type == kTypeStartSymbol) {
-    const Symbol& symbol = LaidOutSymbol(model, laid_out, element);
-    if (symbol.label) {
-      return Box{static_cast<double>((*symbol.label)[0]) - size.width,
-                 static_cast<double>((*symbol.label)[1]) - size.height, size.width, size.height};
-    }
-  }
-  if (!geometry.moved[i]) return std::nullopt;
   const Box& box = *geometry.whole[i];
   std::optional<Box> base = LabelBase(model, element);
   if (old_label && base) return Shifted(*old_label, box.x - base->x, box.y - base->y);

@@ -1,5 +1,5 @@
 // The label bounds the BPMN writer gives events and gateways, after their
-// shapes have their final bounds.
+// shapes have their final bounds and the router has placed their names.
 #pragma once
 
 #include "bpmn/bpmn_model.h"
@@ -9,11 +9,10 @@
 namespace kovdgm::host {
 
 // Fills `geometry.label` for the drawn events, boundary events and
-// gateways whose label changes: a start symbol's label goes where the
-// layout put it (its label position names the right and bottom edges);
-// another label keeps its offset from a shape that moved; a new shape with
-// a name, or a label whose shape had no bounds to keep an offset from, gets
-// its label centred below the shape.
+// gateways that moved: where the router placed the name (`placed_label`,
+// the place the pictures draw it too); without one, an old label keeps its
+// offset from its shape, and a new shape with a name gets its label
+// centred below it. Requires: the edge step has filled `placed_label`.
 void PlaceLabels(const BpmnModel& model, const DiagramStore& laid_out, WrittenGeometry& geometry);
 
 }  // namespace kovdgm::host

@@ -26,12 +26,16 @@ bool Contains(const Box& outer, const Box& inner) {
 
 // Where a boundary event goes when its activity's box changes: on each axis
 // it keeps its distance from the edge it is nearer to, so one on the bottom
-// or right border stays there when the activity grows.
+// or right border stays there when the activity grows, and its centre stays
+// within the activity's extent when it shrinks.
 double FollowEdge(double position, double size, double before_low, double before_high,
                   double after_low, double after_high) {
   double centre = position + size / 2;
-  if (before_high - centre < centre - before_low) return after_high - (before_high - position);
-  return after_low + (position - before_low);
+  double moved = before_high - centre < centre - before_low
+                     ? after_high - (before_high - position)
+                     : after_low + (position - before_low);
+  // An activity that shrank still has the event's centre on its side.
+  return std::clamp(moved, after_low - size / 2, after_high - size / 2);
 }
 
 Box BoxOf(const Symbol& symbol) {

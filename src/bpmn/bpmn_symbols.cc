@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "bpmn/bpmn_symbol_kinds.h"
 #include "bpmn/bpmn_xml_input.h"
 #include "kovdgm/errors.h"
 #include "kovdgm/host_model.h"
@@ -107,6 +108,7 @@ Symbol MakeSymbol(const BpmnModel& model, const BpmnElement& element) {
   symbol.id = element.store_id;
   symbol.type = element.type;
   symbol.name = NameForStore(model, element.name);
+  symbol.kind = SymbolKindOf(element);
   auto store_id = [&](int index) { return model.elements[static_cast<size_t>(index)].store_id; };
   if (element.kind == BpmnKind::kConnection) {
     symbol.origin = store_id(EndElement(model, element.source));

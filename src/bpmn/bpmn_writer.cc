@@ -11,8 +11,8 @@ namespace kovdgm::host {
 
 std::string WriteBpmnText(const BpmnModel& model, const DiagramStore& laid_out) {
   WrittenGeometry geometry = PlaceShapes(model, laid_out);
-  PlaceLabels(model, laid_out, geometry);
   RouteChangedEdges(model, geometry);
+  PlaceLabels(model, laid_out, geometry);
   return WriteDiEdits(model, geometry);
 }
 

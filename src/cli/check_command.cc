@@ -12,6 +12,7 @@
 #include "api/document_quality.h"
 #include "cli/jobs.h"
 #include "cli/kovdgm_command.h"
+#include "cli/messages.h"
 #include "quality/quality_measure.h"
 #include "store/document_error.h"
 
@@ -60,7 +61,9 @@ std::string Ratio(int crossings, int flows) {
   return text;
 }
 
-nlohmann::ordered_json ToJson(int32_t number, const std::string& name,
+}  // namespace
+
+nlohmann::ordered_json QualityJson(int32_t number, const std::string& name,
                       const quality::QualityReport& r) {
   return {{"diagram", number},
           {"name", name},
@@ -80,15 +83,16 @@ nlohmann::ordered_json ToJson(int32_t number, const std::string& name,
           {"faults", r.HasFaults()}};
 }
 
-}  // namespace
 
 CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
   CLI::App* check = app.add_subcommand(
       "check", "Report the drawing quality of a document as it stands");
   check->add_option("INPUT", options.input, "Document (.json, .bpmn; - for stdin)")
       ->required();
-  check->add_option("--diagram", options.diagram,
-                    "Number of the diagram (default: every diagram)");
+  check
+      ->add_option("--diagram", options.diagram,
+                   "Number of the diagram (default: every diagram)")
+      ->type_name("N");
   check->add_flag("--json", options.json, "Write the figures as JSON");
   check->add_flag("--strict", options.strict,
                   "Exit 1 when a diagram has overlapping symbols, flows through "
@@ -101,10 +105,10 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
 }
 
 int RunCheckJob(const CheckOptions& options, Console& console) {
-  const host::DocumentFormat format = host::ChooseFormat(options.input, options.format);
+  const host::DocumentFormat format = InputFormat(options.input, options.format);
   const host::DocumentFile document = host::DocumentFile::Load(options.input, format);
   for (const std::string& warning : document.warnings()) {
-    console.err << "kovdgm: " << options.input << ": warning: " << warning << "\n";
+    PrintWarning(console.err, options.input + ": " + warning);
   }
   bool faults = false;
   nlohmann::ordered_json diagrams = nlohmann::ordered_json::array();
@@ -114,7 +118,7 @@ int RunCheckJob(const CheckOptions& options, Console& console) {
         quality::MeasureQuality(host::DrawingAsItStands(document, number));
     faults = faults || report.HasFaults();
     if (options.json) {
-      diagrams.push_back(ToJson(number, diagram.name, report));
+      diagrams.push_back(QualityJson(number, diagram.name, report));
       continue;
     }
     console.out << "diagram " << number << " \"" << diagram.name

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -38,6 +39,11 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
 // propagate as DocumentError, a --diagram that names no diagram as
 // UsageError.
 int RunCheckJob(const CheckOptions& options, Console& console);
+
+// The figures of one diagram as `check --json` and the batch report give
+// them.
+nlohmann::ordered_json QualityJson(int32_t number, const std::string& name,
+                                   const quality::QualityReport& report);
 
 // How the tries of a layout of `document` are drawn for their scores: as
 // the document's format writes them.

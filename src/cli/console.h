@@ -11,6 +11,7 @@ struct Console {
   std::ostream& out;
   std::ostream& err;
   bool input_is_terminal = false;
+  bool error_is_terminal = false;  // progress is drawn on `err` only then
 };
 
 }  // namespace kovdgm::cli

@@ -5,13 +5,15 @@
 #include <istream>
 #include <ostream>
 
+#include "cli/messages.h"
+
 namespace kovdgm::cli {
 
 int32_t ConsoleMessageBox::Show(const std::string& text,
                                 const std::string& title, int32_t style) {
   if (style != kStyleYesNoCancelQuestion) {
     warned_ = true;
-    console_.err << "warning: " << text << "\n";
+    if (!quiet_) PrintWarning(console_.err, text);
     return kAnswerOk;
   }
   asked_ = true;

@@ -13,11 +13,12 @@ enum class SaveFirst { kAsk, kYes, kNo };
 
 class ConsoleMessageBox : public MessageBox {
  public:
-  ConsoleMessageBox(Console& console, SaveFirst save_first)
-      : console_(console), save_first_(save_first) {}
+  // `quiet` keeps the warnings to itself.
+  ConsoleMessageBox(Console& console, SaveFirst save_first, bool quiet = false)
+      : console_(console), save_first_(save_first), quiet_(quiet) {}
 
   // Questions (Yes/No/Cancel) get an answer; every other box is a warning,
-  // printed as "warning: TEXT" and answered OK.
+  // printed as "kovdgm: warning: TEXT" and answered OK.
   int32_t Show(const std::string& text, const std::string& title,
                int32_t style) override;
 
@@ -32,6 +33,7 @@ class ConsoleMessageBox : public MessageBox {
 
   Console& console_;
   SaveFirst save_first_;
+  bool quiet_ = false;
   bool asked_ = false;
   int32_t answer_ = 0;
   bool no_terminal_ = false;

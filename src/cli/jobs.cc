@@ -5,6 +5,8 @@
 #include "cli/kovdgm_command.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -15,7 +17,8 @@
 #include "api/document_file.h"
 #include "api/lay_out_document.h"
 #include "cli/check_command.h"
-#include "picture/svg_renderer.h"
+#include "cli/messages.h"
+#include "picture/png_picture.h"
 #include "kovdgm/application.h"
 #include "core/numbers.h"
 
@@ -58,8 +61,14 @@ void CheckLayoutTargets(const LayoutOptions& options, const std::string& output,
       {options.output ? "-o " + *options.output
                       : "the document (written in place)",
        output, false}};
-  if (options.svg) outputs.push_back({"--svg " + *options.svg, *options.svg, true});
+  if (options.pictures.svg) {
+    outputs.push_back({"--svg " + *options.pictures.svg, *options.pictures.svg, true});
+  }
+  if (options.pictures.png) {
+    outputs.push_back({"--png " + *options.pictures.png, *options.pictures.png, true});
+  }
   CheckOutputs(outputs, options.input, options.force);
+  CheckPictureNames(options.pictures);
 }
 
 const char* PropertyName(int32_t property_code) {
@@ -102,11 +111,12 @@ std::string RefusedSymbols(const std::vector<RefusedWrite>& refused) {
 }
 
 host::DocumentFile LoadDocument(const std::string& input,
-                                host::DocumentFormat format,
+                                host::DocumentFormat format, bool quiet,
                                 Console& console) {
   host::DocumentFile document = host::DocumentFile::Load(input, format);
+  if (quiet) return document;
   for (const std::string& warning : document.warnings()) {
-    console.err << "kovdgm: " << input << ": warning: " << warning << "\n";
+    PrintWarning(console.err, ShownInput(input) + ": " + warning);
   }
   return document;
 }
@@ -153,12 +163,13 @@ void ReportOutcome(const host::DiagramLayout& run, const LayoutOptions& options,
   std::ostream& status = output == "-" ? console.err : console.out;
   if (!run.result.ok) {
     if (run.saved) {
-      console.err << "kovdgm: the run had saved the diagram before it failed; "
-                     "what it saved is in "
-                  << Shown(output) << "\n";
+      PrintWarning(console.err,
+                   "the run had saved the diagram before it failed; what it "
+                   "saved is in " + Shown(output));
     }
     return;
   }
+  if (options.quiet) return;
   const host::ShownMessage* question = run.question();
   if (question != nullptr && question->answer != kAnswerYes) {
     ReportDeclined(*question, options.save_first, console.input_is_terminal,
@@ -182,15 +193,15 @@ int ReportRunProblems(const host::DiagramLayout& run, const std::string& input,
                       Console& console) {
   int exit_status = kExitDone;
   if (!run.result.ok) {
-    console.err << "kovdgm: layout of diagram " << run.diagram << " in "
-                << ShownInput(input) << " failed ("
-                << ErrorCodeName(run.result.code) << "): " << run.result.message
-                << "\n";
+    PrintError(console.err, "layout of diagram " + std::to_string(run.diagram) +
+                                " in " + ShownInput(input) + " failed (" +
+                                ErrorCodeName(run.result.code) +
+                                "): " + run.result.message);
     exit_status = kExitLayoutFailed;
   }
   const std::vector<RefusedWrite>& refused = run.result.refused_writes;
   if (!refused.empty()) {
-    console.err << "kovdgm: warning: diagram " << run.diagram << " of "
+    console.err << kWarningPrefix << "diagram " << run.diagram << " of "
                 << ShownInput(input)
                 << " is not laid out as planned: the host refused "
                 << refused.size() << (refused.size() == 1 ? " write" : " writes")
@@ -201,11 +212,33 @@ int ReportRunProblems(const host::DiagramLayout& run, const std::string& input,
   return exit_status;
 }
 
+host::DocumentFormat InputFormat(const std::string& input,
+                                 const std::optional<std::string>& format) {
+  if (input == "-" && !format) {
+    throw UsageError{"standard input has no name to tell its format; give "
+                     "--format json or --format bpmn"};
+  }
+  return host::ChooseFormat(input, format);
+}
+
+std::string ReadOnlyMessage(const host::DocumentError& error) {
+  return error.file() +
+         ": the file is read-only, so nothing was written to it; give --force "
+         "to write it anyway (it stays read-only)";
+}
+
+std::string FormatSeconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, seconds < 10 ? "%.3f s" : "%.1f s", seconds);
+  return text;
+}
+
 int RunLayoutJob(const LayoutOptions& options, Console& console) {
-  host::DocumentFormat format = host::ChooseFormat(options.input, options.format);
+  host::DocumentFormat format = InputFormat(options.input, options.format);
   std::string output = options.output.value_or(options.input);
   CheckLayoutTargets(options, output, format);
-  host::DocumentFile document = LoadDocument(options.input, format, console);
+  host::DocumentFile document =
+      LoadDocument(options.input, format, options.quiet, console);
   // Every diagram unless --diagram names one; the picture shows the one
   // named, else the document's first.
   int32_t diagram = ChooseDiagram(document.store(), options.diagram,
@@ -215,9 +248,17 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   settings.seed = options.seed;
   settings.tries = options.tries;
   settings.drawing = TriesDrawing(document);
-  ConsoleMessageBox box(console, options.save_first);
+  ConsoleMessageBox box(console, options.save_first, options.quiet);
+  const auto start = std::chrono::steady_clock::now();
   host::DocumentLayout layout =
       host::LayOutDocument(document.store(), settings, box);
+  if (options.verbose) {
+    const std::chrono::duration<double> took =
+        std::chrono::steady_clock::now() - start;
+    console.err << "kovdgm: " << ShownInput(options.input) << ": "
+                << layout.diagrams.size() << " diagram(s) laid out in "
+                << FormatSeconds(took.count()) << "\n";
+  }
 
   // Errors and refused writes are told at once, before a save that may
   // take long for a large document.
@@ -239,25 +280,27 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   for (const host::DiagramLayout& run : layout.diagrams) {
     ReportOutcome(run, options, output, console);
   }
-  ReportTries(layout, options.tries, output == "-" ? console.err : console.out);
-  if (options.svg) {
-    host::WriteSvgFile(*layout.laid_out.FindDiagram(diagram), *options.svg,
-                       write_options);
+  if (!options.quiet) {
+    ReportTries(layout, options.tries, output == "-" ? console.err : console.out);
   }
+  WritePictures(*layout.laid_out.FindDiagram(diagram), options.pictures,
+                write_options);
   return exit_status;
 }
 
 int RunRenderJob(const RenderOptions& options, Console& console) {
-  host::DocumentFormat format = host::ChooseFormat(options.input, options.format);
+  host::DocumentFormat format = InputFormat(options.input, options.format);
   CheckOutputs({{"-o " + options.output, options.output, true}}, options.input,
                options.force);
-  host::DocumentFile document = LoadDocument(options.input, format, console);
+  CheckRenderName(options.output, options.sizes);
+  host::DocumentFile document =
+      LoadDocument(options.input, format, false, console);
   int32_t diagram = ChooseDiagram(document.store(), options.diagram,
                                   options.input);
   host::WriteOptions write_options;
   write_options.force = options.force;
-  host::WriteSvgFile(*document.store().FindDiagram(diagram), options.output,
-                     write_options);
+  host::WritePictureFile(*document.store().FindDiagram(diagram), options.output,
+                         options.sizes.png_size(), write_options);
   if (options.output != "-") {
     console.out << "drew diagram " << diagram << " of " << ShownInput(options.input)
                 << " into " << options.output << "\n";

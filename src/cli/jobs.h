@@ -7,6 +7,8 @@
 
 #include "cli/console.h"
 #include "cli/console_message_box.h"
+#include "cli/picture_output.h"
+#include "api/document_file.h"
 #include "api/lay_out_document.h"
 
 namespace kovdgm::cli {
@@ -18,10 +20,12 @@ struct LayoutOptions {
   std::optional<uint64_t> seed;
   int tries = 1;
   SaveFirst save_first = SaveFirst::kAsk;
-  std::optional<std::string> svg;
+  PictureOptions pictures;  // --svg, --png and their size
   std::optional<std::string> format;
   // Writes read-only outputs too (they stay read-only).
   bool force = false;
+  bool quiet = false;    // errors only
+  bool verbose = false;  // warnings of every step and timings too
 };
 
 struct RenderOptions {
@@ -30,6 +34,7 @@ struct RenderOptions {
   std::optional<int32_t> diagram;
   std::optional<std::string> format;
   bool force = false;
+  PictureOptions sizes;  // --scale or --width of a PNG
 };
 
 // Tells at once, on the error stream, what went wrong in a run: its error,
@@ -46,5 +51,16 @@ int RunRenderJob(const RenderOptions& options, Console& console);
 struct UsageError {
   std::string message;
 };
+
+// What the user is told when an output is read-only and --force is absent.
+std::string ReadOnlyMessage(const host::DocumentError& error);
+
+// Seconds for people: "0.042 s", "12.3 s".
+std::string FormatSeconds(double seconds);
+
+// The format of `input`: --format, else its name. Standard input without
+// --format is a UsageError, since nothing names what it holds.
+host::DocumentFormat InputFormat(const std::string& input,
+                                 const std::optional<std::string>& format);
 
 }  // namespace kovdgm::cli

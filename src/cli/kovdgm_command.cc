@@ -3,12 +3,14 @@
 #include "cli/kovdgm_command.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
-#include <limits>
 #include <ostream>
 
+#include "cli/batch_runner.h"
 #include "cli/check_command.h"
 #include "cli/jobs.h"
+#include "cli/list_command.h"
+#include "cli/messages.h"
+#include "cli/option_checks.h"
 #include "store/document_error.h"
 #include "store/file_io.h"
 
@@ -16,27 +18,18 @@ namespace kovdgm::cli {
 namespace {
 
 constexpr const char* kVersion = "kovdgm 0.1.0";
-constexpr const char* kCommands[] = {"layout", "render", "check"};
+constexpr const char* kCommands[] = {"layout", "render", "check", "list"};
 
-// A validator that accepts only a whole decimal number of `Number`'s range.
-// CLI11's own conversion would take "-1" as the largest unsigned value and
-// saturate numbers past the range, so a mistyped seed gave another layout.
-template <typename Number>
-CLI::Validator WholeNumber(const std::string& meaning) {
-  const std::string range =
-      std::to_string(std::numeric_limits<Number>::min()) + " to " +
-      std::to_string(std::numeric_limits<Number>::max());
-  return CLI::Validator(
-      [meaning, range](std::string& text) -> std::string {
-        Number value{};
-        const char* end = text.data() + text.size();
-        auto [stop, error] = std::from_chars(text.data(), end, value);
-        if (!text.empty() && error == std::errc() && stop == end) return "";
-        return text + " is not " + meaning + " (a whole number from " + range +
-               ")";
-      },
-      "", "whole number");
-}
+constexpr const char* kExitStatuses =
+    "Exit status:\n"
+    "  0  done: laid out, declined, or nothing to lay out (the message says "
+    "which)\n"
+    "  1  a layout failed or the host refused writes (the error is printed); "
+    "check --strict: faults\n"
+    "  2  usage error\n"
+    "  3  a document could not be read, is malformed, or could not be "
+    "written\n"
+    "With several files, the highest status of any file.";
 
 // CLI11 reports a first word that is no command as a missing command; say
 // what the word is instead.
@@ -54,26 +47,28 @@ SaveFirst SaveFirstAnswer(const std::string& text) {
   return SaveFirst::kAsk;
 }
 
-void AddFormatOption(CLI::App& command, std::optional<std::string>& format) {
-  command
-      .add_option("--format", format,
-                  "Document format for '-' or an unusual file name")
-      ->check(CLI::IsMember({"json", "bpmn"}));
-}
-
-void AddDiagramOption(CLI::App& command, std::optional<int32_t>& diagram,
-                      const std::string& description) {
-  command.add_option("--diagram", diagram, description)
-      ->check(WholeNumber<int32_t>("a diagram number"));
-}
-
 CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
-                           std::string& save_first) {
+                           BatchOptions& batch, std::string& save_first) {
   CLI::App* layout = app.add_subcommand(
-      "layout", "Lay out the diagrams of a document and save it (in place, or into -o "
-      "OUTPUT)");
-  layout->add_option("INPUT", options.input, "Document (.json, .bpmn; - for stdin)")
+      "layout", "Lay out the diagrams of documents and save them (in place, "
+      "into -o OUTPUT, or into --out-dir DIR)");
+  layout->add_option("INPUT", batch.inputs,
+                     "Documents (.json, .bpmn, .xml; - alone for stdin)")
       ->required();
+  layout
+      ->add_option("-j,--jobs", batch.jobs,
+                   "Files laid out at a time (default: the machine's cores)")
+      ->check(WholeNumber<int32_t>("a number of jobs", 1));
+  layout->add_option("--out-dir", batch.out_dir,
+                     "Write each laid-out document into this folder");
+  layout->add_option("--report", batch.report,
+                     "Write one JSON line per file here (JSON lines)");
+  CLI::Option* quiet =
+      layout->add_flag("-q,--quiet", options.quiet, "Print errors only");
+  layout
+      ->add_flag("-v,--verbose", options.verbose,
+                 "Also print every warning, and the time of each diagram")
+      ->excludes(quiet);
   layout->add_option("-o,--output", options.output,
                      "Write the laid-out document here instead of in place");
   AddDiagramOption(*layout, options.diagram,
@@ -92,35 +87,56 @@ CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
       ->add_option("--save-first", save_first,
                    "Answer to 'save unsaved changes first?': ask, yes or no")
       ->check(CLI::IsMember({"ask", "yes", "no"}));
-  layout->add_option("--svg", options.svg, "Also draw the result as SVG here");
+  layout->add_option("--svg", options.pictures.svg,
+                     "Also draw the result as SVG here (FILE.svg, - for stdout)");
+  layout->add_option("--png", options.pictures.png,
+                     "Also draw the result as PNG here (FILE.png)");
+  AddPngSizeOptions(*layout, options.pictures);
   layout->add_flag("--force", options.force,
                    "Write read-only outputs too (they stay read-only)");
   AddFormatOption(*layout, options.format);
+  layout->footer(kExitStatuses);
   return layout;
 }
 
 CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options) {
-  CLI::App* render =
-      app.add_subcommand("render", "Draw a diagram as it stands, as SVG");
+  CLI::App* render = app.add_subcommand(
+      "render", "Draw a diagram as it stands, as SVG or PNG");
   render->add_option("INPUT", options.input, "Document (.json, .bpmn; - for stdin)")
       ->required();
-  render->add_option("-o,--output", options.output, "SVG file to write")
+  render
+      ->add_option("-o,--output", options.output,
+                   "Picture to write: FILE.svg, FILE.png, or - for SVG on stdout")
       ->required();
+  AddPngSizeOptions(*render, options.sizes);
   AddDiagramOption(*render, options.diagram,
                    "Number of the diagram (default: the document's first)");
   AddFormatOption(*render, options.format);
   render->add_flag("--force", options.force,
                    "Write a read-only output too (it stays read-only)");
+  render->footer(kExitStatuses);
   return render;
+}
+
+CLI::App* AddListCommand(CLI::App& app, ListOptions& options) {
+  CLI::App* list = app.add_subcommand(
+      "list", "List the diagrams of a document: number, name, symbols, "
+              "connections, pools, lanes, modified");
+  list->add_option("INPUT", options.input, "Document (.json, .bpmn; - for stdin)")
+      ->required();
+  list->add_flag("--json", options.json, "Print JSON, for scripts");
+  AddFormatOption(*list, options.format);
+  list->footer(kExitStatuses);
+  return list;
 }
 
 // CLI11 parses argv-style arrays; keep the strings alive for it.
 int Parse(CLI::App& app, const std::vector<std::string>& args,
           Console& console) {
   if (IsUnknownCommand(args)) {
-    console.err << "kovdgm: " << args[0]
-                << " is not a command; the commands are layout, render and check\n"
-                << "Run 'kovdgm --help' for usage.\n";
+    PrintError(console.err, args[0] + " is not a command; the commands are "
+                                      "layout, render, check and list");
+    console.err << "Run 'kovdgm --help' for usage.\n";
     return kExitUsage;
   }
   std::vector<const char*> argv = {"kovdgm"};
@@ -141,8 +157,8 @@ int Parse(CLI::App& app, const std::vector<std::string>& args,
     for (const CLI::App* sub : app.get_subcommands()) {
       command += " " + sub->get_name();
     }
-    console.err << command << ": " << error.what() << "\n"
-                << "Run '" << command << " --help' for usage.\n";
+    PrintError(console.err, command + ": " + error.what());
+    console.err << "Run '" << command << " --help' for usage.\n";
     return kExitUsage;
   }
   return -1;
@@ -154,37 +170,47 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
   CLI::App app{"kovdgm lays out process diagrams: pools, lanes, symbols, "
                "connections and group boxes, planned on a grid.",
                "kovdgm"};
-  app.set_version_flag("--version", kVersion);
+  app.set_version_flag("-V,--version", kVersion);
   app.require_subcommand(1);
+  app.footer(kExitStatuses);
   LayoutOptions layout_options;
+  BatchOptions batch_options;
   RenderOptions render_options;
+  ListOptions list_options;
   std::string save_first = "ask";
-  CLI::App* layout = AddLayoutCommand(app, layout_options, save_first);
-  AddRenderCommand(app, render_options);
+  CLI::App* layout =
+      AddLayoutCommand(app, layout_options, batch_options, save_first);
+  CLI::App* render = AddRenderCommand(app, render_options);
   CheckOptions check_options;
   CLI::App* check = AddCheckCommand(app, check_options);
+  check->footer(kExitStatuses);
+  AddListCommand(app, list_options);
 
   int parsed = Parse(app, args, console);
   if (parsed >= 0) return parsed;
   try {
     if (layout->parsed()) {
       layout_options.save_first = SaveFirstAnswer(save_first);
+      if (IsBatch(batch_options)) {
+        return RunBatch(batch_options, layout_options, console);
+      }
+      layout_options.input = batch_options.inputs.front();
       return RunLayoutJob(layout_options, console);
     }
     if (check->parsed()) return RunCheckJob(check_options, console);
-    return RunRenderJob(render_options, console);
+    if (render->parsed()) return RunRenderJob(render_options, console);
+    return RunListJob(list_options, console);
   } catch (const UsageError& error) {
-    console.err << "kovdgm: " << error.message << "\n";
+    PrintError(console.err, error.message);
     return kExitUsage;
   } catch (const host::ReadOnlyFileError& error) {
-    console.err << "kovdgm: " << error.file()
-                << ": the file is read-only, so nothing was written to it; "
-                   "give --force to write it anyway (it stays read-only)\n";
+    PrintError(console.err, ReadOnlyMessage(error));
     return kExitBadDocument;
   } catch (const host::DocumentError& error) {
-    console.err << "kovdgm: " << error.what() << "\n";
-    return kExitBadDocument;  } catch (const host::UnreadableOutputError& error) {
-    console.err << "kovdgm: " << error.what() << "\n";
+    PrintError(console.err, error.what());
+    return kExitBadDocument;
+  } catch (const host::UnreadableOutputError& error) {
+    PrintError(console.err, error.what());
     return kExitInternalError;
   }
 }

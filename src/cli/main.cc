@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   kovdgm::cli::Console console{std::cin, std::cout, std::cerr,
-                               isatty(STDIN_FILENO) != 0};
+                               isatty(STDIN_FILENO) != 0,
+                               isatty(STDERR_FILENO) != 0};
   return kovdgm::cli::RunKovdgm(args, console);
 }

@@ -209,13 +209,29 @@ BranchPlacement::PassOutcome BranchPlacement::PredecessorPass() {
     met_work = true;
     int16_t column = PredecessorColumn(cell.column);
     if (column == 0) continue;
-    int16_t row = FirstEmptyRow(column, cell.row);
+    int16_t row = PredecessorRow(cell.row, column, connections_[k].origin);
     if (row == 0) continue;
     Write(row, column, connections_[k].origin);
     RemoveConnection(k);
     return PassOutcome::kChanged;
   }
   return met_work ? PassOutcome::kWorkOnly : PassOutcome::kNoWork;
+}
+
+// A predecessor in the destination's lane goes next to it; one of another
+// lane (a flow that crosses lanes or pools) goes into its own lane's band,
+// which decides the lane it is drawn in.
+int16_t BranchPlacement::PredecessorRow(int16_t row, int16_t column,
+                                        const std::string& origin) {
+  if (lanes_ == nullptr) return FirstEmptyRow(column, row);
+  int16_t lane_row = FirstRowOfLaneRecord(lanes_->FindFirstRecord(origin));
+  if (lane_row < 1 || lane_row > R_) {
+    ThrowInvalidArgument("the lane of symbol \"" + origin +
+                         "\" starts at grid row " + std::to_string(lane_row) +
+                         ", outside rows 1 to " + std::to_string(R_));
+  }
+  bool same_lane = row >= lane_row && row - lane_row < kRowsPerLane;
+  return FirstEmptyRow(column, same_lane ? row : lane_row);
 }
 
 // The column left of a destination. Column 0 is no layout column: with

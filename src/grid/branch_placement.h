@@ -79,6 +79,11 @@ class BranchPlacement {
                        const std::string& destination);
   PassOutcome PredecessorPass();
   int16_t PredecessorColumn(int16_t column) const;
+  // The row for the origin of a connection whose destination stands at
+  // `row`: the first empty one of `column` from there down, unless, with
+  // lanes, the origin's lane is another, whose band it then goes into.
+  int16_t PredecessorRow(int16_t row, int16_t column,
+                         const std::string& origin);
 
   LayoutGrid& grid_;
   TextList& ConnectionList_;

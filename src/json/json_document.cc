@@ -363,13 +363,56 @@ std::string SyntaxProblem(const json::parse_error& error) {
   return colon == std::string::npos ? text : text.substr(colon + 2);
 }
 
-// Tracks where the parser is, so that a key given twice in one object (which
-// the parser would silently resolve to the last value) can be named.
+// Builds the parsed value as the parser's own DOM builder does, and tracks
+// where the parser is, so that a key given twice in one object (which the
+// parser would silently resolve to the last value) can be named. A SAX
+// handler rather than a parse callback: the callback form rescans the
+// enclosing list after every element, so reading grew with the square of
+// the symbols (a 112 MB document took 90 seconds).
 class DuplicateKeyGuard {
  public:
-  explicit DuplicateKeyGuard(const std::string& source) : source_(source) {}
+  DuplicateKeyGuard(const std::string& source, json& result)
+      : source_(source), builder_(result, true) {}
 
-  bool operator()(int /*depth*/, json::parse_event_t event, json& parsed);
+  bool null() { return Scalar() && builder_.null(); }
+  bool boolean(bool value) { return Scalar() && builder_.boolean(value); }
+  bool number_integer(json::number_integer_t value) {
+    return Scalar() && builder_.number_integer(value);
+  }
+  bool number_unsigned(json::number_unsigned_t value) {
+    return Scalar() && builder_.number_unsigned(value);
+  }
+  bool number_float(json::number_float_t value, const json::string_t& text) {
+    return Scalar() && builder_.number_float(value, text);
+  }
+  bool string(json::string_t& value) {
+    return Scalar() && builder_.string(value);
+  }
+  bool binary(json::binary_t& value) {
+    return Scalar() && builder_.binary(value);
+  }
+  bool start_object(std::size_t elements) {
+    Open(true);
+    return builder_.start_object(elements);
+  }
+  bool key(json::string_t& key);
+  bool end_object() {
+    frames_.pop_back();
+    return builder_.end_object();
+  }
+  bool start_array(std::size_t elements) {
+    Open(false);
+    return builder_.start_array(elements);
+  }
+  bool end_array() {
+    frames_.pop_back();
+    return builder_.end_array();
+  }
+  template <typename Exception>
+  bool parse_error(std::size_t position, const std::string& last_token,
+                   const Exception& error) {
+    return builder_.parse_error(position, last_token, error);
+  }
 
  private:
   struct Frame {
@@ -385,38 +428,27 @@ class DuplicateKeyGuard {
   void CountElement() {
     if (!frames_.empty() && !frames_.back().object) ++frames_.back().elements;
   }
+  bool Scalar() {
+    CountElement();
+    return true;
+  }
+  void Open(bool object) {
+    CountElement();
+    frames_.push_back(Frame{object, 0, {}, {}});
+  }
   std::string Where(const std::string& key) const;
 
   const std::string& source_;
   std::vector<Frame> frames_;
+  nlohmann::detail::json_sax_dom_parser<json> builder_;
 };
 
-bool DuplicateKeyGuard::operator()(int, json::parse_event_t event,
-                                   json& parsed) {
-  using Event = json::parse_event_t;
-  switch (event) {
-    case Event::object_start:
-    case Event::array_start:
-      CountElement();
-      frames_.push_back(Frame{event == Event::object_start, 0, {}, {}});
-      break;
-    case Event::object_end:
-    case Event::array_end:
-      frames_.pop_back();
-      break;
-    case Event::key: {
-      std::string key = parsed.get<std::string>();
-      if (!frames_.back().keys.insert(key).second) {
-        throw DocumentError(source_, Where(key), "key given twice");
-      }
-      frames_.back().last_key = key;
-      break;
-    }
-    case Event::value:
-      CountElement();
-      break;
+bool DuplicateKeyGuard::key(json::string_t& key) {
+  if (!frames_.back().keys.insert(key).second) {
+    throw DocumentError(source_, Where(key), "key given twice");
   }
-  return true;
+  frames_.back().last_key = key;
+  return builder_.key(key);
 }
 
 // Frames 1 and 3 are the diagrams and symbols lists when the document has
@@ -431,9 +463,11 @@ std::string DuplicateKeyGuard::Where(const std::string& key) const {
 }
 
 json ParseSyntax(const std::string& text, const std::string& source_name) {
-  DuplicateKeyGuard guard(source_name);
+  json parsed;
+  DuplicateKeyGuard guard(source_name, parsed);
   try {
-    return json::parse(text, std::ref(guard));
+    json::sax_parse(text, &guard);
+    return parsed;
   } catch (const json::parse_error& error) {
     // `byte` counts the characters read, the offending one included.
     size_t offset = error.byte == 0 ? 0 : error.byte - 1;

@@ -12,6 +12,7 @@
 #include "store/xml_text.h"
 #include "routes/router.h"
 #include "store/file_io.h"
+#include "picture/bpmn_shapes.h"
 #include "picture/svg_text.h"
 #include "kovdgm/host_model.h"
 
@@ -101,7 +102,8 @@ bool IsFlowSymbol(int32_t type) {
 // Collects the SVG elements of the picture and the extent they cover.
 class Picture {
  public:
-  explicit Picture(const RoutedDiagram& routes) : routes_(routes) {}
+  explicit Picture(const RoutedDiagram& routes, bool notation)
+      : routes_(routes), notation_(notation) {}
 
   void DrawFrame(const Symbol& symbol);
   void DrawGroupBox(const Symbol& symbol);
@@ -127,6 +129,7 @@ class Picture {
   void PlacedName(const PlacedLabel& label);
 
   const RoutedDiagram& routes_;
+  bool notation_ = false;  // some symbol has a kind of the BPMN notation
   std::string body_;
   bool covered_ = false;
   SymbolBox extent_{0, 0, 0, 0};
@@ -227,6 +230,8 @@ void Picture::DrawConnection(const Symbol& connection) {
     style =
         R"(fill="none" stroke="#555555" stroke-width="1.5" stroke-dasharray="2 4")";
   }
+  const std::string notation_style = BpmnConnectionStyle(connection.kind);
+  if (!notation_style.empty()) style = notation_style;
   Polygon(routed->points, "polyline", style);
   if (routed->has_label) PlacedName(routed->label);
 }
@@ -270,6 +275,12 @@ void Picture::Page(const SymbolBox& box) {
 
 void Picture::DrawFlowSymbol(const Symbol& symbol) {
   const SymbolBox box = BoxOf(symbol.position, symbol.size);
+  if (const std::string shape = BpmnShape(symbol.kind, box); !shape.empty()) {
+    body_ += shape;
+    Cover(box);
+    if (BpmnNameInside(symbol.kind)) NameInside(symbol, box);
+    return;
+  }
   switch (symbol.type) {
     case kTypeActivity:
       Rectangle(box, std::min({10.0, box.Width() / 2, box.Height() / 2}),
@@ -303,6 +314,7 @@ void Picture::DrawFlowSymbol(const Symbol& symbol) {
 // Names not drawn with their shape: a group box's inside its top edge, the
 // others where the router placed them.
 void Picture::DrawOutsideName(const Symbol& symbol) {
+  if (BpmnNameInside(symbol.kind)) return;
   const SymbolBox box = BoxOf(symbol.position, symbol.size);
   if (symbol.type == kTypeGroupBox) {
     TextLines(WrapName(symbol.name, box.Width() - 2 * kTextPadding),
@@ -335,7 +347,7 @@ std::string Picture::Finish(std::string_view title) const {
       "markerWidth=\"10\" markerHeight=\"10\" markerUnits=\"userSpaceOnUse\" "
       "orient=\"auto\"><path d=\"M 1 1 L 9 5 L 1 9\" fill=\"none\" "
       "stroke=\"#222222\" stroke-width=\"1.5\"/></marker>\n"
-      "</defs>\n";
+      + std::string(notation_ ? BpmnMarkerDefinitions() : "") + "</defs>\n";
   svg += "<rect x=\"" + Number(view.x0) + "\" y=\"" + Number(view.y0) +
          "\" width=\"" + Number(view.Width()) + "\" height=\"" +
          Number(view.Height()) + "\" fill=\"#ffffff\"/>\n";
@@ -359,7 +371,10 @@ Symbol LaneFromPoolBand(const Symbol& lane, const Diagram& diagram) {
 
 std::string RenderSvg(const Diagram& diagram) {
   const RoutedDiagram routes = RouteDiagram(RouteInputOf(diagram));
-  Picture picture(routes);
+  const bool notation = std::any_of(
+      diagram.symbols.begin(), diagram.symbols.end(),
+      [](const Symbol& symbol) { return !symbol.kind.empty(); });
+  Picture picture(routes, notation);
   // Back to front: pools under their lanes, then group boxes, routes,
   // shapes, and last the names outside shapes so that nothing hides them.
   for (int32_t frame_type : {kTypePool, kTypeSwimlane}) {

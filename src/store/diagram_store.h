@@ -14,6 +14,21 @@ namespace kovdgm::host {
 // Two 16-bit values: x and y of a position, width and height of a size.
 using Pair16 = std::array<int16_t, 2>;
 
+// What a symbol is beyond its type code, so that a picture can show it as
+// its document's notation does. The BPMN reader fills it in; documents that
+// say no more than the type code (JSON) leave it empty.
+struct SymbolKind {
+  std::string element;     // the element's name in its notation: "userTask" ...
+  std::string definition;  // an event's trigger: "message", "timer" ...;
+                           // "multiple" or "parallelMultiple" for several
+  bool collapsed = false;     // a sub-process drawn closed
+  bool interrupting = true;   // false for a non-interrupting event
+  bool triggered_by_event = false;  // an event sub-process
+
+  bool empty() const { return element.empty(); }
+  bool operator==(const SymbolKind&) const = default;
+};
+
 struct Symbol {
   int32_t id = 0;
   int32_t type = 0;
@@ -25,6 +40,7 @@ struct Symbol {
   int32_t destination = 0;  // connections
   int32_t pool = 0;         // swimlanes (780): the pool's id, 0 for none
   std::vector<int32_t> frames;  // group boxes (848): framed symbols' ids
+  SymbolKind kind;  // for pictures only; the layout never reads it
 
   bool operator==(const Symbol&) const = default;
 };

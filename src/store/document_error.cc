@@ -3,20 +3,15 @@
 #include "store/document_error.h"
 
 namespace kovdgm::host {
+
+// The one-line text of a DocumentError, safe for a terminal.
+std::string Compose(const std::string& file, const std::string& where,
+                    const std::string& what);
+
 namespace {
 
 constexpr size_t kQuotedBytes = 40;
 constexpr size_t kNumberCharacters = 24;
-
-std::string Compose(const std::string& file, const std::string& where,
-                    const std::string& what) {
-  std::string text;
-  text.reserve(file.size() + where.size() + what.size() + 4);
-  text.append(TerminalSafe(file));
-  if (!where.empty()) text.append(": ").append(TerminalSafe(where));
-  text.append(": ").append(TerminalSafe(what));
-  return text;
-}
 
 void AppendEscaped(std::string& out, unsigned char byte) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -58,12 +53,30 @@ std::string_view Cut(std::string_view text, size_t limit) {
 
 }  // namespace
 
+std::string Compose(const std::string& file, const std::string& where,
+                    const std::string& what) {
+  std::string text;
+  text.reserve(file.size() + where.size() + what.size() + 4);
+  text.append(TerminalSafe(file));
+  if (!where.empty()) text.append(": ").append(TerminalSafe(where));
+  text.append(": ").append(TerminalSafe(what));
+  return text;
+}
+
+}  // namespace kovdgm::host
+
+namespace kovdgm {
+
 DocumentError::DocumentError(std::string file, std::string where,
                              std::string what)
-    : std::runtime_error(Compose(file, where, what)),
+    : std::runtime_error(host::Compose(file, where, what)),
       file_(std::move(file)),
       where_(std::move(where)),
       what_(std::move(what)) {}
+
+}  // namespace kovdgm
+
+namespace kovdgm::host {
 
 std::string TerminalSafe(std::string_view text) {
   std::string out;

@@ -7,24 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "kovdgm/document_error.h"
+
 namespace kovdgm::host {
 
-class DocumentError : public std::runtime_error {
- public:
-  // `where` is "line 4, column 17" for syntax, or "diagram 1, symbol 3,
-  // key \"pool\"" for content; empty when the whole file is meant. The
-  // one-line text (what()) is safe for a terminal: see TerminalSafe.
-  DocumentError(std::string file, std::string where, std::string what);
-
-  const std::string& file() const { return file_; }
-  const std::string& where() const { return where_; }
-  const std::string& what_is_wrong() const { return what_; }
-
- private:
-  std::string file_;
-  std::string where_;
-  std::string what_;
-};
+// The public DocumentError under the host's name. Its one-line text
+// (what()) is safe for a terminal: see TerminalSafe.
+using DocumentError = kovdgm::DocumentError;
 
 // A document that the host wrote would not read back: a fault of the host,
 // not of the user's document, which is left as it was. The command exits

@@ -329,6 +329,12 @@ ReadOnlyFileError::ReadOnlyFileError(const std::string& path)
 
 std::string ReadWholeFile(const std::string& path) {
   if (path == kStandardStream) return ReadStandardInput();
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    throw DocumentError(path, "",
+                        "is a folder, not a document; give the documents in "
+                        "it, for example " + path + "/*.bpmn");
+  }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) FailWith(path, "cannot open the file", errno);
   std::string text;
@@ -337,7 +343,6 @@ std::string ReadWholeFile(const std::string& path) {
   while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
     text.append(block, n);
   }
-  // A folder opens but does not read; that is reported here too.
   int error = std::ferror(file) ? errno : 0;
   std::fclose(file);
   if (error != 0) FailWith(path, "cannot read the file", error);

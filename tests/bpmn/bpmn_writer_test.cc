@@ -84,10 +84,11 @@ TEST(BpmnWriter, EdgesWhoseEndsMovedGetAFreshOrthogonalRouteAndOthersKeepTheirBy
             std::string::npos);
   std::string f2 = Between(written, "bpmnElement=\"F2\"", "<di:waypoint", "</bpmndi:BPMNEdge>");
   EXPECT_EQ(f2, "<di:waypoint x=\"300\" y=\"118\" /><di:waypoint x=\"400\" y=\"118\" />"
-                "<di:waypoint x=\"400\" y=\"218\" /><di:waypoint x=\"500\" y=\"218\" />");
+                "<di:waypoint x=\"400\" y=\"212\" /><di:waypoint x=\"501\" y=\"212\" />")
+      << "F2 enters End's left side above F3, on the circle";
 }
 
-TEST(BpmnWriter, StartSymbolLabelGoesWhereTheLayoutPutIt) {
+TEST(BpmnWriter, StartSymbolLabelGoesBelowItWhereThePictureDrawsIt) {
   BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
   DiagramStore laid_out = document.store();
   Symbol& start = MutableSymbolOf(document, laid_out, "Start");
@@ -95,7 +96,9 @@ TEST(BpmnWriter, StartSymbolLabelGoesWhereTheLayoutPutIt) {
   start.label = Pair16{265, 70};
   std::string written = document.Write(laid_out);
   std::string shape = Between(written, "bpmnElement=\"Start\"", "<", "</bpmndi:BPMNShape>");
-  EXPECT_NE(shape.find("<bpmndi:BPMNLabel><dc:Bounds x=\"175\" y=\"56\" width=\"90\" height=\"14\" />"),
+  // The layout's own label position gives way to the router's place,
+  // centred under the event (214,94 36x36).
+  EXPECT_NE(shape.find("<bpmndi:BPMNLabel><dc:Bounds x=\"225\" y=\"134\" width=\"14\" height=\"14\" />"),
             std::string::npos) << shape;
 }
 
@@ -229,7 +232,7 @@ TEST(BpmnWriter, BoundaryEventLabelWithoutShapeBoundsGoesBelowTheEvent) {
   std::string written = document.Write(document.store());
   // The event sits on the activity's bottom edge: 215,142 36x36.
   std::string label = Between(written, "<bpmndi:BPMNLabel>", "<dc:Bounds", "/>");
-  EXPECT_EQ(label, "<dc:Bounds x=\"218\" y=\"185\" width=\"30\" height=\"14\" ") << written;
+  EXPECT_EQ(label, "<dc:Bounds x=\"219\" y=\"182\" width=\"28\" height=\"14\" ") << written;
 }
 
 TEST(BpmnWriter, FlowFromATaskToItselfGetsALoopInsteadOfAPoint) {

@@ -139,7 +139,7 @@ TEST_F(KovdgmCommand, UnknownCommandIsNamedNotReportedAsMissing) {
   EXPECT_EQ(Run({"lay-out", "d.json"}), kExitUsage);
   EXPECT_NE(err_.str().find("lay-out is not a command"), std::string::npos)
       << err_.str();
-  EXPECT_NE(err_.str().find("layout, render and check"), std::string::npos);
+  EXPECT_NE(err_.str().find("layout, render, check and list"), std::string::npos);
 }
 
 TEST_F(KovdgmCommand, OutputNamedForTheOtherFormatIsRefused) {

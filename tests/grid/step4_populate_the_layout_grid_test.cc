@@ -246,6 +246,21 @@ TEST_F(LanePlacementTest, SuccessorsStartInTheirLanesBand) {
   ExpectBranches(into_next_band, 1, true, 80, 3, affiliated_);
 }
 
+// A flow from another lane or pool must not pull its origin out of its own
+// lane: the band decides the lane a symbol is drawn in.
+TEST_F(LanePlacementTest, PredecessorsGoIntoTheirOwnLanesBand) {
+  static const BranchCase cases[] = {
+      {"same lane: beside its destination", {{25, 2, "D"}}, {"c|P2|D"}, "P2",
+       "(25, 1)"},
+      {"same lane, taken: below it", {{25, 2, "D"}, {25, 1, "f"}}, {"c|P2|D"},
+       "P2", "(26, 1)"},
+      {"lane below: its own band", {{25, 2, "D"}}, {"c|S3|D"}, "S3", "(41, 1)"},
+      {"lane above: its own band", {{25, 2, "D"}}, {"c|S1|D"}, "S1", "(1, 1)"},
+      {"catch-all lane", {{25, 2, "D"}}, {"c|U4|D"}, "U4", "(61, 1)"},
+  };
+  ExpectBranches(cases, std::size(cases), true, 80, 3, affiliated_);
+}
+
 TEST_F(LanePlacementTest, SuccessorOfLastColumnWidensTheGrid) {
   LayoutGrid grid(20, 2);
   TextList connections = {"c|B|S1"};

@@ -192,6 +192,9 @@ TEST(RenderSvg, StylesConnectionsByType) {
 
 TEST(RenderSvg, RoutesFromSideToFacingSide) {
   // Origin A covers x 0..100, y 20..100; each case places the destination.
+  // Forward flows run from the right side into the left; flows back and
+  // up or down leave and enter by a top or bottom and turn in the gutter
+  // between the rows (here the free strip beyond the outermost row).
   struct Case {
     const char* name;
     Pair16 position;
@@ -199,14 +202,13 @@ TEST(RenderSvg, RoutesFromSideToFacingSide) {
   };
   const Case cases[] = {
       {"right and lower", {400, 200}, "100,60 200,60 200,160 300,160"},
-      {"left and higher", {-200, -100}, "0,60 -250,60 -250,-100"},
-      {"left and lower", {-200, 250}, "0,60 -250,60 -250,170"},
-      {"left and far lower", {-200, 400}, "50,100 50,210 -250,210 -250,320"},
-      {"far below", {150, 500}, "50,100 50,260 100,260 100,420"},
+      {"left and higher", {-200, -100}, "50,20 50,-40 -250,-40 -250,-100"},
+      {"left and lower", {-200, 250}, "50,100 50,135 -250,135 -250,170"},
+      {"far below, overlapping", {150, 500}, "50,100 50,420"},
       {"straight above", {100, -200}, "50,20 50,-200"},
       {"back at the same height",
        {-300, 110},
-       "50,100 50,140 -350,140 -350,110"},
+       "50,100 50,130 -350,130 -350,110"},
   };
   for (const Case& c : cases) {
     const std::string svg =
@@ -217,26 +219,28 @@ TEST(RenderSvg, RoutesFromSideToFacingSide) {
   }
 }
 
-TEST(RenderSvg, TurnsBesideASymbolThatHalfwayWouldCross) {
-  // Halfway, x 250, would run down through B; just before C it is clear.
+TEST(RenderSvg, TurnsInTheGutterBetweenColumns) {
+  // The turn lies in the free strip between B's column and C's, not
+  // halfway, where it would run down through B.
   const std::string svg =
       RenderSvg(DiagramOf({Shape(1, kTypeActivity, "A", {100, 100}, {100, 80}),
                            Shape(2, kTypeActivity, "B", {300, 200}, {100, 80}),
                            Shape(3, kTypeActivity, "C", {500, 300}, {100, 80}),
                            Connection(4, kTypeSequenceConnection, 1, 3)}));
   EXPECT_EQ(Routes(svg),
-            std::vector<std::string>{"100,60 380,60 380,260 400,260"});
+            std::vector<std::string>{"100,60 350,60 350,260 400,260"});
 }
 
 TEST(RenderSvg, StraightRouteGoesAroundASymbolInTheWay) {
-  // A line through B would read as A to B to C.
+  // A line through B would read as A to B to C: out into the gutter after
+  // A's column, along the row gutter below, up the gutter before C.
   const std::string svg =
       RenderSvg(DiagramOf({Shape(1, kTypeActivity, "A", {100, 100}, {100, 80}),
                            Shape(2, kTypeActivity, "B", {300, 100}, {100, 80}),
                            Shape(3, kTypeActivity, "C", {500, 100}, {100, 80}),
                            Connection(4, kTypeSequenceConnection, 1, 3)}));
   EXPECT_EQ(Routes(svg), std::vector<std::string>{
-                             "100,60 120,60 120,0 380,0 380,60 400,60"});
+                             "100,60 150,60 150,120 350,120 350,60 400,60"});
 }
 
 TEST(RenderSvg, LoopsAConnectionToItsOwnSymbolOverItsTop) {
@@ -346,9 +350,11 @@ TEST(RenderSvg, PlacesOutsideNamesUnderTheShape) {
       << svg;
   EXPECT_NE(svg.find(R"(<tspan x="75" y="315">Ok?</tspan>)"),
             std::string::npos);
-  // Above the middle of the straight route 100,275 .. 300,275.
-  EXPECT_NE(svg.find(R"(<tspan x="200" y="268">yes</tspan>)"),
-            std::string::npos);
+  // Above the first segment of the straight route 100,275 .. 300,275,
+  // near its start.
+  EXPECT_NE(svg.find(R"(<tspan x="116.5" y="269">yes</tspan>)"),
+            std::string::npos)
+      << svg;
 }
 
 TEST(RenderSvg, GroupBoxNameIsNotHiddenByTheSymbolsItFrames) {
@@ -362,16 +368,17 @@ TEST(RenderSvg, GroupBoxNameIsNotHiddenByTheSymbolsItFrames) {
   EXPECT_LT(activity, name);
 }
 
-TEST(RenderSvg, NamesAConnectionOverItsLongestSegment) {
-  Symbol connection = Connection(3, kTypeSequenceConnection, 1, 2);
-  connection.name = "yes";
-  // Not beside the short middle segment; of the tied halves the first.
+TEST(RenderSvg, NamesAConnectionBesideItsFirstFreeSegment) {
+  Symbol named = Connection(4, kTypeSequenceConnection, 1, 2);
+  named.name = "yes";
+  // The first place, above the line near its start, is taken by C, which
+  // stands just above it: the name goes below the line.
   const std::string svg = RenderSvg(DiagramOf(
       {Shape(1, kTypeActivity, "", {100, 100}, {100, 80}),
-       Shape(2, kTypeActivity, "", {400, 80}, {100, 80}), connection}));
-  EXPECT_EQ(Routes(svg),
-            std::vector<std::string>{"100,60 200,60 200,40 300,40"});
-  EXPECT_NE(svg.find(R"(<tspan x="150" y="53">yes</tspan>)"), std::string::npos)
+       Shape(2, kTypeActivity, "", {400, 100}, {100, 80}),
+       Shape(3, kTypeActivity, "", {140, 58}, {30, 40}), named}));
+  EXPECT_EQ(Routes(svg), std::vector<std::string>{"100,60 300,60"});
+  EXPECT_NE(svg.find(R"(<tspan x="116.5" y="74">yes</tspan>)"), std::string::npos)
       << svg;
 }
 

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch prefix, and builds
+# and runs examples/embed against the installed files only: the CMake
+# package, pkg-config, the shared and static libraries, the command and its
+# manual page. Then checks that the project configures as a subproject
+# without the command and tests, and so without CLI11 and GoogleTest.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck disable=SC2086
+ensure_packages $KOVDGM_PACKAGES dpkg-dev pkgconf
+configure_and_build
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+package_dir="$KOVDGM_BUILD/package"
+rm -rf "$package_dir"
+(cd "$KOVDGM_BUILD" && cpack -G DEB -B "$package_dir" >/dev/null)
+deb="$(ls "$package_dir"/kovdgm_*.deb)"
+echo "package: $deb"
+dpkg-deb -f "$deb" Package Depends
+dpkg-deb -x "$deb" "$scratch/root"
+prefix="$scratch/root/usr"
+
+for file in bin/kovdgm include/kovdgm/kovdgm.hpp include/kovdgm/kovdgm.h \
+            lib/libkovdgm.a lib/libkovdgm_host.a lib/libkovdgm.so \
+            lib/cmake/kovdgm/kovdgmConfig.cmake lib/pkgconfig/kovdgm.pc \
+            share/man/man1/kovdgm.1 share/doc/kovdgm/README.md; do
+  [ -e "$prefix/$file" ] || { echo "the package lacks $file" >&2; exit 1; }
+done
+"$prefix/bin/kovdgm" --version
+grep -q "COMMAND: LAYOUT" "$prefix/share/man/man1/kovdgm.1" \
+  || { echo "the manual page lacks the layout command" >&2; exit 1; }
+
+# The example, copied out of the tree so nothing but the prefix is in reach.
+cp -r "$KOVDGM_ROOT/examples/embed" "$scratch/embed"
+cp "$KOVDGM_ROOT/examples/order-handling.json" "$scratch/order.json"
+cmake -S "$scratch/embed" -B "$scratch/embed-build" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$scratch/embed-build"
+"$scratch/embed-build/lay_out" "$scratch/order.json" "$scratch/laid-out.json" \
+  "$scratch/laid-out.svg" 7
+LD_LIBRARY_PATH="$prefix/lib" "$scratch/embed-build/lay_out_shared" "$scratch/order.json" \
+  "$scratch/laid-out-shared.json" "$scratch/laid-out-shared.svg" 7
+cmp "$scratch/laid-out.json" "$scratch/laid-out-shared.json" \
+  || { echo "static and shared libraries lay out differently" >&2; exit 1; }
+LD_LIBRARY_PATH="$prefix/lib" "$scratch/embed-build/lay_out_c" \
+  "$scratch/order.json" "$scratch/laid-out-c.json"
+python3 -m json.tool "$scratch/laid-out.json" >/dev/null
+python3 -m json.tool "$scratch/laid-out-c.json" >/dev/null
+grep -q "<svg" "$scratch/laid-out.svg"
+
+# pkg-config alone, as a C program outside CMake would use it.
+PKG_CONFIG_PATH="$prefix/lib/pkgconfig" cc -std=c11 -Wall -o "$scratch/lay_out_pc" \
+  "$scratch/embed/lay_out_c.c" $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs kovdgm)
+LD_LIBRARY_PATH="$prefix/lib" "$scratch/lay_out_pc" "$scratch/order.json" "$scratch/laid-out-pc.json"
+
+# As a subproject, without the command and the tests: CLI11 and GoogleTest
+# are refused outright, so asking for either would fail the configure.
+mkdir -p "$scratch/super"
+cat >"$scratch/super/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.20)
+project(super LANGUAGES C CXX)
+add_subdirectory("$KOVDGM_ROOT" kovdgm)
+add_executable(uses_kovdgm "$scratch/embed/lay_out.cpp")
+target_link_libraries(uses_kovdgm PRIVATE kovdgm::host)
+CMAKE
+cmake -S "$scratch/super" -B "$scratch/super-build" -G Ninja --no-warn-unused-cli \
+  -DKOVDGM_BUILD_CLI=OFF -DKOVDGM_BUILD_TESTS=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_CLI11=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
+echo "package, installed example and subproject: all good"

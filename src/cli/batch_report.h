@@ -1,0 +1,32 @@
+// What a batch tells at its end: the summary table for people and one JSON
+// line per file for scripts (joined across machines by concatenation).
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "cli/batch_outcome.h"
+
+namespace kovdgm::cli {
+
+class Summary {
+ public:
+  void Count(const FileOutcome& outcome);
+  // Files laid out, declined, with nothing to lay out, failed (by reason),
+  // and the time the batch took.
+  std::string Table(double seconds, size_t threads) const;
+
+ private:
+  size_t files_ = 0;
+  std::map<FileStatus, size_t> by_status_;
+  std::map<std::string, size_t> failed_by_reason_;
+};
+
+// One line of JSON, without the line feed:
+// {"path": ..., "status": "laid-out", "output": ..., "seconds": 0.012,
+//  "diagrams": [{"number": 1, "name": ..., "status": ..., "seconds": ...}],
+//  and for failures "reason" and "message"; "warnings" when there were any}.
+std::string ReportLine(const FileOutcome& outcome);
+
+}  // namespace kovdgm::cli

@@ -1,0 +1,27 @@
+// Options shared by the subcommands, and the checks CLI11 does not make.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "cli/picture_output.h"
+
+namespace kovdgm::cli {
+
+// Accepts only a whole decimal number of `Number`'s range, at least `least`.
+// CLI11's own conversion would take "-1" as the largest unsigned value and
+// saturate numbers past the range, so a mistyped seed gave another layout.
+template <typename Number>
+CLI::Validator WholeNumber(const std::string& meaning,
+                           Number least = std::numeric_limits<Number>::min());
+
+void AddFormatOption(CLI::App& command, std::optional<std::string>& format);
+void AddDiagramOption(CLI::App& command, std::optional<int32_t>& diagram,
+                      const std::string& description);
+// --scale and --width, one or the other.
+void AddPngSizeOptions(CLI::App& command, PictureOptions& pictures);
+
+}  // namespace kovdgm::cli

@@ -1,0 +1,99 @@
+// A grid of buckets over boxes, so that the router asks "what lies here?"
+// in time that grows with the answer, not with the diagram.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "routes/connection_routes.h"
+
+namespace kovdgm::host {
+
+class BoxIndex {
+ public:
+  // Buckets of `cell` units square over `extent`; boxes outside it land in
+  // the border buckets, so nothing is lost, only found more slowly.
+  BoxIndex(const SymbolBox& extent, double cell) : extent_(extent) {
+    cell_ = std::max(cell, 1.0);
+    columns_ = std::clamp<long>(static_cast<long>(std::ceil(extent.Width() / cell_)) + 1, 1, 2048);
+    rows_ = std::clamp<long>(static_cast<long>(std::ceil(extent.Height() / cell_)) + 1, 1, 2048);
+    buckets_.resize(static_cast<size_t>(columns_ * rows_));
+  }
+
+  // Adds `box` with a caller's tag; answers the item's number.
+  size_t Add(const SymbolBox& box, int64_t tag) {
+    const size_t item = boxes_.size();
+    boxes_.push_back(box);
+    tags_.push_back(tag);
+    stamps_.push_back(0);
+    ForBuckets(box, [&](std::vector<uint32_t>& bucket) {
+      bucket.push_back(static_cast<uint32_t>(item));
+    });
+    return item;
+  }
+
+  // Calls visit(box, tag) once for each item whose box meets `query`
+  // (closed boxes); stops when visit answers true, and answers whether
+  // it did.
+  template <typename Visit>
+  bool Any(const SymbolBox& query, Visit visit) const {
+    ++stamp_;
+    bool found = false;
+    ForBuckets(query, [&](const std::vector<uint32_t>& bucket) {
+      if (found) return;
+      for (uint32_t item : bucket) {
+        if (stamps_[item] == stamp_) continue;
+        stamps_[item] = stamp_;
+        const SymbolBox& box = boxes_[item];
+        if (box.x0 > query.x1 || box.x1 < query.x0 || box.y0 > query.y1 ||
+            box.y1 < query.y0) {
+          continue;
+        }
+        if (visit(box, tags_[item])) {
+          found = true;
+          return;
+        }
+      }
+    });
+    return found;
+  }
+
+ private:
+  long Column(double x) const {
+    return std::clamp<long>(static_cast<long>(std::floor((x - extent_.x0) / cell_)), 0, columns_ - 1);
+  }
+  long Row(double y) const {
+    return std::clamp<long>(static_cast<long>(std::floor((y - extent_.y0) / cell_)), 0, rows_ - 1);
+  }
+
+  template <typename F>
+  void ForBuckets(const SymbolBox& box, F f) const {
+    for (long r = Row(box.y0); r <= Row(box.y1); ++r) {
+      for (long c = Column(box.x0); c <= Column(box.x1); ++c) {
+        f(buckets_[static_cast<size_t>(r * columns_ + c)]);
+      }
+    }
+  }
+  template <typename F>
+  void ForBuckets(const SymbolBox& box, F f) {
+    for (long r = Row(box.y0); r <= Row(box.y1); ++r) {
+      for (long c = Column(box.x0); c <= Column(box.x1); ++c) {
+        f(buckets_[static_cast<size_t>(r * columns_ + c)]);
+      }
+    }
+  }
+
+  SymbolBox extent_;
+  double cell_ = 1;
+  long columns_ = 1;
+  long rows_ = 1;
+  std::vector<std::vector<uint32_t>> buckets_;
+  std::vector<SymbolBox> boxes_;
+  std::vector<int64_t> tags_;
+  mutable std::vector<uint32_t> stamps_;
+  mutable uint32_t stamp_ = 0;
+};
+
+}  // namespace kovdgm::host

@@ -1,0 +1,2 @@
+#include "core/numbers.h"
+#include "store/diagram_store.h"
