@@ -22,7 +22,7 @@ shared_corpus="${KOVDGM_SHARED_CORPUS:-/work/shared/corpus}"
 targets=(fuzz_json_roundtrip fuzz_bpmn_roundtrip fuzz_layout)
 
 configure_sanitized "$build" "-fsanitize=fuzzer-no-link" \
-  -DKOVDGM_BUILD_TESTS=OFF -DKOVDGM_BUILD_FUZZERS=ON
+  -DKOVDGM_BUILD_TESTS=OFF -DKOVDGM_BUILD_FUZZERS=ON -DKOVDGM_BUILD_CLI=OFF -DKOVDGM_BUILD_SHARED=OFF
 cmake --build "$build" -j "$KOVDGM_JOBS" --target "${targets[@]}"
 
 # Seeds, made afresh each run.
