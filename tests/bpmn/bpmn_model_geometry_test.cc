@@ -7,7 +7,10 @@
 // of each other, parent lanes around their children, no negative sizes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <map>
 #include <set>
 #include <string>
@@ -48,6 +51,20 @@ std::string Local(const char* name) {
   return colon == std::string::npos ? text : text.substr(colon + 1);
 }
 
+pugi::xml_node LocalChild(const pugi::xml_node& node, const char* local) {
+  for (pugi::xml_node child : node.children()) {
+    if (Local(child.name()) == local) return child;
+  }
+  return pugi::xml_node();
+}
+
+std::string Trimmed(std::string text) {
+  const char* blanks = " \t\r\n";
+  text.erase(0, text.find_first_not_of(blanks));
+  text.erase(text.find_last_not_of(blanks) + 1);
+  return text;
+}
+
 bool IsFlowNodeTag(const std::string& tag) {
   static const std::set<std::string> kTags = {
       "task", "userTask", "serviceTask", "sendTask", "receiveTask", "manualTask",
@@ -61,6 +78,8 @@ bool IsFlowNodeTag(const std::string& tag) {
 struct Written {
   pugi::xml_document xml;
   std::map<std::string, Rect> bounds;
+  std::map<std::string, int> plane_of;  // the plane drawing each shape
+  int planes = 0;
   std::map<std::string, std::vector<std::string>> lane_nodes;     // lane -> its flowNodeRefs
   std::map<std::string, std::vector<std::string>> child_lanes;    // lane -> its child lanes
   std::map<std::string, std::vector<std::string>> pool_nodes;     // participant -> flow nodes
@@ -80,8 +99,10 @@ struct Written {
       std::string name = Local(child.name());
       std::string id = child.attribute("id").value();
       if (!id.empty()) tag[id] = name;
+      if (name == "BPMNPlane") ++planes;
       if (name == "BPMNShape") {
-        pugi::xml_node box = child.child("dc:Bounds");
+        plane_of.emplace(child.attribute("bpmnElement").value(), planes);
+        pugi::xml_node box = LocalChild(child, "Bounds");
         bounds.emplace(child.attribute("bpmnElement").value(),
                        Rect{box.attribute("x").as_double(), box.attribute("y").as_double(),
                             box.attribute("width").as_double(),
@@ -89,11 +110,11 @@ struct Written {
       } else if (name == "participant" && child.attribute("processRef")) {
         pools[child.attribute("processRef").value()] = id;
       } else if (name == "lane") {
-        for (pugi::xml_node ref : child.children("bpmn:flowNodeRef")) {
-          lane_nodes[id].push_back(ref.text().get());
+        for (pugi::xml_node ref : child.children()) {
+          if (Local(ref.name()) == "flowNodeRef") lane_nodes[id].push_back(Trimmed(ref.text().get()));
         }
-        for (pugi::xml_node lane : child.child("bpmn:childLaneSet").children("bpmn:lane")) {
-          child_lanes[id].push_back(lane.attribute("id").value());
+        for (pugi::xml_node lane : LocalChild(child, "childLaneSet").children()) {
+          if (Local(lane.name()) == "lane") child_lanes[id].push_back(lane.attribute("id").value());
         }
       }
       Visit(child, pools);
@@ -102,7 +123,8 @@ struct Written {
 
   void CollectProcesses(const pugi::xml_node& root,
                         const std::map<std::string, std::string>& pools) {
-    for (pugi::xml_node process : root.children("bpmn:process")) {
+    for (pugi::xml_node process : root.children()) {
+      if (Local(process.name()) != "process") continue;
       auto pool = pools.find(process.attribute("id").value());
       for (pugi::xml_node child : process.children()) {
         if (!IsFlowNodeTag(Local(child.name()))) continue;
@@ -130,14 +152,22 @@ struct Written {
   }
 };
 
-// Everything a written file must satisfy whatever the case.
-void CheckAgreesWithModel(const Written& written) {
+// Everything a written file must satisfy whatever the case. Expanded
+// sub-processes sized to their content may, when taller than their lane's
+// band, still reach beyond it; `sub_processes` false leaves them out of the
+// lane and pool checks.
+void CheckAgreesWithModel(const Written& written, bool sub_processes = true) {
+  auto skipped = [&](const std::string& node) {
+    auto tag = written.tag.find(node);
+    return !sub_processes && tag != written.tag.end() && tag->second == "subProcess";
+  };
   for (const auto& [id, box] : written.bounds) {
     EXPECT_GE(box.width, 0) << id;
     EXPECT_GE(box.height, 0) << id;
   }
   for (const auto& [lane, nodes] : written.lane_nodes) {
     for (const std::string& node : nodes) {
+      if (skipped(node)) continue;
       EXPECT_TRUE(Inside(written.At(node), written.At(lane))) << node << " outside lane " << lane;
     }
   }
@@ -149,6 +179,7 @@ void CheckAgreesWithModel(const Written& written) {
   }
   for (const auto& [pool, nodes] : written.pool_nodes) {
     for (const std::string& node : nodes) {
+      if (skipped(node)) continue;
       EXPECT_TRUE(Inside(written.At(node), written.At(pool))) << node << " outside pool " << pool;
     }
   }
@@ -157,6 +188,7 @@ void CheckAgreesWithModel(const Written& written) {
       const std::string& a = written.flow_nodes[i];
       const std::string& b = written.flow_nodes[j];
       if (!written.bounds.count(a) || !written.bounds.count(b)) continue;
+      if (written.plane_of.at(a) != written.plane_of.at(b)) continue;
       EXPECT_FALSE(Overlap(written.At(a), written.At(b))) << a << " overlaps " << b;
     }
   }
@@ -337,6 +369,47 @@ TEST(BpmnModelGeometry, DiagramNotLaidOutKeepsItsDrawing) {
           << id;
     }
   }
+}
+
+// The text of `file` with every diagram element removed, as a file from a
+// tool that writes no drawing.
+std::string WithoutDiagrams(const std::string& text) {
+  pugi::xml_document xml;
+  if (!xml.load_string(text.c_str(), pugi::parse_default | pugi::parse_declaration)) return "";
+  pugi::xml_node root = xml.document_element();
+  std::vector<pugi::xml_node> diagrams;
+  for (pugi::xml_node child : root.children()) {
+    if (Local(child.name()) == "BPMNDiagram") diagrams.push_back(child);
+  }
+  for (pugi::xml_node diagram : diagrams) root.remove_child(diagram);
+  std::ostringstream out;
+  xml.save(out);
+  return out.str();
+}
+
+// Every corpus file, as drawn and stripped of its drawing, laid out in all
+// its diagrams: the drawing written agrees with the model.
+TEST(BpmnModelGeometry, CorpusFilesAndStrippedCopiesAgreeWithTheirModel) {
+  const std::filesystem::path corpus = "/work/shared/corpus";
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    if (entry.path().extension() != ".bpmn") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream read;
+    read << in.rdbuf();
+    for (bool stripped : {false, true}) {
+      std::string text = stripped ? WithoutDiagrams(read.str()) : read.str();
+      SCOPED_TRACE(entry.path().filename().string() + (stripped ? " without DI" : ""));
+      BpmnDocument document = BpmnDocument::Parse(text, entry.path().string());
+      testing::ScriptedMessageBox box({kAnswerYes});
+      DocumentLayout layout = LayOutDocument(document.store(), {{}, 1}, box);
+      Written after(document.Write(layout.laid_out));
+      CheckAgreesWithModel(after, false);
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 0);
 }
 
 }  // namespace

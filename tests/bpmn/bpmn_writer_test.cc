@@ -372,3 +372,28 @@ TEST(BpmnRoundTrip, FullyDrawnFileComesBackByteForByte) {
 
 }  // namespace
 }  // namespace kovdgm::host
+
+namespace kovdgm::host {
+namespace {
+
+using bpmn_testing::Definitions;
+
+// Without DI a process that no participant draws gets a plane of its own; a
+// message flow from the collaboration into it has no plane holding both of
+// its ends, so it gets no edge a viewer could not draw.
+TEST(BpmnWriter, EdgeWhoseEndsLieOnTwoPlanesGetsNoNewDi) {
+  const std::string body = R"(
+  <bpmn:collaboration id="C">
+    <bpmn:participant id="Pool" processRef="Main"/>
+    <bpmn:messageFlow id="Across" sourceRef="T1" targetRef="T2"/>
+  </bpmn:collaboration>
+  <bpmn:process id="Main"><bpmn:task id="T1"/></bpmn:process>
+  <bpmn:process id="Side"><bpmn:task id="T2"/></bpmn:process>)";
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "planes.bpmn");
+  std::string written = document.Write(document.store());
+  EXPECT_NE(written.find("bpmnElement=\"T2\""), std::string::npos);
+  EXPECT_EQ(written.find("bpmnElement=\"Across\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kovdgm::host

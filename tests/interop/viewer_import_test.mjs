@@ -1,7 +1,12 @@
 // Interoperability test: lays out BPMN files with the kovdgm command and
 // imports each result into the bpmn-js viewer in headless Chromium. A result
 // passes when its import reports no error and no warning that the input
-// itself does not get, and when every flow node is drawn.
+// itself does not get, when every flow node is drawn, when every diagram
+// was laid out (or had nothing to lay out), and when the drawing agrees
+// with the model: every flow node inside the lane that names it and inside
+// its process's pool, no two flow nodes on top of each other. Each corpus
+// file is also laid out as a copy without its diagram information, made
+// here at run time.
 //
 // Usage: node viewer_import_test.mjs --kovdgm PATH --corpus DIR --out DIR
 // Exit status: 0 all passed, 1 a file failed, 77 Chromium or the node
@@ -129,15 +134,40 @@ function writeGenerated(dir) {
   });
 }
 
+// `text` without its BPMNDiagram elements (whatever their prefix): the file
+// as a tool that writes no drawing would give it.
+function withoutDiagrams(text) {
+  return text.replace(/<([\w.-]+:)?BPMNDiagram\b[\s\S]*?<\/\1BPMNDiagram\s*>/g, '');
+}
+
+function writeStripped(dir, corpus) {
+  return corpus.map((input) => {
+    const file = path.join(dir, path.basename(input).replace(/\.bpmn$/, '.no-di.bpmn'));
+    fs.writeFileSync(file, withoutDiagrams(fs.readFileSync(input, 'utf8')));
+    return file;
+  });
+}
+
+// Runs the command; a problem text, or null. Every diagram it names must be
+// laid out or have had nothing to lay out, and it must name at least as many
+// as the result has planes.
 function layOut(kovdgm, input, output) {
+  let stdout;
   try {
-    execFileSync(kovdgm, ['layout', input, '-o', output, '--seed', '1'],
-                 { stdio: ['ignore', 'pipe', 'pipe'], timeout: 120000 });
+    stdout = execFileSync(kovdgm, ['layout', input, '-o', output, '--seed', '1'],
+                          { stdio: ['ignore', 'pipe', 'pipe'], timeout: 120000 }).toString();
   } catch (error) {
     const stderr = error.stderr ? error.stderr.toString().trim() : error.message;
     return `kovdgm layout failed (exit ${error.status}): ${stderr}`;
   }
-  return fs.existsSync(output) ? null : 'kovdgm layout wrote no output file';
+  if (!fs.existsSync(output)) return 'kovdgm layout wrote no output file';
+  const lines = stdout.split('\n').filter((line) => line.trim() !== '');
+  const done = lines.filter((line) => /^(laid out|nothing to lay out in) diagram \d+ /.test(line));
+  const planes = (fs.readFileSync(output, 'utf8').match(/<([\w.-]+:)?BPMNPlane\b/g) || []).length;
+  if (done.length < planes) {
+    return `only ${done.length} of ${planes} diagrams laid out:\n  ${lines.join('\n  ')}`;
+  }
+  return null;
 }
 
 async function importInPage(page, xml) {
@@ -170,6 +200,7 @@ function judge(input, output, generated) {
   const required = output.flowNodes.filter((id) => generated || drawnBefore.has(id));
   const missing = required.filter((id) => !drawnAfter.has(id));
   if (missing.length > 0) problems.push(`flow nodes not drawn: ${missing.join(', ')}`);
+  for (const problem of output.model) problems.push(`drawing disagrees with the model: ${problem}`);
   const undrawn = output.flowNodes.filter((id) => !drawnAfter.has(id));
   return { problems, undrawn };
 }
@@ -190,7 +221,7 @@ async function main() {
   fs.mkdirSync(generatedDir, { recursive: true });
   const corpus = fs.readdirSync(options.corpus).filter((name) => name.endsWith('.bpmn')).sort()
     .map((name) => path.join(options.corpus, name));
-  const generated = writeGenerated(generatedDir);
+  const generated = [...writeGenerated(generatedDir), ...writeStripped(generatedDir, corpus)];
 
   const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kovdgm-interop-'));
