@@ -152,22 +152,14 @@ struct Written {
   }
 };
 
-// Everything a written file must satisfy whatever the case. Expanded
-// sub-processes sized to their content may, when taller than their lane's
-// band, still reach beyond it; `sub_processes` false leaves them out of the
-// lane and pool checks.
-void CheckAgreesWithModel(const Written& written, bool sub_processes = true) {
-  auto skipped = [&](const std::string& node) {
-    auto tag = written.tag.find(node);
-    return !sub_processes && tag != written.tag.end() && tag->second == "subProcess";
-  };
+// Everything a written file must satisfy whatever the case.
+void CheckAgreesWithModel(const Written& written) {
   for (const auto& [id, box] : written.bounds) {
     EXPECT_GE(box.width, 0) << id;
     EXPECT_GE(box.height, 0) << id;
   }
   for (const auto& [lane, nodes] : written.lane_nodes) {
     for (const std::string& node : nodes) {
-      if (skipped(node)) continue;
       EXPECT_TRUE(Inside(written.At(node), written.At(lane))) << node << " outside lane " << lane;
     }
   }
@@ -179,7 +171,6 @@ void CheckAgreesWithModel(const Written& written, bool sub_processes = true) {
   }
   for (const auto& [pool, nodes] : written.pool_nodes) {
     for (const std::string& node : nodes) {
-      if (skipped(node)) continue;
       EXPECT_TRUE(Inside(written.At(node), written.At(pool))) << node << " outside pool " << pool;
     }
   }
@@ -405,7 +396,7 @@ TEST(BpmnModelGeometry, CorpusFilesAndStrippedCopiesAgreeWithTheirModel) {
       testing::ScriptedMessageBox box({kAnswerYes});
       DocumentLayout layout = LayOutDocument(document.store(), {{}, 1}, box);
       Written after(document.Write(layout.laid_out));
-      CheckAgreesWithModel(after, false);
+      CheckAgreesWithModel(after);
       ++files;
     }
   }
