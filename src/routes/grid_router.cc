@@ -523,7 +523,18 @@ void GridRouter::State::AssignPorts() {
                                (along_y ? a.y1 : a.x1) - 10);
       continue;
     }
-    if (!lone_a || !lone_b || hi <= lo) continue;
+    if (hi <= lo) continue;
+    // A lone end takes the port of the other end when that lies on its
+    // side: a straight line between neighbours even out of a busy side.
+    if (lone_b && !lone_a) {
+      if (w.from.port >= lo && w.from.port <= hi) w.to.port = w.from.port;
+      continue;
+    }
+    if (lone_a && !lone_b) {
+      if (w.to.port >= lo && w.to.port <= hi) w.from.port = w.to.port;
+      continue;
+    }
+    if (!lone_a || !lone_b) continue;
     const bool a_in = w.from.port >= lo && w.from.port <= hi;
     const bool b_in = w.to.port >= lo && w.to.port <= hi;
     if (a_in && b_in && w.from.port == w.to.port) continue;
