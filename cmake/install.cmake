@@ -77,5 +77,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # development files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpugixml-dev, librsvg2-dev, pkgconf")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpugixml-dev, librsvg2-dev, pkgconf | pkg-config")
 include(CPack)
