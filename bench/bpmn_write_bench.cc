@@ -6,6 +6,7 @@
 
 #include "api/document_file.h"
 #include "bpmn/bpmn_document.h"
+#include "picture/svg_renderer.h"
 #include "store/diagram_store.h"
 
 namespace kovdgm::bench {
@@ -78,6 +79,32 @@ void BM_WriteBpmn(benchmark::State& state) {
   state.counters["symbols"] = static_cast<double>(symbols);
 }
 BENCHMARK(BM_WriteBpmn)
+    ->ArgName("symbols")
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Drawing the laid-out document as a picture: every connection routed
+// and every name placed by the router.
+void BM_DrawBpmn(benchmark::State& state) {
+  const host::BpmnDocument document =
+      host::BpmnDocument::Parse(ManyTasks(static_cast<int>(state.range(0))), "generated");
+  const host::DiagramStore laid_out = MovedRight(document.store());
+  const host::Diagram& diagram = laid_out.diagrams()[0];
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string svg = host::RenderSvg(diagram);
+    bytes = svg.size();
+    benchmark::DoNotOptimize(svg.data());
+  }
+  const int64_t symbols = static_cast<int64_t>(diagram.symbols.size());
+  state.SetItemsProcessed(state.iterations() * symbols);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+  state.counters["symbols"] = static_cast<double>(symbols);
+}
+BENCHMARK(BM_DrawBpmn)
     ->ArgName("symbols")
     ->Arg(10000)
     ->Arg(40000)

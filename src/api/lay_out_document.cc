@@ -181,19 +181,31 @@ Try RunOnce(const DiagramStore& store, int32_t number, std::optional<uint64_t> s
 
 // `tries` runs with the seeds first, first + 1, ..., on as many threads as
 // the machine has (at most one a try); the best saved try, else the first.
+void FitFrame(DiagramStore& store, int32_t number);
+void PlaceContentInFrames(const DiagramStore& before, DiagramStore& after,
+                          const std::set<int32_t>& laid_out);
+
+// What the document layout does to a run's saved store after the run
+// (frames fitted, content moved into them), so that a try is scored as it
+// will be written.
+using FinishRun = std::function<DiagramStore(const DiagramStore& saved)>;
+
 // A try's figures: none for a run that failed or saved nothing.
 std::optional<quality::QualityReport> Score(const DiagramStore& store, int32_t number,
-                                            const Try& run,
-                                            const LayoutSettings& settings) {
+                                            const Try& run, const LayoutSettings& settings,
+                                            const FinishRun& finish) {
   const Diagram* before = store.FindDiagram(number);
-  const Diagram* after = run.saved.FindDiagram(number);
-  if (!run.outcome.result.ok || before == nullptr || after == nullptr) return std::nullopt;
-  if (settings.drawing) return quality::MeasureQuality(settings.drawing(run.saved, number));
-  return quality::MeasureQuality(DrawingOfLayout(*after, *before));
+  if (!run.outcome.result.ok || before == nullptr || run.saved.FindDiagram(number) == nullptr) {
+    return std::nullopt;
+  }
+  const DiagramStore finished = finish(run.saved);
+  if (settings.drawing) return quality::MeasureQuality(settings.drawing(finished, number));
+  return quality::MeasureQuality(DrawingOfLayout(*finished.FindDiagram(number), *before));
 }
 
 Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first,
-                const LayoutSettings& settings, MessageBox& message_box) {
+                const LayoutSettings& settings, const FinishRun& finish,
+                MessageBox& message_box) {
   SharedAnswers answers(message_box);
   std::vector<Try> runs(static_cast<size_t>(settings.tries));
   std::atomic<size_t> next{0};
@@ -205,7 +217,7 @@ Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first,
         runs[k] = RunOnce(store, number, first + k, box);
         runs[k].outcome.messages = std::move(shown);
         runs[k].outcome.seed = first + k;
-        runs[k].outcome.quality = Score(store, number, runs[k], settings);
+        runs[k].outcome.quality = Score(store, number, runs[k], settings, finish);
       } catch (...) {
         runs[k].error = std::current_exception();
       }
@@ -309,6 +321,77 @@ void PlaceContentInFrames(const DiagramStore& before, DiagramStore& after,
   }
 }
 
+// For a second run of a diagram: the questions the first run asked get the
+// same answers, new ones go to the caller's box; other messages were shown
+// already and are only recorded.
+class ReplayMessageBox : public MessageBox {
+ public:
+  ReplayMessageBox(MessageBox& inner, const std::vector<ShownMessage>& earlier)
+      : inner_(inner), earlier_(earlier) {}
+
+  int32_t Show(const std::string& text, const std::string& title,
+               int32_t style) override {
+    if (style != kStyleYesNoCancelQuestion) return kAnswerOk;
+    for (const ShownMessage& message : earlier_) {
+      if (message.text == text && message.title == title && message.style == style) {
+        return message.answer;
+      }
+    }
+    return inner_.Show(text, title, style);
+  }
+
+ private:
+  MessageBox& inner_;
+  const std::vector<ShownMessage>& earlier_;
+};
+
+// The lane (else the pool) whose band holds the bottom edge of `symbol`,
+// as the layout files symbols; 0 for none.
+int32_t BandOf(const Diagram& diagram, const Symbol& symbol) {
+  for (int32_t frame_type : {kTypeSwimlane, kTypePool}) {
+    for (const Symbol& frame : diagram.symbols) {
+      if (frame.type != frame_type) continue;
+      if (symbol.position[1] >= frame.position[1] - frame.size[1] &&
+          symbol.position[1] <= frame.position[1]) {
+        return frame.id;
+      }
+    }
+  }
+  return 0;
+}
+
+// True when the run carried a symbol that lay in a lane or pool into
+// another band.
+bool LeftTheirBands(const Diagram& before, const Diagram& after) {
+  for (const Symbol& symbol : before.symbols) {
+    if (IsConnectionType(symbol.type) || symbol.type == kTypePool ||
+        symbol.type == kTypeSwimlane || symbol.type == kTypeGroupBox) {
+      continue;
+    }
+    const int32_t band = BandOf(before, symbol);
+    const Symbol* moved = after.FindSymbol(symbol.id);
+    if (band != 0 && moved != nullptr && BandOf(after, *moved) != band) return true;
+  }
+  return false;
+}
+
+bool HasPoolCrossings(const Diagram& diagram) {
+  for (const Symbol& symbol : diagram.symbols) {
+    if (symbol.crosses_pools && !symbol.hidden_from_layout) return true;
+  }
+  return false;
+}
+
+// `store` with the connections between pools of diagram `number` hidden
+// from the layout.
+DiagramStore WithoutPoolCrossings(const DiagramStore& store, int32_t number) {
+  DiagramStore copy = store;
+  for (Symbol& symbol : copy.FindDiagram(number)->symbols) {
+    if (symbol.crosses_pools) symbol.hidden_from_layout = true;
+  }
+  return copy;
+}
+
 }  // namespace
 
 const ShownMessage* DiagramLayout::question() const {
@@ -346,14 +429,43 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
   if (settings.tries > 1) layout.first_seed = settings.seed.value_or(ClockSeed());
   std::set<int32_t> laid_out;
   for (int32_t number : DiagramsToRun(store, settings)) {
-    Try run;
-    if (settings.tries > 1) {
-      run = BestOfTries(layout.laid_out, number, *layout.first_seed, settings, message_box);
-    } else {
+    const FinishRun finish = [&](const DiagramStore& saved) {
+      DiagramStore finished = saved;
+      for (Symbol& symbol : finished.FindDiagram(number)->symbols) {
+        symbol.hidden_from_layout = false;
+      }
+      FitFrame(finished, number);
+      std::set<int32_t> done = laid_out;
+      done.insert(number);
+      PlaceContentInFrames(store, finished, done);
+      return finished;
+    };
+    auto run_on = [&](const DiagramStore& given, MessageBox& answers) {
+      if (settings.tries > 1) {
+        return BestOfTries(given, number, *layout.first_seed, settings, finish, answers);
+      }
       std::vector<ShownMessage> shown;
-      RecordingMessageBox box(message_box, shown);
-      run = RunOnce(layout.laid_out, number, settings.seed, box);
-      run.outcome.messages = std::move(shown);
+      RecordingMessageBox box(answers, shown);
+      Try one = RunOnce(given, number, settings.seed, box);
+      one.outcome.messages = std::move(shown);
+      return one;
+    };
+    const Diagram* given = layout.laid_out.FindDiagram(number);
+    const bool crossings = given != nullptr && HasPoolCrossings(*given);
+    Try run = run_on(layout.laid_out, message_box);
+    // Following connections between pools, the run carried a symbol out of
+    // its lane: run it again without them (they are routed all the same).
+    if (crossings && run.outcome.saved &&
+        LeftTheirBands(*given, *run.saved.FindDiagram(number))) {
+      DiagramStore hidden = WithoutPoolCrossings(layout.laid_out, number);
+      ReplayMessageBox replay(message_box, run.outcome.messages);
+      Try again = run_on(hidden, replay);
+      if (again.outcome.result.ok && again.outcome.saved) {
+        for (Symbol& symbol : again.saved.FindDiagram(number)->symbols) {
+          symbol.hidden_from_layout = false;
+        }
+        run = std::move(again);
+      }
     }
     // The saved state starts as a copy of what the run was given, so it is
     // the whole document with this run's saves in it.

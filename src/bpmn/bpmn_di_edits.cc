@@ -105,20 +105,18 @@ class DiEditor {
   // The names in scope at `node`: those of its parent unless it binds a
   // namespace itself, so that the shapes of one plane share one lookup.
   const Names& NamesAt(const pugi::xml_node& node) {
-    auto cached = names_.find(node.internal_object());
-    if (cached != names_.end()) return cached->second;
     bool binds = false;
     for (pugi::xml_attribute attribute : node.attributes()) {
       std::string_view name = attribute.name();
       if (name == "xmlns" || name.starts_with("xmlns:")) binds = true;
     }
     pugi::xml_node parent = node.parent();
-    if (!binds && parent && parent.type() == pugi::node_element) {
-      Names inherited = NamesAt(parent);
-      return names_.emplace(node.internal_object(), std::move(inherited)).first->second;
-    }
+    if (!binds && parent && parent.type() == pugi::node_element) return NamesAt(parent);
+    auto cached = names_.find(node.internal_object());
+    if (cached != names_.end()) return cached->second;
     return names_.emplace(node.internal_object(), Names(node)).first->second;
   }
+
 
   // Names for new DI in `plane`; in a plane still to be made, the new
   // BPMNDiagram carries the declarations.

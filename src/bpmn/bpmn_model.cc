@@ -9,14 +9,6 @@
 #include "store/document_error.h"
 
 namespace kovdgm::host {
-namespace {
-
-std::string PrefixOf(const char* qualified_name) {
-  const char* colon = std::strchr(qualified_name, ':');
-  return colon == nullptr ? "" : std::string(qualified_name, colon);
-}
-
-}  // namespace
 
 Box Union(const Box& a, const Box& b) {
   double x = std::min(a.x, b.x), y = std::min(a.y, b.y);

@@ -113,6 +113,7 @@ Symbol MakeSymbol(const BpmnModel& model, const BpmnElement& element) {
   if (element.kind == BpmnKind::kConnection) {
     symbol.origin = store_id(EndElement(model, element.source));
     symbol.destination = store_id(EndElement(model, element.target));
+    symbol.crosses_pools = element.tag == "messageFlow";
     return symbol;
   }
   if (std::optional<Box> given = element.GivenBox()) {

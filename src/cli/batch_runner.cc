@@ -80,6 +80,11 @@ DiagramOutcome DiagramOutcomeOf(const host::DiagramLayout& run,
     outcome.status = FileStatus::kDeclined;
   } else if (run.warned()) {
     outcome.status = FileStatus::kNothingToLayOut;
+  } else if (!run.result.refused_writes.empty()) {
+    // The run completed, but the diagram is not as it reports.
+    outcome.status = FileStatus::kFailed;
+    outcome.error_code = "refused writes";
+    outcome.message = DescribeRefusedWrites(run.result.refused_writes);
   } else {
     outcome.status = FileStatus::kLaidOut;
   }

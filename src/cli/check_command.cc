@@ -145,12 +145,13 @@ void ReportTries(const host::DocumentLayout& layout, int tries, std::ostream& st
   if (!layout.first_seed) return;
   status << tries << " tries from seed " << *layout.first_seed << "; --seed "
          << *layout.first_seed << " --tries " << tries << " repeats them\n";
+  // A diagram that no try laid out (declined, empty or failed) has its own
+  // report line already.
   for (const host::DiagramLayout& run : layout.diagrams) {
-    if (!run.seed) continue;
+    if (!run.seed || !run.quality) continue;
     status << "diagram " << run.diagram << ": kept seed " << *run.seed << " (try "
-           << (*run.seed - *layout.first_seed + 1) << " of " << tries << ")";
-    if (run.quality) status << ": " << quality::Summary(*run.quality);
-    status << "\n";
+           << (*run.seed - *layout.first_seed + 1) << " of " << tries
+           << "): " << quality::Summary(*run.quality) << "\n";
   }
 }
 

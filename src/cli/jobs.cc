@@ -189,6 +189,12 @@ void ReportOutcome(const host::DiagramLayout& run, const LayoutOptions& options,
 
 }  // namespace
 
+std::string DescribeRefusedWrites(const std::vector<RefusedWrite>& refused) {
+  return "the host refused " + DecimalText(static_cast<int64_t>(refused.size())) +
+         (refused.size() == 1 ? " write, to symbol " : " writes, to symbols ") +
+         RefusedSymbols(refused);
+}
+
 int ReportRunProblems(const host::DiagramLayout& run, const std::string& input,
                       Console& console) {
   int exit_status = kExitDone;
@@ -202,11 +208,8 @@ int ReportRunProblems(const host::DiagramLayout& run, const std::string& input,
   const std::vector<RefusedWrite>& refused = run.result.refused_writes;
   if (!refused.empty()) {
     console.err << kWarningPrefix << "diagram " << run.diagram << " of "
-                << ShownInput(input)
-                << " is not laid out as planned: the host refused "
-                << refused.size() << (refused.size() == 1 ? " write" : " writes")
-                << ", to symbol" << (refused.size() == 1 ? " " : "s ")
-                << RefusedSymbols(refused) << "\n";
+                << ShownInput(input) << " is not laid out as planned: "
+                << DescribeRefusedWrites(refused) << "\n";
     exit_status = kExitLayoutFailed;
   }
   return exit_status;

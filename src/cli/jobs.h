@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/console.h"
 #include "cli/console_message_box.h"
@@ -36,6 +37,10 @@ struct RenderOptions {
   bool force = false;
   PictureOptions sizes;  // --scale or --width of a PNG
 };
+
+// "the host refused 3 writes, to symbols 12 (position, name label), 30
+// (size)": at most ten symbols named, in the order first refused.
+std::string DescribeRefusedWrites(const std::vector<RefusedWrite>& refused);
 
 // Tells at once, on the error stream, what went wrong in a run: its error,
 // and a warning naming the symbols whose writes the host refused. Answers

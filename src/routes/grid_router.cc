@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@ constexpr double kLabelGap = 4;       // between a symbol and the name below
 constexpr double kFlowLabelGap = 3;   // between a flow and its name
 constexpr double kFrameBand = 30;     // a pool's or lane's name band
 constexpr size_t kOrderLimit = 48;    // gutters fuller than this sort simply
+constexpr int kCollinearWeight = 16;  // a shared line counts as this many crossings
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 enum Side { kLeft, kRight, kTop, kBottom, kNoSide };
@@ -167,6 +169,7 @@ struct GridRouter::State {
   // Planning.
   void Classify(size_t e);
   void AssignPorts();
+  double Clear(double lo, double hi, std::initializer_list<std::pair<int, int>> sides) const;
   RoutePoint PortPoint(const End& end) const;
   void Plan(size_t e);
   void PlanForward(Work& w);
@@ -197,6 +200,7 @@ struct GridRouter::State {
   std::vector<Gutter> gutters;
   std::map<std::pair<double, double>, int> vertical_gutters, horizontal_gutters;
   std::vector<Work> work;
+  std::map<std::pair<int, int>, std::vector<double>> side_ports;  // (node, side)
   SymbolBox extent{0, 0, 0, 0};
   std::optional<BoxIndex> obstacles;  // tag: node index
   std::optional<BoxIndex> names_below;  // default name places; tag: node index
@@ -233,9 +237,13 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
     }
   }
   extent = {extent.x0 - 200, extent.y0 - 200, extent.x1 + 200, extent.y1 + 200};
-  const double cell = obstacle_count == 0
-                          ? 200
-                          : std::clamp(2 * cell_sum / static_cast<double>(obstacle_count), 40.0, 400.0);
+  // Buckets about twice the average symbol, but never many more buckets
+  // than there are things to file in them.
+  double cell = obstacle_count == 0
+                    ? 200
+                    : std::clamp(2 * cell_sum / static_cast<double>(obstacle_count), 40.0, 400.0);
+  const double things = static_cast<double>(nodes.size() + in.edges.size()) + 64;
+  cell = std::max(cell, std::sqrt(extent.Width() * extent.Height() / (2 * things)));
   obstacles.emplace(extent, cell);
   labels.emplace(extent, cell);
   names_below.emplace(extent, cell);
@@ -491,7 +499,8 @@ void GridRouter::State::AssignPorts() {
       end.port = middle + (static_cast<double>(k) - (count - 1) / 2) * spacing;
     }
   }
-  // Lone ends facing each other over a shared span line up.
+  // Lone ends facing each other over a shared span line up. (Ports are
+  // recorded per side once this is done, below.)
   for (Work& w : work) {
     if (w.from.side == kNoSide) continue;
     const bool lone_a = sides[{w.from.node, w.from.side}].size() == 1;
@@ -514,7 +523,18 @@ void GridRouter::State::AssignPorts() {
                                (along_y ? a.y1 : a.x1) - 10);
       continue;
     }
-    if (!lone_a || !lone_b || hi <= lo) continue;
+    if (hi <= lo) continue;
+    // A lone end takes the port of the other end when that lies on its
+    // side: a straight line between neighbours even out of a busy side.
+    if (lone_b && !lone_a) {
+      if (w.from.port >= lo && w.from.port <= hi) w.to.port = w.from.port;
+      continue;
+    }
+    if (lone_a && !lone_b) {
+      if (w.to.port >= lo && w.to.port <= hi) w.from.port = w.to.port;
+      continue;
+    }
+    if (!lone_a || !lone_b) continue;
     const bool a_in = w.from.port >= lo && w.from.port <= hi;
     const bool b_in = w.to.port >= lo && w.to.port <= hi;
     if (a_in && b_in && w.from.port == w.to.port) continue;
@@ -522,6 +542,31 @@ void GridRouter::State::AssignPorts() {
     w.from.port = common;
     w.to.port = common;
   }
+  for (const Work& w : work) {
+    if (w.from.side == kNoSide) continue;
+    side_ports[{w.from.node, w.from.side}].push_back(w.from.port);
+    side_ports[{w.to.node, w.to.side}].push_back(w.to.port);
+  }
+}
+
+// A coordinate within [lo, hi], near its middle, at least a few units from
+// every port on the given sides, so that a straight association does not
+// run on top of a flow leaving or entering there.
+double GridRouter::State::Clear(double lo, double hi,
+                                std::initializer_list<std::pair<int, int>> sides) const {
+  const double middle = std::round((lo + hi) / 2);
+  for (int step = 0; step < 12; ++step) {
+    const double at = middle + (step % 2 == 0 ? 1 : -1) * 5.0 * ((step + 1) / 2);
+    if (at < lo || at > hi) continue;
+    bool taken = false;
+    for (const auto& side : sides) {
+      auto found = side_ports.find(side);
+      if (found == side_ports.end()) continue;
+      for (double port : found->second) taken = taken || std::abs(port - at) < 4;
+    }
+    if (!taken) return at;
+  }
+  return middle;
 }
 
 // Where an end meets its symbol: on the side at the port, moved onto the
@@ -564,14 +609,19 @@ void GridRouter::State::PlanDirect(Work& w, const SymbolBox& a, const SymbolBox&
     if (b.x1 + 20 <= a.CenterX()) w.points = {{a.CenterX(), a.y1}, {a.CenterX(), y}, {b.CenterX(), y}, {b.CenterX(), b.y1}};
     return;
   }
+  const int na = w.from.node, nb = w.to.node;
   if (x_hi >= x_lo) {
-    const double x = std::round((x_lo + x_hi) / 2);
+    const double x = na < 0 || nb < 0 ? std::round((x_lo + x_hi) / 2)
+                     : b.y0 >= a.y1   ? Clear(x_lo, x_hi, {{na, kBottom}, {nb, kTop}})
+                                      : Clear(x_lo, x_hi, {{na, kTop}, {nb, kBottom}});
     w.points = b.y0 >= a.y1 ? std::vector<RoutePoint>{{x, a.y1}, {x, b.y0}}
                             : std::vector<RoutePoint>{{x, a.y0}, {x, b.y1}};
     return;
   }
   if (y_hi >= y_lo) {
-    const double y = std::round((y_lo + y_hi) / 2);
+    const double y = na < 0 || nb < 0 ? std::round((y_lo + y_hi) / 2)
+                     : b.x0 >= a.x1   ? Clear(y_lo, y_hi, {{na, kRight}, {nb, kLeft}})
+                                      : Clear(y_lo, y_hi, {{na, kLeft}, {nb, kRight}});
     w.points = b.x0 >= a.x1 ? std::vector<RoutePoint>{{a.x1, y}, {b.x0, y}}
                             : std::vector<RoutePoint>{{a.x0, y}, {b.x1, y}};
     return;
@@ -843,6 +893,16 @@ int CrossingsIfBefore(const GutterSegment& left, const GutterSegment& right) {
   if (left.turn_b > 0 && within(left.b, right)) ++count;
   if (right.turn_a < 0 && within(right.a, left)) ++count;
   if (right.turn_b < 0 && within(right.b, left)) ++count;
+  // An arm of the left one turning towards the right one and an arm of the
+  // right one turning back at the same place run on one line between them:
+  // worse than any crossing.
+  for (double l : {left.a, left.b}) {
+    const int turn_l = l == left.a ? left.turn_a : left.turn_b;
+    for (double r : {right.a, right.b}) {
+      const int turn_r = r == right.a ? right.turn_a : right.turn_b;
+      if (turn_l > 0 && turn_r < 0 && std::abs(l - r) < 1) count += kCollinearWeight;
+    }
+  }
   return count;
 }
 

@@ -40,6 +40,14 @@ struct Symbol {
   int32_t destination = 0;  // connections
   int32_t pool = 0;         // swimlanes (780): the pool's id, 0 for none
   std::vector<int32_t> frames;  // group boxes (848): framed symbols' ids
+  // A connection between two pools (a BPMN message flow). The layout's
+  // threads follow connections from one pool into another and can carry
+  // symbols out of their lanes; when they do, the document layout runs the
+  // diagram again with these connections hidden from the layout.
+  bool crosses_pools = false;
+  // Kept for pictures and for the document, but not shown to the layout:
+  // the memory host's enumeration passes over it.
+  bool hidden_from_layout = false;
   SymbolKind kind;  // for pictures only; the layout never reads it
 
   bool operator==(const Symbol&) const = default;

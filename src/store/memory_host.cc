@@ -160,6 +160,7 @@ void MemoryHost::FindNextSymbol(int32_t diagram_id, int32_t previous,
     const Symbol& symbol = diagram.symbols[i];
     if (type_code != kTypeAny && symbol.type != type_code) continue;
     if (!name_filter.empty() && symbol.name != name_filter) continue;
+    if (symbol.hidden_from_layout) continue;
     found = static_cast<int32_t>(i + 1);
     end = 0;
     return;

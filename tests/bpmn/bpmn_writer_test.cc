@@ -12,6 +12,7 @@
 #include "bpmn/bpmn_document.h"
 #include "bpmn/bpmn_routes.h"
 #include "store/document_error.h"
+#include "corpus_files.h"
 #include "kovdgm/host_model.h"
 
 namespace kovdgm::host {
@@ -345,15 +346,14 @@ std::string WithoutDi(std::string text) {
 }
 
 TEST(BpmnRoundTrip, CorpusFilesKeepEverythingOutsideDiAndReadBackTheSame) {
-  std::filesystem::path corpus =
-      std::filesystem::path(KOVDGM_FIXTURES_DIR) / ".." / ".." / ".." / "shared" / "corpus";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    if (entry.path().extension() != ".bpmn") continue;
+  for (const std::filesystem::path& path : testing::CorpusFiles()) {
+    std::string name = path.filename().string();
+    std::string original = ReadFile(path);
+    // A file without diagram information gets it written; only drawn files
+    // can come back with everything as it was.
+    if (original.find("BPMNDiagram") == std::string::npos) continue;
     ++files;
-    std::string name = entry.path().filename().string();
-    std::string original = ReadFile(entry.path());
     BpmnDocument document = BpmnDocument::Parse(original, name);
     std::string written = document.Write(document.store());
     EXPECT_EQ(WithoutDi(written), WithoutDi(original)) << name;

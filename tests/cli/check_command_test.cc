@@ -81,6 +81,13 @@ class CheckCommand : public ::testing::Test {
     return RunKovdgm(args, console);
   }
 
+  static std::string Fixture(const std::string& name) {
+    std::ifstream in(fs::path(KOVDGM_FIXTURES_DIR) / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
   bool Says(const std::string& text) const {
     return out_.str().find(text) != std::string::npos;
   }
@@ -135,7 +142,7 @@ TEST_F(CheckCommand, BadDiagramNumbersAreUsageErrors) {
 }
 
 TEST_F(CheckCommand, TriesPrintTheSeedKeptAndThatSeedRepeatsTheResult) {
-  const std::string path = Write("row.json", kOverlapJson);
+  const std::string path = Write("order.json", Fixture("no_lanes.json"));
   const std::string best = (dir_ / "best.json").string();
   ASSERT_EQ(Run({"layout", path, "-o", best, "--tries", "3", "--seed", "40"}), kExitDone)
       << err_.str();
@@ -152,6 +159,21 @@ TEST_F(CheckCommand, TriesPrintTheSeedKeptAndThatSeedRepeatsTheResult) {
   tb << b.rdbuf();
   EXPECT_EQ(ta.str(), tb.str());
   EXPECT_EQ(Run({"layout", path, "--tries", "0"}), kExitUsage);
+}
+
+TEST_F(CheckCommand, DeclinedTriesKeepNothingAndSayItOnce) {
+  std::string text = Fixture("no_lanes.json");
+  const size_t modified = text.find("\"modified\": false");
+  ASSERT_NE(modified, std::string::npos);
+  text.replace(modified, 17, "\"modified\": true");
+  const std::string path = Write("modified.json", text);
+  ASSERT_EQ(Run({"layout", path, "--tries", "4", "--seed", "3", "--save-first", "no"}),
+            kExitDone)
+      << err_.str();
+  const std::string said = out_.str();
+  EXPECT_NE(said.find("not laid out"), std::string::npos) << said;
+  EXPECT_EQ(said.find("not laid out"), said.rfind("not laid out")) << said;
+  EXPECT_EQ(said.find("kept seed"), std::string::npos) << said;
 }
 
 }  // namespace

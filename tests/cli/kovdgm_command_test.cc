@@ -474,3 +474,42 @@ TEST_F(KovdgmCommand, LayoutTakesEveryDiagramUnlessOneIsNamed) {
 
 }  // namespace
 }  // namespace kovdgm::cli
+
+namespace kovdgm::cli {
+namespace {
+
+// The file of the report: a DI prefix that is no name. Read, it would have
+// been written back with <.i:waypoint> elements, over the user's document.
+TEST_F(KovdgmCommand, PrefixThatIsNoNameIsRefusedAndTheDocumentKept) {
+  const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC"
+    xmlns:.i="http://www.omg.org/spec/DD/20100524/DI" id="D">
+  <bpmn:process id="P"><bpmn:startEvent id="S" /><bpmn:task id="T" />
+    <bpmn:sequenceFlow id="F" sourceRef="S" targetRef="T" /></bpmn:process>
+</bpmn:definitions>
+)";
+  fs::path input = Write("prefix.bpmn", text);
+  EXPECT_EQ(Run({"layout", input.string(), "--seed", "1"}), kExitBadDocument);
+  EXPECT_NE(err_.str().find("line 2, <bpmn:definitions id=\"D\">: namespace prefix \".i\" is "
+                            "not a name"),
+            std::string::npos)
+      << err_.str();
+  EXPECT_EQ(ReadFile(input), text);
+  EXPECT_EQ(out_.str().find("laid out"), std::string::npos) << out_.str();
+}
+
+TEST_F(KovdgmCommand, BytesOfTheDocumentReachTheTerminalEscaped) {
+  // A key that is a terminal control (the reader names unknown keys), and
+  // a byte that is no UTF-8 (the parser quotes what it read).
+  for (const std::string key : {"\xC2\x9B" "2J", "\xFF"}) {
+    fs::path input = Write("bytes.json", "{\"kovdgm\": 1, \"diagrams\": [{\"number\": 1, "
+                                         "\"name\": \"x\", \"symbols\": [], \"" + key + "\": 1}]}");
+    EXPECT_EQ(Run({"layout", input.string(), "--seed", "1"}), kExitBadDocument);
+    const std::string shown = err_.str();
+    EXPECT_NE(shown.find(key[0] == '\xFF' ? "\\xFF" : "\\xC2\\x9B2J"), std::string::npos) << shown;
+    for (unsigned char c : shown) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << shown;
+  }
+}
+
+}  // namespace
+}  // namespace kovdgm::cli

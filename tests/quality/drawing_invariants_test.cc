@@ -15,6 +15,7 @@
 #include "api/document_quality.h"
 #include "api/lay_out_document.h"
 #include "process_generator.h"
+#include "corpus_files.h"
 #include "quality/quality_measure.h"
 
 namespace kovdgm::quality {
@@ -106,16 +107,12 @@ TEST(DrawingInvariants, GeneratedProcessesWithAndWithoutLanes) {
 }
 
 TEST(DrawingInvariants, CorpusFilesStrippedOfTheirDrawing) {
-  const std::filesystem::path corpus =
-      std::filesystem::path(KOVDGM_FIXTURES_DIR) / ".." / ".." / ".." / "shared" / "corpus";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    if (entry.path().extension() != ".bpmn") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
+  for (const std::filesystem::path& path : testing::CorpusFiles()) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     for (const Judged& j :
-         LayOutAndJudge(WithoutDrawing(text.str()), entry.path().filename().string())) {
+         LayOutAndJudge(WithoutDrawing(text.str()), path.filename().string())) {
       EXPECT_EQ(j.written.diagonal_segments, 0) << j.what << ": " << Summary(j.written);
       EXPECT_EQ(j.drawn.diagonal_segments, 0) << j.what << ": " << Summary(j.drawn);
     }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the core tests with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer (any finding stops the test that made it) into
+# ./build-sanitize, and runs them. Installs clang and its runtimes when
+# missing (as root).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$KOVDGM_ROOT/scripts/sanitizers.sh"
+
+build="${KOVDGM_SANITIZE_BUILD:-$KOVDGM_ROOT/build-sanitize}"
+configure_sanitized "$build" "" -DKOVDGM_BUILD_TESTS=ON
+cmake --build "$build" -j "$KOVDGM_JOBS"
+# The recorded layout digests are those of the g++ build; clang's build
+# lays some generated diagrams out otherwise, so they are left to test.sh.
+ctest --test-dir "$build" -L core -E '^LayoutDigests[.]' --no-tests=error --output-on-failure \
+  -j "$KOVDGM_JOBS"
