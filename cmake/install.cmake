@@ -69,5 +69,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # link; the static libraries' users also need pugixml's development files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpugixml-dev")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpugixml-dev, librsvg2-dev, pkg-config")
 include(CPack)
