@@ -236,6 +236,21 @@ TEST(BpmnWriter, BoundaryEventLabelWithoutShapeBoundsGoesBelowTheEvent) {
   EXPECT_EQ(label, "<dc:Bounds x=\"219\" y=\"182\" width=\"28\" height=\"14\" ") << written;
 }
 
+TEST(BpmnWriter, TaskLabelBoundsMoveWithTheTask) {
+  // A file may give a task's name bounds of its own; they keep their offset.
+  std::string body = R"(<bpmn:process id="P"><bpmn:task id="Work" name="Work" /></bpmn:process>)" +
+                     Plane("P", "<bpmndi:BPMNShape id=\"Work_di\" bpmnElement=\"Work\">"
+                                "<dc:Bounds x=\"200\" y=\"80\" width=\"100\" height=\"80\" />"
+                                "<bpmndi:BPMNLabel><dc:Bounds x=\"210\" y=\"110\" width=\"80\" "
+                                "height=\"14\" /></bpmndi:BPMNLabel></bpmndi:BPMNShape>\n");
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "task.bpmn");
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "Work").position = {400, 210};  // moved by (100, 50)
+  std::string written = document.Write(laid_out);
+  std::string label = Between(written, "<bpmndi:BPMNLabel>", "<dc:Bounds", "/>");
+  EXPECT_EQ(label, "<dc:Bounds x=\"310\" y=\"160\" width=\"80\" height=\"14\" ") << written;
+}
+
 TEST(BpmnWriter, FlowFromATaskToItselfGetsALoopInsteadOfAPoint) {
   std::string body = R"(<bpmn:process id="P"><bpmn:task id="Work" />
 <bpmn:sequenceFlow id="Again" sourceRef="Work" targetRef="Work" /></bpmn:process>)" +

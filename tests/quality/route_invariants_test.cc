@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,8 +86,12 @@ std::string WithoutDrawing(std::string text) {
 }
 
 TEST(RouteInvariants, CorpusFilesStrippedOfTheirDrawing) {
+  // The corpus beside the repository, or where KOVDGM_CORPUS names it.
+  const char* named = std::getenv("KOVDGM_CORPUS");
   const std::filesystem::path corpus =
-      std::filesystem::path(KOVDGM_FIXTURES_DIR) / ".." / ".." / ".." / "shared" / "corpus";
+      named != nullptr ? std::filesystem::path(named)
+                       : std::filesystem::path(KOVDGM_FIXTURES_DIR) / ".." / ".." / ".." /
+                             "shared" / "corpus";
   if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     if (entry.path().extension() != ".bpmn") continue;
