@@ -164,6 +164,7 @@ struct GridRouter::State {
 
   const SymbolBox& Box(int node) const { return nodes[static_cast<size_t>(node)].box; }
   int Anchor(int node) const;
+  bool Holds(const SymbolBox& container, int node) const;
   bool Free(RoutePoint a, RoutePoint b, const Work& work) const;
 
   // Planning.
@@ -194,6 +195,7 @@ struct GridRouter::State {
   std::unordered_map<int32_t, size_t> edge_of;
   std::vector<int> anchor;
   std::vector<bool> black_box;
+  std::vector<bool> holding;  // open sub-processes with content drawn inside
   std::vector<std::optional<PlacedLabel>> below;  // default name places
   std::vector<Band> xb, yb;
   std::vector<double> vborders, hborders;
@@ -211,6 +213,7 @@ struct GridRouter::State {
 GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes) {
   anchor.assign(nodes.size(), -1);
   black_box.assign(nodes.size(), false);
+  holding.assign(nodes.size(), false);
   below.resize(nodes.size());
   bool any = false;
   double cell_sum = 0;
@@ -269,6 +272,16 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
       below[i] = std::move(label);
     }
   }
+  // An open sub-process with nothing drawn inside is a symbol like any
+  // other: it stands in the grid and routes keep out of it.
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (nodes[i].kind != RouteNodeKind::kContainer) continue;
+    const SymbolBox& outer = nodes[i].box;
+    holding[i] = obstacles->Any(outer, [&](const SymbolBox& box, int64_t tag) {
+      return static_cast<size_t>(tag) != i && box.CenterX() > outer.x0 &&
+             box.CenterX() < outer.x1 && box.CenterY() > outer.y0 && box.CenterY() < outer.y1;
+    });
+  }
   // A pool with no symbol inside it is a black box: message flows end on
   // its border straight above or below their other end.
   for (size_t i = 0; i < nodes.size(); ++i) {
@@ -279,6 +292,14 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
              box.CenterY() < pool.y1;
     });
   }
+}
+
+// Whether `container` holds the middle of `node`'s box.
+bool GridRouter::State::Holds(const SymbolBox& container, int node) const {
+  if (node < 0) return false;
+  const SymbolBox& box = Box(node);
+  return container.x0 < box.CenterX() && box.CenterX() < container.x1 &&
+         container.y0 < box.CenterY() && box.CenterY() < container.y1;
 }
 
 int GridRouter::State::Anchor(int node) const {
@@ -297,7 +318,7 @@ void GridRouter::State::FindBands() {
       vborders.push_back(node.box.x0 + std::min(kFrameBand, node.box.Width() / 2));
       continue;
     }
-    if (!IsObstacleKind(node.kind)) continue;
+    if (!IsObstacleKind(node.kind) || holding[i]) continue;
     xs.push_back({node.box.x0, node.box.x1});
     ys.push_back({node.box.y0, node.box.y1});
     if (below[i]) {
@@ -364,6 +385,10 @@ bool GridRouter::State::Free(RoutePoint a, RoutePoint b, const Work& w) const {
   if (obstacles->Any(query, [&](const SymbolBox& box, int64_t tag) {
         const int anchor_of = anchor[static_cast<size_t>(tag)];
         if (anchor_of == own_a || anchor_of == own_b) return false;
+        if (holding[static_cast<size_t>(tag)] &&
+            (Holds(box, w.from.node) || Holds(box, w.to.node))) {
+          return false;
+        }
         return Crosses(a, b, box);
       })) {
     return false;
@@ -1014,6 +1039,7 @@ std::vector<RoutePoint> GridRouter::State::Points(const Work& w) const {
 
 bool GridRouter::State::LabelFree(const SymbolBox& box, int own_node) const {
   if (obstacles->Any(box, [&](const SymbolBox& other, int64_t tag) {
+        if (holding[static_cast<size_t>(tag)]) return false;
         return static_cast<int>(tag) != own_node && Overlaps(box, other);
       })) {
     return false;
