@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -165,12 +166,13 @@ struct GridRouter::State {
   const SymbolBox& Box(int node) const { return nodes[static_cast<size_t>(node)].box; }
   int Anchor(int node) const;
   bool Holds(const SymbolBox& container, int node) const;
-  bool Free(RoutePoint a, RoutePoint b, const Work& work) const;
+  bool Free(RoutePoint a, RoutePoint b, const Work& work, bool names = true) const;
 
   // Planning.
   void Classify(size_t e);
   void AssignPorts();
-  double Clear(double lo, double hi, std::initializer_list<std::pair<int, int>> sides) const;
+  double Clear(double lo, double hi, std::initializer_list<std::pair<int, int>> sides,
+               const std::function<bool(double)>& free = nullptr) const;
   RoutePoint PortPoint(const End& end) const;
   void Plan(size_t e);
   void PlanForward(Work& w);
@@ -180,7 +182,9 @@ struct GridRouter::State {
   void PlanDirect(Work& w, const SymbolBox& from, const SymbolBox& to);
   bool TryDirect(Work& w);
   void UseGutters(size_t e);
-  void Rescue(size_t e, std::vector<RoutePoint>& points);
+  void Rescue(size_t e, std::vector<std::vector<RoutePoint>>& routes);
+  bool SharesLine(size_t e, const std::vector<RoutePoint>& points,
+                  const std::vector<std::vector<RoutePoint>>& routes) const;
   void AssignTracks(Gutter& gutter);
   std::vector<RoutePoint> Points(const Work& w) const;
 
@@ -379,7 +383,7 @@ int GridRouter::State::GutterBefore(bool vertical, int band) {
 // Whether a-b keeps out of every symbol but the edge's own ends (and the
 // activities their boundary events sit on) and out of the names drawn
 // under other symbols.
-bool GridRouter::State::Free(RoutePoint a, RoutePoint b, const Work& w) const {
+bool GridRouter::State::Free(RoutePoint a, RoutePoint b, const Work& w, bool names) const {
   const int own_a = Anchor(w.from.node), own_b = Anchor(w.to.node);
   const SymbolBox query = SegmentBox(a, b);
   if (obstacles->Any(query, [&](const SymbolBox& box, int64_t tag) {
@@ -393,7 +397,7 @@ bool GridRouter::State::Free(RoutePoint a, RoutePoint b, const Work& w) const {
       })) {
     return false;
   }
-  return !names_below->Any(query, [&](const SymbolBox& box, int64_t tag) {
+  return !names || !names_below->Any(query, [&](const SymbolBox& box, int64_t tag) {
     const int node = static_cast<int>(tag);
     if (node == w.from.node || node == w.to.node) return false;
     return Crosses(a, b, box);
@@ -578,7 +582,8 @@ void GridRouter::State::AssignPorts() {
 // every port on the given sides, so that a straight association does not
 // run on top of a flow leaving or entering there.
 double GridRouter::State::Clear(double lo, double hi,
-                                std::initializer_list<std::pair<int, int>> sides) const {
+                                std::initializer_list<std::pair<int, int>> sides,
+                                const std::function<bool(double)>& free) const {
   const double middle = std::round((lo + hi) / 2);
   for (int step = 0; step < 12; ++step) {
     const double at = middle + (step % 2 == 0 ? 1 : -1) * 5.0 * ((step + 1) / 2);
@@ -589,7 +594,7 @@ double GridRouter::State::Clear(double lo, double hi,
       if (found == side_ports.end()) continue;
       for (double port : found->second) taken = taken || std::abs(port - at) < 4;
     }
-    if (!taken) return at;
+    if (!taken && (!free || free(at))) return at;
   }
   return middle;
 }
@@ -635,20 +640,36 @@ void GridRouter::State::PlanDirect(Work& w, const SymbolBox& a, const SymbolBox&
     return;
   }
   const int na = w.from.node, nb = w.to.node;
+  // A straight line takes a place on both sides it joins, so that the next
+  // one between the same sides (a message flow back, say) runs beside it.
+  const auto take = [&](double at, int side_a, int side_b) {
+    side_ports[{na, side_a}].push_back(at);
+    side_ports[{nb, side_b}].push_back(at);
+  };
   if (x_hi >= x_lo) {
+    const bool below = b.y0 >= a.y1;
+    const auto free = [&](double at) {
+      return below ? Free({at, a.y1}, {at, b.y0}, w) : Free({at, a.y0}, {at, b.y1}, w);
+    };
     const double x = na < 0 || nb < 0 ? std::round((x_lo + x_hi) / 2)
-                     : b.y0 >= a.y1   ? Clear(x_lo, x_hi, {{na, kBottom}, {nb, kTop}})
-                                      : Clear(x_lo, x_hi, {{na, kTop}, {nb, kBottom}});
-    w.points = b.y0 >= a.y1 ? std::vector<RoutePoint>{{x, a.y1}, {x, b.y0}}
-                            : std::vector<RoutePoint>{{x, a.y0}, {x, b.y1}};
+                     : below          ? Clear(x_lo, x_hi, {{na, kBottom}, {nb, kTop}}, free)
+                                      : Clear(x_lo, x_hi, {{na, kTop}, {nb, kBottom}}, free);
+    if (na >= 0 && nb >= 0) take(x, below ? kBottom : kTop, below ? kTop : kBottom);
+    w.points = below ? std::vector<RoutePoint>{{x, a.y1}, {x, b.y0}}
+                     : std::vector<RoutePoint>{{x, a.y0}, {x, b.y1}};
     return;
   }
   if (y_hi >= y_lo) {
+    const bool right = b.x0 >= a.x1;
+    const auto free = [&](double at) {
+      return right ? Free({a.x1, at}, {b.x0, at}, w) : Free({a.x0, at}, {b.x1, at}, w);
+    };
     const double y = na < 0 || nb < 0 ? std::round((y_lo + y_hi) / 2)
-                     : b.x0 >= a.x1   ? Clear(y_lo, y_hi, {{na, kRight}, {nb, kLeft}})
-                                      : Clear(y_lo, y_hi, {{na, kLeft}, {nb, kRight}});
-    w.points = b.x0 >= a.x1 ? std::vector<RoutePoint>{{a.x1, y}, {b.x0, y}}
-                            : std::vector<RoutePoint>{{a.x0, y}, {b.x1, y}};
+                     : right          ? Clear(y_lo, y_hi, {{na, kRight}, {nb, kLeft}}, free)
+                                      : Clear(y_lo, y_hi, {{na, kLeft}, {nb, kRight}}, free);
+    if (na >= 0 && nb >= 0) take(y, right ? kRight : kLeft, right ? kLeft : kRight);
+    w.points = right ? std::vector<RoutePoint>{{a.x1, y}, {b.x0, y}}
+                     : std::vector<RoutePoint>{{a.x0, y}, {b.x1, y}};
     return;
   }
   // One turn: out of the side facing the other end, into its top or bottom;
@@ -669,11 +690,13 @@ bool GridRouter::State::TryDirect(Work& w) {
   const SymbolBox& a = Box(w.from.node);
   const SymbolBox& b = Box(w.to.node);
   const Shape shape = w.shape;
+  const auto ports = side_ports;
   PlanDirect(w, a, b);
   for (size_t i = 0; i + 1 < w.points.size(); ++i) {
     if (!Free(w.points[i], w.points[i + 1], w)) {
       w.points.clear();
       w.shape = shape;
+      side_ports = ports;  // the places it took are free again
       return false;
     }
   }
@@ -837,7 +860,8 @@ void GridRouter::State::PlanInto(Work& w) {
 // Where a symbol spanning several rows leaves no gutter where the plan
 // expected one, a route can still meet a symbol; it then takes the
 // clearest of the simple routes between the two boxes instead.
-void GridRouter::State::Rescue(size_t e, std::vector<RoutePoint>& points) {
+void GridRouter::State::Rescue(size_t e, std::vector<std::vector<RoutePoint>>& routes) {
+  std::vector<RoutePoint>& points = routes[e];
   const Work& w = work[e];
   bool free = true;
   for (size_t i = 0; i + 1 < points.size() && free; ++i) {
@@ -860,7 +884,43 @@ void GridRouter::State::Rescue(size_t e, std::vector<RoutePoint>& points) {
   for (size_t i = 0; i + 1 < other.size() && other_free; ++i) {
     other_free = Free(other[i], other[i + 1], w);
   }
-  if (other_free) points = std::move(other);
+  // The simple routes of several flows between one pair of rows lie on
+  // the same lines: one that would run on top of another flow is worse
+  // than a planned route that only crosses a name.
+  bool clear_of_symbols = true;
+  for (size_t i = 0; i + 1 < points.size() && clear_of_symbols; ++i) {
+    clear_of_symbols = Free(points[i], points[i + 1], w, false);
+  }
+  if (other_free && !(clear_of_symbols && SharesLine(e, other, routes))) points = std::move(other);
+}
+
+// Whether `points` would run on top of the route of another edge with
+// different ends for more than a unit.
+bool GridRouter::State::SharesLine(size_t e, const std::vector<RoutePoint>& points,
+                                   const std::vector<std::vector<RoutePoint>>& routes) const {
+  const auto overlap = [](RoutePoint a, RoutePoint b, RoutePoint c, RoutePoint d) {
+    if (a.x == b.x && c.x == d.x && std::abs(a.x - c.x) < 1) {
+      return std::min(std::max(a.y, b.y), std::max(c.y, d.y)) -
+                 std::max(std::min(a.y, b.y), std::min(c.y, d.y)) > 1;
+    }
+    if (a.y == b.y && c.y == d.y && std::abs(a.y - c.y) < 1) {
+      return std::min(std::max(a.x, b.x), std::max(c.x, d.x)) -
+                 std::max(std::min(a.x, b.x), std::min(c.x, d.x)) > 1;
+    }
+    return false;
+  };
+  for (size_t f = 0; f < routes.size(); ++f) {
+    if (f == e || (in.edges[f].from == in.edges[e].from && in.edges[f].to == in.edges[e].to)) {
+      continue;
+    }
+    const std::vector<RoutePoint>& route = routes[f];
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+      for (size_t j = 0; j + 1 < route.size(); ++j) {
+        if (overlap(points[i], points[i + 1], route[j], route[j + 1])) return true;
+      }
+    }
+  }
+  return false;
 }
 
 void GridRouter::State::Plan(size_t e) {
@@ -1144,10 +1204,14 @@ RoutedDiagram GridRouter::State::Run() {
   for (Gutter& gutter : gutters) AssignTracks(gutter);
   RoutedDiagram result;
   result.edges.resize(in.edges.size());
+  std::vector<std::vector<RoutePoint>> routes(work.size());
+  for (size_t e = 0; e < work.size(); ++e) routes[e] = Points(work[e]);
+  for (size_t e = 0; e < work.size(); ++e) {
+    if (!work[e].lines.empty()) Rescue(e, routes);
+  }
   for (size_t e = 0; e < work.size(); ++e) {
     result.edges[e].id = in.edges[e].id;
-    result.edges[e].points = Points(work[e]);
-    if (!work[e].lines.empty()) Rescue(e, result.edges[e].points);
+    result.edges[e].points = std::move(routes[e]);
   }
   // Edges ending on an edge: from or to its midpoint, straight or with one turn.
   for (size_t e = 0; e < work.size(); ++e) {
