@@ -183,8 +183,10 @@ struct GridRouter::State {
   bool TryDirect(Work& w);
   void UseGutters(size_t e);
   void Rescue(size_t e, std::vector<std::vector<RoutePoint>>& routes);
-  bool SharesLine(size_t e, const std::vector<RoutePoint>& points,
-                  const std::vector<std::vector<RoutePoint>>& routes) const;
+  int SharedSegment(size_t e, const std::vector<RoutePoint>& points,
+                    const std::vector<std::vector<RoutePoint>>& routes) const;
+  bool Apart(size_t e, std::vector<RoutePoint>& points,
+             const std::vector<std::vector<RoutePoint>>& routes) const;
   void AssignTracks(Gutter& gutter);
   std::vector<RoutePoint> Points(const Work& w) const;
 
@@ -891,13 +893,68 @@ void GridRouter::State::Rescue(size_t e, std::vector<std::vector<RoutePoint>>& r
   for (size_t i = 0; i + 1 < points.size() && clear_of_symbols; ++i) {
     clear_of_symbols = Free(points[i], points[i + 1], w, false);
   }
-  if (other_free && !(clear_of_symbols && SharesLine(e, other, routes))) points = std::move(other);
+  if (!other_free) return;
+  const bool apart = Apart(e, other, routes);
+  if (apart || !clear_of_symbols) points = std::move(other);
 }
 
-// Whether `points` would run on top of the route of another edge with
-// different ends for more than a unit.
-bool GridRouter::State::SharesLine(size_t e, const std::vector<RoutePoint>& points,
-                                   const std::vector<std::vector<RoutePoint>>& routes) const {
+// Moves the segments of `points` that run on another edge's route aside,
+// each by the least of a few steps that keeps the route clear; the ends
+// slide along their sides. False when some segment cannot be moved.
+bool GridRouter::State::Apart(size_t e, std::vector<RoutePoint>& points,
+                              const std::vector<std::vector<RoutePoint>>& routes) const {
+  const Work& w = work[e];
+  const auto clear = [&](const std::vector<RoutePoint>& route) {
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+      if (!Free(route[i], route[i + 1], w)) return false;
+    }
+    return true;
+  };
+  // An end moved along its side, back onto the outline of its symbol.
+  const auto slide = [&](RoutePoint& end, RoutePoint next, int node) {
+    const SymbolBox& box = Box(node);
+    End moved;
+    moved.node = node;
+    if (end.x == next.x) {
+      moved.side = next.y > end.y ? kBottom : kTop;
+      moved.port = end.x;
+      if (end.x < box.x0 + 4 || end.x > box.x1 - 4) return false;
+    } else {
+      moved.side = next.x > end.x ? kRight : kLeft;
+      moved.port = end.y;
+      if (end.y < box.y0 + 4 || end.y > box.y1 - 4) return false;
+    }
+    end = PortPoint(moved);
+    return true;
+  };
+  for (int round = 0; round < 8; ++round) {
+    const int s = SharedSegment(e, points, routes);
+    if (s < 0) return true;
+    const size_t i = static_cast<size_t>(s);
+    bool moved = false;
+    for (double d : {10.0, -10.0, 20.0, -20.0, 30.0, -30.0}) {
+      std::vector<RoutePoint> shifted = points;
+      const bool vertical = shifted[i].x == shifted[i + 1].x;
+      for (size_t k : {i, i + 1}) (vertical ? shifted[k].x : shifted[k].y) += d;
+      if (i == 0 && !slide(shifted[0], shifted[1], w.from.node)) continue;
+      if (i + 2 == shifted.size() &&
+          !slide(shifted[i + 1], shifted[i], w.to.node)) {
+        continue;
+      }
+      if (!clear(shifted) || SharedSegment(e, shifted, routes) == s) continue;
+      points = std::move(shifted);
+      moved = true;
+      break;
+    }
+    if (!moved) return false;
+  }
+  return SharedSegment(e, points, routes) < 0;
+}
+
+// The first segment of `points` that would run on top of the route of
+// another edge with different ends for more than a unit; -1 for none.
+int GridRouter::State::SharedSegment(size_t e, const std::vector<RoutePoint>& points,
+                                     const std::vector<std::vector<RoutePoint>>& routes) const {
   const auto overlap = [](RoutePoint a, RoutePoint b, RoutePoint c, RoutePoint d) {
     if (a.x == b.x && c.x == d.x && std::abs(a.x - c.x) < 1) {
       return std::min(std::max(a.y, b.y), std::max(c.y, d.y)) -
@@ -916,11 +973,13 @@ bool GridRouter::State::SharesLine(size_t e, const std::vector<RoutePoint>& poin
     const std::vector<RoutePoint>& route = routes[f];
     for (size_t i = 0; i + 1 < points.size(); ++i) {
       for (size_t j = 0; j + 1 < route.size(); ++j) {
-        if (overlap(points[i], points[i + 1], route[j], route[j + 1])) return true;
+        if (overlap(points[i], points[i + 1], route[j], route[j + 1])) {
+          return static_cast<int>(i);
+        }
       }
     }
   }
-  return false;
+  return -1;
 }
 
 void GridRouter::State::Plan(size_t e) {
@@ -1208,6 +1267,16 @@ RoutedDiagram GridRouter::State::Run() {
   for (size_t e = 0; e < work.size(); ++e) routes[e] = Points(work[e]);
   for (size_t e = 0; e < work.size(); ++e) {
     if (!work[e].lines.empty()) Rescue(e, routes);
+  }
+  // Where two routes still run on one line (ports shared by a flow in and
+  // a flow out, fallback routes), the later one moves aside.
+  for (size_t e = 0; e < work.size(); ++e) {
+    if (work[e].from.node < 0 || work[e].to.node < 0 || routes[e].size() < 2 ||
+        SharedSegment(e, routes[e], routes) < 0) {
+      continue;
+    }
+    std::vector<RoutePoint> moved = routes[e];
+    if (Apart(e, moved, routes)) routes[e] = std::move(moved);
   }
   for (size_t e = 0; e < work.size(); ++e) {
     result.edges[e].id = in.edges[e].id;

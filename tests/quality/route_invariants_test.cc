@@ -32,6 +32,7 @@ void ExpectRouterZeros(const QualityReport& report, const std::string& what) {
   EXPECT_EQ(report.segments_on_borders, 0) << "on borders, " << what << ": " << Summary(report);
   EXPECT_EQ(report.diagonal_segments, 0) << "diagonal, " << what << ": " << Summary(report);
   EXPECT_EQ(report.overlapped_labels, 0) << "labels, " << what << ": " << Summary(report);
+  EXPECT_EQ(report.collinear_overlaps, 0) << "collinear, " << what << ": " << Summary(report);
 }
 
 // Lays every diagram of `bpmn` out (seed 1) and hands each diagram's
@@ -86,12 +87,14 @@ std::string WithoutDrawing(std::string text) {
 }
 
 TEST(RouteInvariants, CorpusFilesStrippedOfTheirDrawing) {
-  // The corpus beside the repository, or where KOVDGM_CORPUS names it.
+  // The corpus beside the repository (or at /work/shared/corpus), or where
+  // KOVDGM_CORPUS names it.
   const char* named = std::getenv("KOVDGM_CORPUS");
-  const std::filesystem::path corpus =
+  std::filesystem::path corpus =
       named != nullptr ? std::filesystem::path(named)
                        : std::filesystem::path(KOVDGM_FIXTURES_DIR) / ".." / ".." / ".." /
                              "shared" / "corpus";
+  if (named == nullptr && !std::filesystem::exists(corpus)) corpus = "/work/shared/corpus";
   if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     if (entry.path().extension() != ".bpmn") continue;
@@ -159,6 +162,28 @@ TEST(RouteRules, MessageToABlackBoxPoolEndsStraightBelowItsOrigin) {
   EXPECT_EQ(points[0].y, 140);
   EXPECT_EQ(points[1].x, 350);
   EXPECT_EQ(points[1].y, 300);
+}
+
+TEST(RouteRules, MessagesBothWaysBetweenTwoPoolsRunOnTracksOfTheirOwn) {
+  // Two black-box pools exchange messages both ways, past a task that
+  // stands over the middle of their common span.
+  host::RouteInput input;
+  input.nodes = {Node(1, RouteNodeKind::kPool, 0, 0, 800, 100),
+                 Node(2, RouteNodeKind::kPool, 0, 300, 800, 100),
+                 Node(3, RouteNodeKind::kActivity, 350, 160, 50, 80)};
+  input.edges = {Flow(10, 1, 2, host::RouteEdgeKind::kMessage),
+                 Flow(11, 2, 1, host::RouteEdgeKind::kMessage)};
+  const host::RoutedDiagram routes = host::RouteDiagram(input);
+  const std::vector<RoutePoint>& there = routes.FindEdge(10)->points;
+  const std::vector<RoutePoint>& back = routes.FindEdge(11)->points;
+  ASSERT_EQ(there.size(), 2u);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(there[0].x, there[1].x);
+  EXPECT_EQ(back[0].x, back[1].x);
+  EXPECT_GE(std::abs(there[0].x - back[0].x), 4) << "one line for both";
+  for (double x : {there[0].x, back[0].x}) {
+    EXPECT_FALSE(x > 350 && x < 400) << x << " runs through the task";
+  }
 }
 
 TEST(RouteRules, BackFlowReturnsThroughTheRowGutterClearOfBorders) {
