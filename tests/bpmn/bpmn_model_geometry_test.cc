@@ -21,6 +21,7 @@
 #include "api/lay_out_document.h"
 #include "bpmn/bpmn_document.h"
 #include "bpmn_test_support.h"
+#include "corpus_files.h"
 #include "scripted_services.h"
 
 namespace kovdgm::host {
@@ -378,21 +379,19 @@ std::string WithoutDiagrams(const std::string& text) {
   return out.str();
 }
 
-// Every corpus file, as drawn and stripped of its drawing, laid out in all
-// its diagrams: the drawing written agrees with the model.
+// Every corpus file (the own and, when present, the shared one), as drawn
+// and stripped of its drawing, laid out in all its diagrams: the drawing
+// written agrees with the model.
 TEST(BpmnModelGeometry, CorpusFilesAndStrippedCopiesAgreeWithTheirModel) {
-  const std::filesystem::path corpus = "/work/shared/corpus";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    if (entry.path().extension() != ".bpmn") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
+  for (const std::filesystem::path& path : kovdgm::testing::CorpusFiles()) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream read;
     read << in.rdbuf();
     for (bool stripped : {false, true}) {
       std::string text = stripped ? WithoutDiagrams(read.str()) : read.str();
-      SCOPED_TRACE(entry.path().filename().string() + (stripped ? " without DI" : ""));
-      BpmnDocument document = BpmnDocument::Parse(text, entry.path().string());
+      SCOPED_TRACE(path.filename().string() + (stripped ? " without DI" : ""));
+      BpmnDocument document = BpmnDocument::Parse(text, path.string());
       testing::ScriptedMessageBox box({kAnswerYes});
       DocumentLayout layout = LayOutDocument(document.store(), {{}, 1}, box);
       Written after(document.Write(layout.laid_out));
