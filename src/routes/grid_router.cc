@@ -1068,8 +1068,16 @@ void GridRouter::State::PlaceNodeLabels(RoutedDiagram& result) {
         {box.x0 - kLabelGap - w, box.y1, box.x0 - kLabelGap, box.y1 + h},
         {box.CenterX() - w / 2, box.y0 - kLabelGap - h, box.CenterX() + w / 2, box.y0 - kLabelGap},
         {box.x1 + kLabelGap, box.y0 - h, box.x1 + kLabelGap + w, box.y0},
+        {box.x0 - kLabelGap - w, box.y0 - h, box.x0 - kLabelGap, box.y0},
     };
-    for (const SymbolBox& candidate : candidates) {
+    std::vector<SymbolBox> farther = candidates;
+    for (const SymbolBox& c : candidates) {
+      // The same places a little farther out, when all near ones are taken.
+      const double dy = c.y0 >= box.y1 ? kLabelLineHeight : c.y1 <= box.y0 ? -kLabelLineHeight : 0;
+      farther.push_back({c.x0, c.y0 + dy, c.x1, c.y1 + dy});
+      farther.push_back({c.x0, c.y0 + 2 * dy, c.x1, c.y1 + 2 * dy});
+    }
+    for (const SymbolBox& candidate : farther) {
       if (LabelFree(candidate, static_cast<int>(i))) {
         label.box = candidate;
         break;

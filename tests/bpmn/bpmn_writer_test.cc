@@ -93,13 +93,13 @@ TEST(BpmnWriter, StartSymbolLabelGoesBelowItWhereThePictureDrawsIt) {
   BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
   DiagramStore laid_out = document.store();
   Symbol& start = MutableSymbolOf(document, laid_out, "Start");
-  start.position = {250, 130};
-  start.label = Pair16{265, 70};
+  start.position = {150, 300};
+  start.label = Pair16{165, 240};
   std::string written = document.Write(laid_out);
   std::string shape = Between(written, "bpmnElement=\"Start\"", "<", "</bpmndi:BPMNShape>");
   // The layout's own label position gives way to the router's place,
-  // centred under the event (214,94 36x36).
-  EXPECT_NE(shape.find("<bpmndi:BPMNLabel><dc:Bounds x=\"225\" y=\"134\" width=\"14\" height=\"14\" />"),
+  // centred under the event (114,264 36x36).
+  EXPECT_NE(shape.find("<bpmndi:BPMNLabel><dc:Bounds x=\"125\" y=\"304\" width=\"14\" height=\"14\" />"),
             std::string::npos) << shape;
 }
 
