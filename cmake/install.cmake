@@ -4,17 +4,24 @@
 include(CMakePackageConfigHelpers)
 
 set(KOVDGM_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kovdgm)
-set(KOVDGM_INSTALLED_TARGETS kovdgm kovdgm_host)
+set(KOVDGM_INSTALLED_TARGETS kovdgm)
 if(KOVDGM_BUILD_SHARED)
   list(APPEND KOVDGM_INSTALLED_TARGETS kovdgm_shared)
 endif()
 
+# The static host has link dependencies of its own (pugixml, librsvg,
+# threads), so it has its own export set: a program that uses only the
+# component or the shared library finds the package without them.
 install(TARGETS ${KOVDGM_INSTALLED_TARGETS} EXPORT kovdgmTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS kovdgm_host EXPORT kovdgmHostTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY include/kovdgm DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT kovdgmTargets NAMESPACE kovdgm:: DESTINATION ${KOVDGM_CMAKE_DIR})
+install(EXPORT kovdgmHostTargets NAMESPACE kovdgm:: DESTINATION ${KOVDGM_CMAKE_DIR})
 configure_package_config_file(cmake/kovdgmConfig.cmake.in
   ${PROJECT_BINARY_DIR}/kovdgmConfig.cmake INSTALL_DESTINATION ${KOVDGM_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/kovdgmConfigVersion.cmake
@@ -65,9 +72,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The test build carries debugging information; the package does not.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-# The runtime libraries (libc, libstdc++, pugixml) from what the binaries
-# link; the static libraries' users also need pugixml's development files.
+# The runtime libraries (libc, libstdc++, pugixml, librsvg ...) from what
+# the binaries link; kovdgm::host's users also need pugixml's and librsvg's
+# development files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpugixml-dev")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpugixml-dev, librsvg2-dev, pkgconf | pkg-config")
 include(CPack)

@@ -49,6 +49,24 @@ python3 -m json.tool "$scratch/laid-out.json" >/dev/null
 python3 -m json.tool "$scratch/laid-out-c.json" >/dev/null
 grep -q "<svg" "$scratch/laid-out.svg"
 
+# kovdgm::shared alone needs no development files of the host's libraries:
+# with pugixml refused the package is still found, without kovdgm::host.
+mkdir -p "$scratch/shared-only"
+cat >"$scratch/shared-only/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.20)
+project(shared_only LANGUAGES C)
+find_package(kovdgm CONFIG REQUIRED)
+if(TARGET kovdgm::host)
+  message(FATAL_ERROR "kovdgm::host without pugixml")
+endif()
+add_executable(lay_out_c "$scratch/embed/lay_out_c.c")
+target_link_libraries(lay_out_c PRIVATE kovdgm::shared)
+CMAKE
+cmake -S "$scratch/shared-only" -B "$scratch/shared-only-build" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_DISABLE_FIND_PACKAGE_pugixml=ON >/dev/null
+cmake --build "$scratch/shared-only-build" >/dev/null
+"$scratch/shared-only-build/lay_out_c" "$scratch/order.json" "$scratch/laid-out-so.json" >/dev/null
+
 # pkg-config alone, as a C program outside CMake would use it.
 PKG_CONFIG_PATH="$prefix/lib/pkgconfig" cc -std=c11 -Wall -o "$scratch/lay_out_pc" \
   "$scratch/embed/lay_out_c.c" $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs kovdgm)

@@ -8,5 +8,5 @@ configure_and_build
 mkdir -p "$KOVDGM_ROOT/out"
 "$KOVDGM_BUILD/kovdgm" layout "$KOVDGM_ROOT/examples/order-handling.json" \
   -o "$KOVDGM_ROOT/out/order-handling.json" --seed 1 \
-  --svg "$KOVDGM_ROOT/out/order-handling.svg"
-echo "Picture of the laid-out example: out/order-handling.svg"
+  --svg "$KOVDGM_ROOT/out/order-handling.svg" --png "$KOVDGM_ROOT/out/order-handling.png"
+echo "Pictures of the laid-out example: out/order-handling.svg and out/order-handling.png"

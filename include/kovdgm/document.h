@@ -26,7 +26,12 @@ struct DiagramInfo {
   int32_t number = 0;
   std::string name;
   bool modified = false;  // unsaved changes: a run asks before laying out
+  // What it holds: symbols (everything but connections, pools and lanes),
+  // connections, pools and lanes.
   int32_t symbol_count = 0;
+  int32_t connection_count = 0;
+  int32_t pool_count = 0;
+  int32_t lane_count = 0;
 };
 
 class KOVDGM_API Document {

@@ -5,6 +5,7 @@
 
 #include "api/document_access.h"
 #include "core/numbers.h"
+#include "kovdgm/host_model.h"
 
 namespace kovdgm {
 namespace {
@@ -72,8 +73,19 @@ const std::string& Document::name() const { return impl_->name; }
 std::vector<DiagramInfo> Document::diagrams() const {
   std::vector<DiagramInfo> list;
   for (const host::Diagram& diagram : impl_->current.diagrams()) {
-    list.push_back(DiagramInfo{diagram.number, diagram.name, diagram.modified,
-                               static_cast<int32_t>(diagram.symbols.size())});
+    DiagramInfo info{diagram.number, diagram.name, diagram.modified};
+    for (const host::Symbol& symbol : diagram.symbols) {
+      if (host::IsConnectionType(symbol.type)) {
+        ++info.connection_count;
+      } else if (symbol.type == kTypePool) {
+        ++info.pool_count;
+      } else if (symbol.type == kTypeSwimlane) {
+        ++info.lane_count;
+      } else {
+        ++info.symbol_count;
+      }
+    }
+    list.push_back(std::move(info));
   }
   return list;
 }

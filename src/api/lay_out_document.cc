@@ -181,19 +181,31 @@ Try RunOnce(const DiagramStore& store, int32_t number, std::optional<uint64_t> s
 
 // `tries` runs with the seeds first, first + 1, ..., on as many threads as
 // the machine has (at most one a try); the best saved try, else the first.
+void FitFrame(DiagramStore& store, int32_t number);
+void PlaceContentInFrames(const DiagramStore& before, DiagramStore& after,
+                          const std::set<int32_t>& laid_out);
+
+// What the document layout does to a run's saved store after the run
+// (frames fitted, content moved into them), so that a try is scored as it
+// will be written.
+using FinishRun = std::function<DiagramStore(const DiagramStore& saved)>;
+
 // A try's figures: none for a run that failed or saved nothing.
 std::optional<quality::QualityReport> Score(const DiagramStore& store, int32_t number,
-                                            const Try& run,
-                                            const LayoutSettings& settings) {
+                                            const Try& run, const LayoutSettings& settings,
+                                            const FinishRun& finish) {
   const Diagram* before = store.FindDiagram(number);
-  const Diagram* after = run.saved.FindDiagram(number);
-  if (!run.outcome.result.ok || before == nullptr || after == nullptr) return std::nullopt;
-  if (settings.drawing) return quality::MeasureQuality(settings.drawing(run.saved, number));
-  return quality::MeasureQuality(DrawingOfLayout(*after, *before));
+  if (!run.outcome.result.ok || before == nullptr || run.saved.FindDiagram(number) == nullptr) {
+    return std::nullopt;
+  }
+  const DiagramStore finished = finish(run.saved);
+  if (settings.drawing) return quality::MeasureQuality(settings.drawing(finished, number));
+  return quality::MeasureQuality(DrawingOfLayout(*finished.FindDiagram(number), *before));
 }
 
 Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first,
-                const LayoutSettings& settings, MessageBox& message_box) {
+                const LayoutSettings& settings, const FinishRun& finish,
+                MessageBox& message_box) {
   SharedAnswers answers(message_box);
   std::vector<Try> runs(static_cast<size_t>(settings.tries));
   std::atomic<size_t> next{0};
@@ -205,7 +217,7 @@ Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first,
         runs[k] = RunOnce(store, number, first + k, box);
         runs[k].outcome.messages = std::move(shown);
         runs[k].outcome.seed = first + k;
-        runs[k].outcome.quality = Score(store, number, runs[k], settings);
+        runs[k].outcome.quality = Score(store, number, runs[k], settings, finish);
       } catch (...) {
         runs[k].error = std::current_exception();
       }
@@ -417,9 +429,20 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
   if (settings.tries > 1) layout.first_seed = settings.seed.value_or(ClockSeed());
   std::set<int32_t> laid_out;
   for (int32_t number : DiagramsToRun(store, settings)) {
+    const FinishRun finish = [&](const DiagramStore& saved) {
+      DiagramStore finished = saved;
+      for (Symbol& symbol : finished.FindDiagram(number)->symbols) {
+        symbol.hidden_from_layout = false;
+      }
+      FitFrame(finished, number);
+      std::set<int32_t> done = laid_out;
+      done.insert(number);
+      PlaceContentInFrames(store, finished, done);
+      return finished;
+    };
     auto run_on = [&](const DiagramStore& given, MessageBox& answers) {
       if (settings.tries > 1) {
-        return BestOfTries(given, number, *layout.first_seed, settings, answers);
+        return BestOfTries(given, number, *layout.first_seed, settings, finish, answers);
       }
       std::vector<ShownMessage> shown;
       RecordingMessageBox box(answers, shown);

@@ -40,7 +40,7 @@ std::vector<Point> Rounded(const std::vector<RoutePoint>& route) {
 std::optional<RouteNodeKind> NodeKind(const BpmnElement& element) {
   switch (element.kind) {
     case BpmnKind::kFlowNode:
-      if (element.expanded) return RouteNodeKind::kGroup;  // holds edges
+      if (element.expanded) return RouteNodeKind::kContainer;
       if (element.type == kTypeStartSymbol || element.type == kTypeEvent) {
         return RouteNodeKind::kEvent;
       }

@@ -41,7 +41,16 @@ std::optional<Box> LabelBase(const BpmnModel& model, const BpmnElement& element)
 std::optional<Box> LabelBox(const BpmnModel& model, const LaidOutSymbols& laid_out,
                             const WrittenGeometry& geometry, size_t i) {
   const BpmnElement& element = model.elements[i];
-  if (!HasExternalLabel(element)) return std::nullopt;
+  if (!HasExternalLabel(element)) {
+    // A name drawn inside its shape (tasks, sub-processes, pools) whose
+    // file gives it bounds of its own moves with the shape.
+    if (!geometry.moved[i] || !geometry.whole[i]) return std::nullopt;
+    std::optional<Box> old_label = OldLabel(model, element);
+    std::optional<Box> base = LabelBase(model, element);
+    if (!old_label || !base) return std::nullopt;
+    const Box& box = *geometry.whole[i];
+    return Shifted(*old_label, box.x - base->x, box.y - base->y);
+  }
   (void)laid_out;
   if (!geometry.moved[i]) return std::nullopt;
   // Where the router named it, which is where the pictures draw it.

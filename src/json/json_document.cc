@@ -38,6 +38,18 @@ constexpr std::string_view kSymbolKeys[] = {
     "id",    "type", "name",   "position", "size",
     "label", "pool", "frames", "origin",   "destination"};
 
+// The usual BPMN size of a kind of flow symbol; 0 by 0 for the others.
+Pair16 DefaultSize(int32_t type) {
+  switch (type) {
+    case kTypeActivity: return {100, 80};
+    case kTypeStartSymbol:
+    case kTypeEvent: return {36, 36};
+    case kTypeGateway: return {50, 50};
+    case kTypeArtifact: return {36, 50};
+    default: return {0, 0};
+  }
+}
+
 std::string Quoted(std::string_view key) {
   return "key \"" + std::string(key) + "\"";
 }
@@ -269,7 +281,14 @@ void DocumentReader::ReadGeometry(const json& object, const Location& at,
   if (object.contains("position")) {
     symbol.position = Pair(object["position"], at, "position");
   }
-  if (object.contains("size")) symbol.size = Pair(object["size"], at, "size");
+  // A flow symbol without a size gets its kind's usual BPMN size rather
+  // than 0 by 0, which would be invisible and laid out as a point. Pools,
+  // lanes and group boxes get theirs from the layout.
+  if (object.contains("size")) {
+    symbol.size = Pair(object["size"], at, "size");
+  } else {
+    symbol.size = DefaultSize(symbol.type);
+  }
   if (object.contains("label")) {
     symbol.label = Pair(object["label"], at, "label");
   }

@@ -164,6 +164,7 @@ struct GridRouter::State {
 
   const SymbolBox& Box(int node) const { return nodes[static_cast<size_t>(node)].box; }
   int Anchor(int node) const;
+  bool Holds(const SymbolBox& container, int node) const;
   bool Free(RoutePoint a, RoutePoint b, const Work& work) const;
 
   // Planning.
@@ -194,6 +195,7 @@ struct GridRouter::State {
   std::unordered_map<int32_t, size_t> edge_of;
   std::vector<int> anchor;
   std::vector<bool> black_box;
+  std::vector<bool> holding;  // open sub-processes with content drawn inside
   std::vector<std::optional<PlacedLabel>> below;  // default name places
   std::vector<Band> xb, yb;
   std::vector<double> vborders, hborders;
@@ -211,6 +213,7 @@ struct GridRouter::State {
 GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes) {
   anchor.assign(nodes.size(), -1);
   black_box.assign(nodes.size(), false);
+  holding.assign(nodes.size(), false);
   below.resize(nodes.size());
   bool any = false;
   double cell_sum = 0;
@@ -269,6 +272,16 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
       below[i] = std::move(label);
     }
   }
+  // An open sub-process with nothing drawn inside is a symbol like any
+  // other: it stands in the grid and routes keep out of it.
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (nodes[i].kind != RouteNodeKind::kContainer) continue;
+    const SymbolBox& outer = nodes[i].box;
+    holding[i] = obstacles->Any(outer, [&](const SymbolBox& box, int64_t tag) {
+      return static_cast<size_t>(tag) != i && box.CenterX() > outer.x0 &&
+             box.CenterX() < outer.x1 && box.CenterY() > outer.y0 && box.CenterY() < outer.y1;
+    });
+  }
   // A pool with no symbol inside it is a black box: message flows end on
   // its border straight above or below their other end.
   for (size_t i = 0; i < nodes.size(); ++i) {
@@ -279,6 +292,14 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
              box.CenterY() < pool.y1;
     });
   }
+}
+
+// Whether `container` holds the middle of `node`'s box.
+bool GridRouter::State::Holds(const SymbolBox& container, int node) const {
+  if (node < 0) return false;
+  const SymbolBox& box = Box(node);
+  return container.x0 < box.CenterX() && box.CenterX() < container.x1 &&
+         container.y0 < box.CenterY() && box.CenterY() < container.y1;
 }
 
 int GridRouter::State::Anchor(int node) const {
@@ -297,7 +318,7 @@ void GridRouter::State::FindBands() {
       vborders.push_back(node.box.x0 + std::min(kFrameBand, node.box.Width() / 2));
       continue;
     }
-    if (!IsObstacleKind(node.kind)) continue;
+    if (!IsObstacleKind(node.kind) || holding[i]) continue;
     xs.push_back({node.box.x0, node.box.x1});
     ys.push_back({node.box.y0, node.box.y1});
     if (below[i]) {
@@ -364,6 +385,10 @@ bool GridRouter::State::Free(RoutePoint a, RoutePoint b, const Work& w) const {
   if (obstacles->Any(query, [&](const SymbolBox& box, int64_t tag) {
         const int anchor_of = anchor[static_cast<size_t>(tag)];
         if (anchor_of == own_a || anchor_of == own_b) return false;
+        if (holding[static_cast<size_t>(tag)] &&
+            (Holds(box, w.from.node) || Holds(box, w.to.node))) {
+          return false;
+        }
         return Crosses(a, b, box);
       })) {
     return false;
@@ -523,7 +548,18 @@ void GridRouter::State::AssignPorts() {
                                (along_y ? a.y1 : a.x1) - 10);
       continue;
     }
-    if (!lone_a || !lone_b || hi <= lo) continue;
+    if (hi <= lo) continue;
+    // A lone end takes the port of the other end when that lies on its
+    // side: a straight line between neighbours even out of a busy side.
+    if (lone_b && !lone_a) {
+      if (w.from.port >= lo && w.from.port <= hi) w.to.port = w.from.port;
+      continue;
+    }
+    if (lone_a && !lone_b) {
+      if (w.to.port >= lo && w.to.port <= hi) w.from.port = w.to.port;
+      continue;
+    }
+    if (!lone_a || !lone_b) continue;
     const bool a_in = w.from.port >= lo && w.from.port <= hi;
     const bool b_in = w.to.port >= lo && w.to.port <= hi;
     if (a_in && b_in && w.from.port == w.to.port) continue;
@@ -1003,6 +1039,7 @@ std::vector<RoutePoint> GridRouter::State::Points(const Work& w) const {
 
 bool GridRouter::State::LabelFree(const SymbolBox& box, int own_node) const {
   if (obstacles->Any(box, [&](const SymbolBox& other, int64_t tag) {
+        if (holding[static_cast<size_t>(tag)]) return false;
         return static_cast<int>(tag) != own_node && Overlaps(box, other);
       })) {
     return false;
@@ -1031,8 +1068,16 @@ void GridRouter::State::PlaceNodeLabels(RoutedDiagram& result) {
         {box.x0 - kLabelGap - w, box.y1, box.x0 - kLabelGap, box.y1 + h},
         {box.CenterX() - w / 2, box.y0 - kLabelGap - h, box.CenterX() + w / 2, box.y0 - kLabelGap},
         {box.x1 + kLabelGap, box.y0 - h, box.x1 + kLabelGap + w, box.y0},
+        {box.x0 - kLabelGap - w, box.y0 - h, box.x0 - kLabelGap, box.y0},
     };
-    for (const SymbolBox& candidate : candidates) {
+    std::vector<SymbolBox> farther = candidates;
+    for (const SymbolBox& c : candidates) {
+      // The same places a little farther out, when all near ones are taken.
+      const double dy = c.y0 >= box.y1 ? kLabelLineHeight : c.y1 <= box.y0 ? -kLabelLineHeight : 0;
+      farther.push_back({c.x0, c.y0 + dy, c.x1, c.y1 + dy});
+      farther.push_back({c.x0, c.y0 + 2 * dy, c.x1, c.y1 + 2 * dy});
+    }
+    for (const SymbolBox& candidate : farther) {
       if (LabelFree(candidate, static_cast<int>(i))) {
         label.box = candidate;
         break;

@@ -25,6 +25,9 @@ enum class RouteNodeKind {
   kLane,        // a frame; routes keep off its border
   kGroup,       // a frame drawn around symbols; neither obstacle nor border
   kOther,       // any other symbol: an obstacle, named inside
+  kContainer,   // an open sub-process drawn around its content: routes of
+                // other symbols keep out, routes to its content may enter;
+                // it takes no part in the grid's rows and columns
 };
 
 enum class RouteEdgeKind { kSequence, kMessage, kAssociation };

@@ -11,6 +11,7 @@
 #include "api/document_file.h"
 #include "store/memory_host.h"
 #include "kovdgm/application.h"
+#include "corpus_files.h"
 #include "scripted_services.h"
 
 namespace kovdgm::host {
@@ -29,12 +30,7 @@ std::vector<fs::path> SampleDocuments() {
   fs::path root = fs::path(KOVDGM_FIXTURES_DIR) / "..";
   std::vector<fs::path> documents = {root / ".." / "examples" / "order-handling.json",
                                      root / "fixtures" / "no_lanes.json"};
-  fs::path corpus = root / ".." / ".." / "shared" / "corpus";
-  if (fs::exists(corpus)) {
-    for (const auto& entry : fs::directory_iterator(corpus)) {
-      if (entry.path().extension() == ".bpmn") documents.push_back(entry.path());
-    }
-  }
+  for (const fs::path& path : testing::CorpusFiles()) documents.push_back(path);
   return documents;
 }
 

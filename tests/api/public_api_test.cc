@@ -50,7 +50,10 @@ TEST(PublicDocument, LoadsBothFormatsAndListsTheirDiagrams) {
   ASSERT_EQ(json.diagrams().size(), 1u);
   EXPECT_EQ(json.diagrams()[0].number, 1);
   EXPECT_EQ(json.diagrams()[0].name, "Order handling");
-  EXPECT_GT(json.diagrams()[0].symbol_count, 10);
+  EXPECT_EQ(json.diagrams()[0].symbol_count, 13);
+  EXPECT_EQ(json.diagrams()[0].connection_count, 11);
+  EXPECT_EQ(json.diagrams()[0].pool_count, 2);
+  EXPECT_EQ(json.diagrams()[0].lane_count, 3);
 
   Document bpmn = Document::Parse(kTinyBpmn, DocumentFormat::kBpmn, "memory.bpmn");
   EXPECT_EQ(bpmn.format(), DocumentFormat::kBpmn);

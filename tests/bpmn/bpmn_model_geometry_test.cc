@@ -21,6 +21,7 @@
 #include "api/lay_out_document.h"
 #include "bpmn/bpmn_document.h"
 #include "bpmn_test_support.h"
+#include "corpus_files.h"
 #include "scripted_services.h"
 
 namespace kovdgm::host {
@@ -346,13 +347,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, BpmnModelGeometry, ::testing::ValuesIn(Cases()),
                          });
 
 // Where the layout changed nothing, every shape is written as drawn, also
-// where the layout was given pools stacked and nodes moved into their lanes.
+// where the layout was given pools stacked and nodes moved into their lanes,
+// and a node the file does not draw is written where the reader placed it,
+// so that the file written reads back as the same store.
 TEST(BpmnModelGeometry, DiagramNotLaidOutKeepsItsDrawing) {
-  for (const std::string& body : {kTwoPoolsBody, kNodeOutsideLaneBody}) {
+  std::string undrawn = kTwoPoolsBody;
+  undrawn.replace(undrawn.find("<bpmn:endEvent id=\"E2\" />"), 0, "<bpmn:task id=\"Extra\" />");
+  for (const std::string& body : {kTwoPoolsBody, kNodeOutsideLaneBody, undrawn}) {
     std::string text = Definitions(body);
     BpmnDocument document = BpmnDocument::Parse(text, "case.bpmn");
     Written before(text);
-    Written after(document.Write(document.store()));
+    std::string written = document.Write(document.store());
+    EXPECT_EQ(BpmnDocument::Parse(written, "again.bpmn").store(), document.store());
+    Written after(written);
     for (const auto& [id, box] : before.bounds) {
       const Rect& written = after.At(id);
       EXPECT_TRUE(written.x == box.x && written.y == box.y && written.width == box.width &&
@@ -378,21 +385,19 @@ std::string WithoutDiagrams(const std::string& text) {
   return out.str();
 }
 
-// Every corpus file, as drawn and stripped of its drawing, laid out in all
-// its diagrams: the drawing written agrees with the model.
+// Every corpus file (the own and, when present, the shared one), as drawn
+// and stripped of its drawing, laid out in all its diagrams: the drawing
+// written agrees with the model.
 TEST(BpmnModelGeometry, CorpusFilesAndStrippedCopiesAgreeWithTheirModel) {
-  const std::filesystem::path corpus = "/work/shared/corpus";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    if (entry.path().extension() != ".bpmn") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
+  for (const std::filesystem::path& path : kovdgm::testing::CorpusFiles()) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream read;
     read << in.rdbuf();
     for (bool stripped : {false, true}) {
       std::string text = stripped ? WithoutDiagrams(read.str()) : read.str();
-      SCOPED_TRACE(entry.path().filename().string() + (stripped ? " without DI" : ""));
-      BpmnDocument document = BpmnDocument::Parse(text, entry.path().string());
+      SCOPED_TRACE(path.filename().string() + (stripped ? " without DI" : ""));
+      BpmnDocument document = BpmnDocument::Parse(text, path.string());
       testing::ScriptedMessageBox box({kAnswerYes});
       DocumentLayout layout = LayOutDocument(document.store(), {{}, 1}, box);
       Written after(document.Write(layout.laid_out));

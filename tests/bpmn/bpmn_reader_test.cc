@@ -594,3 +594,49 @@ TEST(BpmnReader, WithoutDiTheCollaborationIsTheFirstDiagramAndIsWrittenFirst) {
 
 }  // namespace
 }  // namespace kovdgm::host
+
+namespace kovdgm::host {
+namespace {
+
+// The reader names each symbol's kind for the pictures: the element, its
+// trigger, and the flags that change how it is drawn.
+TEST(BpmnReaderKinds, SymbolsCarryTheirElementTriggerAndFlags) {
+  const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" id="D" targetNamespace="t">
+  <bpmn:process id="P">
+    <bpmn:startEvent id="S"><bpmn:timerEventDefinition/></bpmn:startEvent>
+    <bpmn:endEvent id="M"><bpmn:messageEventDefinition/><bpmn:signalEventDefinition/></bpmn:endEvent>
+    <bpmn:intermediateCatchEvent id="C"><bpmn:compensateEventDefinition/></bpmn:intermediateCatchEvent>
+    <bpmn:userTask id="U"/>
+    <bpmn:subProcess id="Closed"/>
+    <bpmn:subProcess id="Events" triggeredByEvent="true">
+      <bpmn:startEvent id="Quiet" isInterrupting="false"><bpmn:messageEventDefinition/></bpmn:startEvent>
+    </bpmn:subProcess>
+    <bpmn:sequenceFlow id="F1" sourceRef="S" targetRef="U"/>
+    <bpmn:sequenceFlow id="F2" sourceRef="U" targetRef="M"/>
+  </bpmn:process>
+</bpmn:definitions>)";
+  BpmnDocument document = BpmnDocument::Parse(text, "kinds.bpmn");
+  auto kind_of = [&](const std::string& id) -> SymbolKind {
+    for (const Diagram& diagram : document.store().diagrams()) {
+      for (const Symbol& symbol : diagram.symbols) {
+        if (document.ElementId(symbol.id) == id) return symbol.kind;
+      }
+    }
+    ADD_FAILURE() << "no symbol for " << id;
+    return {};
+  };
+  EXPECT_EQ(kind_of("S").element, "startEvent");
+  EXPECT_EQ(kind_of("S").definition, "timer");
+  EXPECT_EQ(kind_of("M").definition, "multiple");
+  EXPECT_EQ(kind_of("C").definition, "compensation");
+  EXPECT_EQ(kind_of("U").element, "userTask");
+  EXPECT_EQ(kind_of("F1").element, "sequenceFlow");
+  EXPECT_TRUE(kind_of("Closed").collapsed);
+  EXPECT_TRUE(kind_of("Events").triggered_by_event);
+  EXPECT_FALSE(kind_of("Quiet").interrupting);
+  EXPECT_TRUE(kind_of("S").interrupting);
+}
+
+}  // namespace
+}  // namespace kovdgm::host

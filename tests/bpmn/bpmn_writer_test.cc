@@ -12,6 +12,7 @@
 #include "bpmn/bpmn_document.h"
 #include "bpmn/bpmn_routes.h"
 #include "store/document_error.h"
+#include "corpus_files.h"
 #include "kovdgm/host_model.h"
 
 namespace kovdgm::host {
@@ -92,13 +93,13 @@ TEST(BpmnWriter, StartSymbolLabelGoesBelowItWhereThePictureDrawsIt) {
   BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
   DiagramStore laid_out = document.store();
   Symbol& start = MutableSymbolOf(document, laid_out, "Start");
-  start.position = {250, 130};
-  start.label = Pair16{265, 70};
+  start.position = {150, 300};
+  start.label = Pair16{165, 240};
   std::string written = document.Write(laid_out);
   std::string shape = Between(written, "bpmnElement=\"Start\"", "<", "</bpmndi:BPMNShape>");
   // The layout's own label position gives way to the router's place,
-  // centred under the event (214,94 36x36).
-  EXPECT_NE(shape.find("<bpmndi:BPMNLabel><dc:Bounds x=\"225\" y=\"134\" width=\"14\" height=\"14\" />"),
+  // centred under the event (114,264 36x36).
+  EXPECT_NE(shape.find("<bpmndi:BPMNLabel><dc:Bounds x=\"125\" y=\"304\" width=\"14\" height=\"14\" />"),
             std::string::npos) << shape;
 }
 
@@ -235,6 +236,21 @@ TEST(BpmnWriter, BoundaryEventLabelWithoutShapeBoundsGoesBelowTheEvent) {
   EXPECT_EQ(label, "<dc:Bounds x=\"219\" y=\"182\" width=\"28\" height=\"14\" ") << written;
 }
 
+TEST(BpmnWriter, TaskLabelBoundsMoveWithTheTask) {
+  // A file may give a task's name bounds of its own; they keep their offset.
+  std::string body = R"(<bpmn:process id="P"><bpmn:task id="Work" name="Work" /></bpmn:process>)" +
+                     Plane("P", "<bpmndi:BPMNShape id=\"Work_di\" bpmnElement=\"Work\">"
+                                "<dc:Bounds x=\"200\" y=\"80\" width=\"100\" height=\"80\" />"
+                                "<bpmndi:BPMNLabel><dc:Bounds x=\"210\" y=\"110\" width=\"80\" "
+                                "height=\"14\" /></bpmndi:BPMNLabel></bpmndi:BPMNShape>\n");
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "task.bpmn");
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "Work").position = {400, 210};  // moved by (100, 50)
+  std::string written = document.Write(laid_out);
+  std::string label = Between(written, "<bpmndi:BPMNLabel>", "<dc:Bounds", "/>");
+  EXPECT_EQ(label, "<dc:Bounds x=\"310\" y=\"160\" width=\"80\" height=\"14\" ") << written;
+}
+
 TEST(BpmnWriter, FlowFromATaskToItselfGetsALoopInsteadOfAPoint) {
   std::string body = R"(<bpmn:process id="P"><bpmn:task id="Work" />
 <bpmn:sequenceFlow id="Again" sourceRef="Work" targetRef="Work" /></bpmn:process>)" +
@@ -345,15 +361,14 @@ std::string WithoutDi(std::string text) {
 }
 
 TEST(BpmnRoundTrip, CorpusFilesKeepEverythingOutsideDiAndReadBackTheSame) {
-  std::filesystem::path corpus =
-      std::filesystem::path(KOVDGM_FIXTURES_DIR) / ".." / ".." / ".." / "shared" / "corpus";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    if (entry.path().extension() != ".bpmn") continue;
+  for (const std::filesystem::path& path : testing::CorpusFiles()) {
+    std::string name = path.filename().string();
+    std::string original = ReadFile(path);
+    // A file without diagram information gets it written; only drawn files
+    // can come back with everything as it was.
+    if (original.find("BPMNDiagram") == std::string::npos) continue;
     ++files;
-    std::string name = entry.path().filename().string();
-    std::string original = ReadFile(entry.path());
     BpmnDocument document = BpmnDocument::Parse(original, name);
     std::string written = document.Write(document.store());
     EXPECT_EQ(WithoutDi(written), WithoutDi(original)) << name;

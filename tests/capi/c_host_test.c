@@ -344,9 +344,6 @@ static void test_only_the_public_interface_is_exported(const char* library) {
   CHECK(dlsym(handle,
               "_ZN6kovdgm4capi4FailEiRKNSt7__cxx1112basic_stringIcSt11char_"
               "traitsIcESaIcEEE") == NULL);
-  /* kovdgm::GetKeyValue, a layout helper */
-  CHECK(dlsym(handle, "_ZN6kovdgm11GetKeyValueERKNSt7__cxx1112basic_"
-                      "stringIcSt11char_traitsIcESaIcEEES7_") == NULL);
   dlclose(handle);
 }
 

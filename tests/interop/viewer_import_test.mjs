@@ -8,7 +8,9 @@
 // file is also laid out as a copy without its diagram information, made
 // here at run time.
 //
-// Usage: node viewer_import_test.mjs --kovdgm PATH --corpus DIR --out DIR
+// Usage: node viewer_import_test.mjs --kovdgm PATH --own DIR [--corpus DIR] --out DIR
+// --own is the repository's corpus (tests/corpus); --corpus, real-world files
+// used in addition when the folder exists (one line says so when not).
 // Exit status: 0 all passed, 1 a file failed, 77 Chromium or the node
 // packages are missing (scripts/install_interop_deps.sh installs them).
 
@@ -23,7 +25,7 @@ const kImportTimeoutMs = 60000;
 const here = path.dirname(fileURLToPath(import.meta.url));
 
 function parseArguments(argv) {
-  const options = { kovdgm: null, corpus: null, out: null };
+  const options = { kovdgm: null, own: null, corpus: null, out: null };
   for (let i = 0; i < argv.length; i += 2) {
     const key = argv[i].replace(/^--/, '');
     if (!(key in options) || argv[i + 1] === undefined) {
@@ -32,7 +34,7 @@ function parseArguments(argv) {
     options[key] = path.resolve(argv[i + 1]);
   }
   for (const [key, value] of Object.entries(options)) {
-    if (!value) throw new Error(`--${key} is required`);
+    if (!value && key !== 'corpus') throw new Error(`--${key} is required`);
   }
   return options;
 }
@@ -219,9 +221,23 @@ async function main() {
   fs.mkdirSync(options.out, { recursive: true });
   const generatedDir = path.join(options.out, 'generated');
   fs.mkdirSync(generatedDir, { recursive: true });
-  const corpus = fs.readdirSync(options.corpus).filter((name) => name.endsWith('.bpmn')).sort()
-    .map((name) => path.join(options.corpus, name));
-  const generated = [...writeGenerated(generatedDir), ...writeStripped(generatedDir, corpus)];
+  const bpmnFilesIn = (dir) => fs.readdirSync(dir).filter((name) => name.endsWith('.bpmn'))
+    .sort().map((name) => path.join(dir, name));
+  const own = bpmnFilesIn(options.own);
+  let corpus = [...own];
+  if (options.corpus && fs.existsSync(options.corpus)) {
+    corpus = corpus.concat(bpmnFilesIn(options.corpus));
+  } else {
+    console.log(`no shared corpus at ${options.corpus || '(none given)'}; ` +
+                'the repository\'s own corpus (tests/corpus) and generated files only');
+  }
+  // Files without diagram information must come out with every flow node
+  // drawn, like the generated ones.
+  const undrawnOwn = own.filter(
+    (file) => !fs.readFileSync(file, 'latin1').includes('BPMNDiagram'));
+  corpus = corpus.filter((file) => !undrawnOwn.includes(file));
+  const generated = [...writeGenerated(generatedDir), ...undrawnOwn,
+                     ...writeStripped(generatedDir, corpus)];
 
   const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kovdgm-interop-'));

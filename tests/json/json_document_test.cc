@@ -250,8 +250,23 @@ TEST(ParseJsonDocument, ReadsTheExampleWithDefaults) {
   EXPECT_FALSE(defaults.modified);
   EXPECT_EQ(defaults.name, "");
   EXPECT_EQ(defaults.symbols[0].position, (Pair16{0, 0}));
-  EXPECT_EQ(defaults.symbols[0].size, (Pair16{0, 0}));
   EXPECT_EQ(defaults.symbols[0].name, "");
+}
+
+// A flow symbol without "size" gets its kind's usual BPMN size, so that it is
+// never drawn or laid out as a point; frames and group boxes are sized by
+// the layout.
+TEST(ParseJsonDocument, SymbolWithoutSizeGetsTheUsualSizeOfItsKind) {
+  const std::pair<int32_t, Pair16> cases[] = {
+      {6, {100, 80}}, {12, {36, 36}}, {777, {36, 36}}, {778, {50, 50}},
+      {900, {36, 50}}, {779, {0, 0}}, {848, {0, 0}}, {4711, {0, 0}}};
+  for (const auto& [type, size] : cases) {
+    DiagramStore store = ParseJsonDocument(
+        R"({"kovdgm": 1, "diagrams": [{"number": 1, "symbols": [{"id": 1, "type": )" +
+            std::to_string(type) + "}]}]}",
+        "bare.json");
+    EXPECT_EQ(store.diagrams()[0].symbols[0].size, size) << type;
+  }
 }
 
 TEST(ParseJsonDocument, RelationsMayNameLaterSymbolsAndOtherDiagrams) {

@@ -15,6 +15,7 @@
 #include "api/document_quality.h"
 #include "api/lay_out_document.h"
 #include "process_generator.h"
+#include "corpus_files.h"
 #include "quality/quality_measure.h"
 
 namespace kovdgm::quality {
@@ -68,19 +69,36 @@ struct Invariant {
   const char* figure;
   std::function<int(const QualityReport&)> count;
   bool in_pictures;  // holds for the pictures' drawing as well
+  bool in_corpus;
 };
 
-// The figures that are 0 on the drawings of generated processes.
+// The figures that are 0 on the drawings of generated processes; those
+// marked `in_corpus` also on the corpus's files without their drawing.
 const std::vector<Invariant>& Invariants() {
   static const std::vector<Invariant> invariants = {
       {"flows through symbols", [](const QualityReport& r) { return r.flows_through_symbols; },
-       false},
-      {"diagonal segments", [](const QualityReport& r) { return r.diagonal_segments; }, true},
-      {"overlapped labels", [](const QualityReport& r) { return r.overlapped_labels; }, true},
-      {"overlapping symbols", [](const QualityReport& r) { return r.overlapping_symbols; },
+       true, false},
+      {"segments on borders", [](const QualityReport& r) { return r.segments_on_borders; },
+       true, true},
+      {"diagonal segments", [](const QualityReport& r) { return r.diagonal_segments; }, true,
        true},
+      {"overlapped labels", [](const QualityReport& r) { return r.overlapped_labels; }, true,
+       true},
+      {"overlapping symbols", [](const QualityReport& r) { return r.overlapping_symbols; },
+       true, true},
   };
   return invariants;
+}
+
+void ExpectInvariants(const Judged& j, bool corpus) {
+  for (const Invariant& invariant : Invariants()) {
+    if (corpus && !invariant.in_corpus) continue;
+    EXPECT_EQ(invariant.count(j.written), 0)
+        << invariant.figure << ", " << j.what << " as written: " << Summary(j.written);
+    if (!invariant.in_pictures) continue;
+    EXPECT_EQ(invariant.count(j.drawn), 0)
+        << invariant.figure << ", " << j.what << " as drawn: " << Summary(j.drawn);
+  }
 }
 
 TEST(DrawingInvariants, GeneratedProcessesWithAndWithoutLanes) {
@@ -93,31 +111,20 @@ TEST(DrawingInvariants, GeneratedProcessesWithAndWithoutLanes) {
       const std::string name = std::to_string(activities) + " activities, " +
                                std::to_string(lanes) + " lanes, seed " + std::to_string(seed);
       for (const Judged& j : LayOutAndJudge(testing::GenerateProcess(options).bpmn, name)) {
-        for (const Invariant& invariant : Invariants()) {
-          EXPECT_EQ(invariant.count(j.written), 0)
-              << invariant.figure << ", " << j.what << " as written: " << Summary(j.written);
-          if (!invariant.in_pictures) continue;
-          EXPECT_EQ(invariant.count(j.drawn), 0)
-              << invariant.figure << ", " << j.what << " as drawn: " << Summary(j.drawn);
-        }
+        ExpectInvariants(j, false);
       }
     }
   }
 }
 
 TEST(DrawingInvariants, CorpusFilesStrippedOfTheirDrawing) {
-  const std::filesystem::path corpus =
-      std::filesystem::path(KOVDGM_FIXTURES_DIR) / ".." / ".." / ".." / "shared" / "corpus";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    if (entry.path().extension() != ".bpmn") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
+  for (const std::filesystem::path& path : testing::CorpusFiles()) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     for (const Judged& j :
-         LayOutAndJudge(WithoutDrawing(text.str()), entry.path().filename().string())) {
-      EXPECT_EQ(j.written.diagonal_segments, 0) << j.what << ": " << Summary(j.written);
-      EXPECT_EQ(j.drawn.diagonal_segments, 0) << j.what << ": " << Summary(j.drawn);
+         LayOutAndJudge(WithoutDrawing(text.str()), path.filename().string())) {
+      ExpectInvariants(j, true);
     }
   }
 }

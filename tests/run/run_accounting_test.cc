@@ -13,6 +13,7 @@
 #include "faulty_host.h"
 #include "kovdgm/application.h"
 #include "scripted_services.h"
+#include "corpus_files.h"
 #include "store/memory_host.h"
 
 namespace kovdgm {
@@ -44,15 +45,7 @@ std::vector<fs::path> SampleDocuments() {
       Fixture("no_lanes.json"), Fixture("pools_lanes_group_box.json"),
       Fixture("pool_with_lanes.bpmn"),
       Fixture("../../examples/order-handling.json")};
-  for (const fs::path& corpus :
-       {Fixture("../../../shared/corpus"), fs::path("/work/shared/corpus")}) {
-    if (!fs::exists(corpus)) continue;
-    for (const auto& entry : fs::directory_iterator(corpus)) {
-      if (entry.path().extension() == ".bpmn") documents.push_back(entry.path());
-    }
-    return documents;
-  }
-  std::cout << "no shared BPMN corpus here; the repository's documents only\n";
+  for (const fs::path& path : testing::CorpusFiles()) documents.push_back(path);
   return documents;
 }
 
