@@ -193,6 +193,9 @@ struct Case {
   std::function<void(const Written& before, const Written& after)> check;
 };
 
+// Test listings name a case by its name, not by its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 std::string Flow(const std::string& id, const std::string& from, const std::string& to,
                  const char* tag = "sequenceFlow") {
   return std::string("<bpmn:") + tag + " id=\"" + id + "\" sourceRef=\"" + from +
