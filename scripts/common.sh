@@ -22,11 +22,25 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt_get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# apt_get ARGS... : apt-get that waits, up to KOVDGM_LOCK_WAIT seconds (600 by
-# default), while another installation holds the package lock instead of
-# failing at once.
+# apt_get ARGS... : apt-get that waits while another installation holds the
+# package lock, up to KOVDGM_LOCK_WAIT seconds (600 by default), instead of
+# failing at once; any other failure is apt-get's own and is not retried.
 apt_get() {
-  apt-get -o DPkg::Lock::Timeout="${KOVDGM_LOCK_WAIT:-600}" "$@"
+  local wait="${KOVDGM_LOCK_WAIT:-600}" waited=0 log status
+  log="$(mktemp)"
+  while :; do
+    status=0
+    apt-get -o DPkg::Lock::Timeout="$wait" "$@" 2> >(tee "$log" >&2) || status=$?
+    wait $! 2>/dev/null || true
+    if [ "$status" -eq 0 ] || ! grep -qiE "could not get lock|unable to lock|is held by" "$log" \
+       || [ "$waited" -ge "$wait" ]; then
+      rm -f "$log"
+      return "$status"
+    fi
+    [ "$waited" -eq 0 ] && echo "Waiting for another package installation to finish ..." >&2
+    sleep 10
+    waited=$((waited + 10))
+  done
 }
 
 configure_and_build() {

@@ -8,7 +8,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$KOVDGM_ROOT/scripts/sanitizers.sh"
 
 build="${KOVDGM_SANITIZE_BUILD:-$KOVDGM_ROOT/build-sanitize}"
-configure_sanitized "$build" "" -DKOVDGM_BUILD_TESTS=ON
+# The shared library is left out: it links with --no-undefined, which the
+# sanitizer runtimes (linked into programs only) cannot satisfy; the C
+# interface is tested by the ordinary build.
+configure_sanitized "$build" "" -DKOVDGM_BUILD_TESTS=ON -DKOVDGM_BUILD_SHARED=OFF
 cmake --build "$build" -j "$KOVDGM_JOBS"
 # The recorded layout digests are those of the g++ build; clang's build
 # lays some generated diagrams out otherwise, so they are left to test.sh.

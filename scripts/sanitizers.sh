@@ -6,6 +6,7 @@ KOVDGM_SANITIZE_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -f
 KOVDGM_JOBS="${KOVDGM_JOBS:-$(nproc)}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$KOVDGM_ROOT/scripts/lsan.supp:print_suppressions=0}"
 
 # configure_sanitized BUILD_DIR EXTRA_FLAGS CMAKE_ARGS... : a clang build
 # of the project with the sanitizers (and EXTRA_FLAGS) on every object.

@@ -10,8 +10,9 @@ namespace kovdgm::host {
 
 // Fills `model.planes`, `model.di` and `model.shape_at` from the
 // BPMNDiagram children of `root` (one plane each). Throws DocumentError for
-// bounds that are not numbers or have a negative size; a plane for an
-// unknown element and a duplicate DI id are warnings.
+// shape or label bounds and waypoints that are not decimal numbers (see
+// DecimalNumber), and for bounds of a negative size; a plane for an unknown
+// element and a duplicate DI id are warnings.
 void ReadDiagramInterchange(BpmnModel& model, const pugi::xml_node& root);
 
 }  // namespace kovdgm::host

@@ -194,11 +194,12 @@ class Presenter {
     double lowest = 0;
     bool any_block = !blocks_.empty();
     for (const Block& block : blocks_) lowest = std::max(lowest, block.box.bottom() + block.dy);
+    // Artifacts only move with their pool: an annotation is often drawn
+    // beside a pool on purpose.
     for (int i : members) {
-      BpmnKind kind = At(i).kind;
-      if (kind != BpmnKind::kFlowNode && kind != BpmnKind::kArtifact) continue;
+      if (At(i).kind != BpmnKind::kFlowNode) continue;
       Box box = *At(i).GivenBox();
-      int lane = kind == BpmnKind::kFlowNode ? LeafLane(At(i).lane, diagram) : -1;
+      int lane = LeafLane(At(i).lane, diagram);
       int block = block_of[i];
       if (lane >= 0 || block >= 0) {
         Box band = lane >= 0 ? GivenBand(lane) : BlockBox(block);

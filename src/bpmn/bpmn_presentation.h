@@ -13,9 +13,10 @@ namespace kovdgm::host {
 //  - the pools of a diagram (drawn ones and the host's own) stacked without
 //    overlap in their drawn order, top to bottom, then left to right, each
 //    with everything it holds;
-//  - a flow node or artifact whose box lies outside the band of the lane the
-//    file assigns it to (else of its pool) moved inside that band, and one of
-//    no pool moved below every pool; a warning names each node so moved.
+//  - a flow node whose box lies outside the band of the lane the file
+//    assigns it to (else of its pool) moved inside that band, and one of no
+//    pool moved below every pool; a warning names each node so moved.
+//    Artifacts only move with their pool.
 // Own pools are moved in place. Run after AddOwnPools and FindFramedSymbols.
 void PresentModelGeometry(BpmnModel& model);
 

@@ -15,12 +15,6 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-// How far any route that EdgeRoute weighs runs beyond the union of its two
-// boxes, or beyond an obstacle within that reach that a straight route goes
-// around: so an obstacle farther away than that changes no route, and a
-// caller with many obstacles may pass only those within reach.
-inline constexpr double kRouteReach = 40;
-
 // A route of horizontal and vertical segments from a side of `source` to a
 // side of `target`, by the rules of the connection router the SVG pictures
 // use: out of the side facing the target into the side facing the source,

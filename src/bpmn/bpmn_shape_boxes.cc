@@ -88,9 +88,22 @@ class ShapePlacer {
     return m_.di[static_cast<size_t>(El(i).shape)].bounds;
   }
 
-  void SetFinal(size_t i, const Box& whole) {
+  // In a diagram the layout left as the store was given it, every shape is
+  // written as the file draws it, and one the file does not draw where the
+  // reader placed it (in a laid-out diagram too, if the layout left it
+  // there): the box given may be the presented one, in other coordinates
+  // than the file's. In a laid-out diagram, a drawn shape is kept only where
+  // the layout left it at the very box the file draws.
+  void SetFinal(size_t i, const Box& whole, bool laid_out) {
     const BpmnElement& element = El(i);
-    bool unchanged = element.read_box && OriginalBox(i) && whole == *element.GivenBox();
+    bool untouched = element.read_box && whole == *element.GivenBox();
+    if ((!laid_out || !OriginalBox(i)) && untouched) {
+      g_.whole[i] = *element.read_box;
+      g_.final_box[i] = OriginalBox(i).value_or(*element.read_box);
+      g_.moved[i] = !OriginalBox(i);
+      return;
+    }
+    bool unchanged = untouched && !element.given_box && OriginalBox(i);
     g_.whole[i] = whole;
     g_.final_box[i] = unchanged ? *OriginalBox(i) : whole;
     g_.moved[i] = !unchanged;
@@ -140,8 +153,14 @@ class ShapePlacer {
     const std::vector<size_t>& members = Members(diagram.number);
     auto [dx, dy] = diagram.subprocess >= 0 ? ContentShift(diagram, members)
                                             : std::pair<double, double>{0, 0};
+    // Whether the layout moved anything the file draws.
+    bool laid_out = false;
     for (size_t i : members) {
-      SetFinal(i, Shifted(BoxOf(LaidOutSymbol(m_, laid_out_, El(i))), dx, dy));
+      if (!OriginalBox(i) || !El(i).read_box) continue;
+      laid_out = laid_out || BoxOf(LaidOutSymbol(m_, laid_out_, El(i))) != *El(i).GivenBox();
+    }
+    for (size_t i : members) {
+      SetFinal(i, Shifted(BoxOf(LaidOutSymbol(m_, laid_out_, El(i))), dx, dy), laid_out);
     }
   }
 

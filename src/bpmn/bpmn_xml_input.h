@@ -15,7 +15,12 @@ namespace kovdgm::host {
 // latter sets `model.latin1`); a DOCTYPE is refused, so no DTD and no
 // external entity is ever loaded. Throws DocumentError with the line for
 // another encoding, text that is not well-formed XML, or a root that is not
-// BPMN 2.0 <definitions>.
+// BPMN 2.0 <definitions>. Well-formed includes what the parser itself lets
+// pass: text or a second element outside the root, undefined entities,
+// character references to no character, '<' in a value, control characters,
+// nesting deeper than 1000, and namespaces used other than XML allows
+// (prefixes that are no names or are not declared, names with two colons,
+// an attribute given twice); those name the element where they can.
 pugi::xml_node ParseBpmnXml(BpmnModel& model);
 
 // `value` as UTF-8: converted from ISO-8859-1 when the file is in it.

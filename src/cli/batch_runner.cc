@@ -275,6 +275,11 @@ void CheckBatch(const BatchOptions& batch, const LayoutOptions& layout,
                        "of its own"};
     }
     std::error_code error;
+    const fs::path folder = fs::path(*batch.report).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, error)) {
+      throw UsageError{"--report " + *batch.report + ": there is no folder " +
+                       folder.string() + " to write it in"};
+    }
     if (fs::is_directory(*batch.report, error)) {
       throw UsageError{"--report " + *batch.report + " is a folder; give a file "
                        "name such as " + (fs::path(*batch.report) / "report.jsonl").string()};

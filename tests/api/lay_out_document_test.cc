@@ -100,7 +100,9 @@ TEST(LayOutDocument, TriesKeepTheBestSeedAndThatSeedRepeatsIt) {
     const quality::QualityReport report = quality::MeasureQuality(
         DrawingOfLayout(one.laid_out.diagrams()[0], store.diagrams()[0]));
     EXPECT_FALSE(quality::IsBetter(report, *kept.quality)) << "seed " << seed;
-    if (seed < *kept.seed) EXPECT_TRUE(quality::IsBetter(*kept.quality, report));
+    if (seed < *kept.seed) {
+      EXPECT_TRUE(quality::IsBetter(*kept.quality, report));
+    }
     if (seed == *kept.seed) {
       EXPECT_EQ(one.laid_out, best.laid_out);
       EXPECT_EQ(report, *kept.quality);

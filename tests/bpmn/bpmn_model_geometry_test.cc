@@ -193,6 +193,9 @@ struct Case {
   std::function<void(const Written& before, const Written& after)> check;
 };
 
+// Test listings name a case by its name, not by its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 std::string Flow(const std::string& id, const std::string& from, const std::string& to,
                  const char* tag = "sequenceFlow") {
   return std::string("<bpmn:") + tag + " id=\"" + id + "\" sourceRef=\"" + from +
@@ -347,13 +350,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, BpmnModelGeometry, ::testing::ValuesIn(Cases()),
                          });
 
 // Where the layout changed nothing, every shape is written as drawn, also
-// where the layout was given pools stacked and nodes moved into their lanes.
+// where the layout was given pools stacked and nodes moved into their lanes,
+// and a node the file does not draw is written where the reader placed it,
+// so that the file written reads back as the same store.
 TEST(BpmnModelGeometry, DiagramNotLaidOutKeepsItsDrawing) {
-  for (const std::string& body : {kTwoPoolsBody, kNodeOutsideLaneBody}) {
+  std::string undrawn = kTwoPoolsBody;
+  undrawn.replace(undrawn.find("<bpmn:endEvent id=\"E2\" />"), 0, "<bpmn:task id=\"Extra\" />");
+  for (const std::string& body : {kTwoPoolsBody, kNodeOutsideLaneBody, undrawn}) {
     std::string text = Definitions(body);
     BpmnDocument document = BpmnDocument::Parse(text, "case.bpmn");
     Written before(text);
-    Written after(document.Write(document.store()));
+    std::string written = document.Write(document.store());
+    EXPECT_EQ(BpmnDocument::Parse(written, "again.bpmn").store(), document.store());
+    Written after(written);
     for (const auto& [id, box] : before.bounds) {
       const Rect& written = after.At(id);
       EXPECT_TRUE(written.x == box.x && written.y == box.y && written.width == box.width &&

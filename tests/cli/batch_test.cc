@@ -200,6 +200,7 @@ TEST_F(CommandOnFiles, BatchOptionsThatCannotApplyAreRefusedBeforeAnyWork) {
       {{"layout", a, b, "--out-dir", (dir_ / "out").string()}, "both be written"},
       {{"layout", a, "--report", a}, "one of the documents"},
       {{"layout", a, "-j", "0"}, "0 is not a number of jobs"},
+      {{"layout", a, "--report", (dir_ / "none" / "r.jsonl").string()}, "there is no folder"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args), kExitUsage) << c.expected;

@@ -15,6 +15,7 @@
 #include "api/document_file.h"
 #include "api/document_quality.h"
 #include "api/lay_out_document.h"
+#include "corpus_files.h"
 #include "process_generator.h"
 #include "quality/quality_measure.h"
 #include "routes/router.h"
@@ -87,22 +88,21 @@ std::string WithoutDrawing(std::string text) {
 }
 
 TEST(RouteInvariants, CorpusFilesStrippedOfTheirDrawing) {
-  // The corpus beside the repository (or at /work/shared/corpus), or where
-  // KOVDGM_CORPUS names it.
-  const char* named = std::getenv("KOVDGM_CORPUS");
-  std::filesystem::path corpus =
-      named != nullptr ? std::filesystem::path(named)
-                       : std::filesystem::path(KOVDGM_FIXTURES_DIR) / ".." / ".." / ".." /
-                             "shared" / "corpus";
-  if (named == nullptr && !std::filesystem::exists(corpus)) corpus = "/work/shared/corpus";
-  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-    if (entry.path().extension() != ".bpmn") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
+  // The repository's corpus and the shared one beside it, or the folder
+  // KOVDGM_CORPUS names.
+  std::vector<std::filesystem::path> files;
+  if (const char* named = std::getenv("KOVDGM_CORPUS")) {
+    for (const auto& entry : std::filesystem::directory_iterator(named)) {
+      if (entry.path().extension() == ".bpmn") files.push_back(entry.path());
+    }
+  } else {
+    files = testing::CorpusFiles();
+  }
+  for (const std::filesystem::path& path : files) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    LayOutAndJudge(WithoutDrawing(text.str()), entry.path().filename().string(),
-                   ExpectRouterZeros);
+    LayOutAndJudge(WithoutDrawing(text.str()), path.filename().string(), ExpectRouterZeros);
   }
 }
 
