@@ -13,7 +13,5 @@ build="${KOVDGM_SANITIZE_BUILD:-$KOVDGM_ROOT/build-sanitize}"
 # interface is tested by the ordinary build.
 configure_sanitized "$build" "" -DKOVDGM_BUILD_TESTS=ON -DKOVDGM_BUILD_SHARED=OFF
 cmake --build "$build" -j "$KOVDGM_JOBS"
-# The recorded layout digests are those of the g++ build; clang's build
-# lays some generated diagrams out otherwise, so they are left to test.sh.
-ctest --test-dir "$build" -L core -E '^LayoutDigests[.]' --no-tests=error --output-on-failure \
+ctest --test-dir "$build" -L core --no-tests=error --output-on-failure \
   -j "$KOVDGM_JOBS"

@@ -385,8 +385,11 @@ host::DiagramStore Generator::Build() {
       std::lround(options_.symbols * options_.unconnected_share));
   MakeThreads(options_.symbols - unconnected);
   for (int k = 0; k < unconnected; ++k) {
-    AddNode(Chance(0.8) ? kTypeActivity : kTypeEvent,
-            UniformInt(0, static_cast<int>(bands_.size()) - 1));
+    // Two draws, one after the other: as arguments of one call their order
+    // would be the compiler's choice, and a seed would make another diagram.
+    const int band = UniformInt(0, static_cast<int>(bands_.size()) - 1);
+    const int32_t type = Chance(0.8) ? kTypeActivity : kTypeEvent;
+    AddNode(type, band);
   }
   MakeGroupBoxes();
   PlaceBands();
