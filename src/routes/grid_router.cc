@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <unordered_map>
 
 #include "routes/box_index.h"
@@ -185,6 +186,8 @@ struct GridRouter::State {
   void Rescue(size_t e, std::vector<std::vector<RoutePoint>>& routes);
   int SharedSegment(size_t e, const std::vector<RoutePoint>& points,
                     const std::vector<std::vector<RoutePoint>>& routes) const;
+  std::vector<RoutePoint> Search(const Work& w, const SymbolBox& area,
+                                 const std::vector<SymbolBox>& near) const;
   bool Apart(size_t e, std::vector<RoutePoint>& points,
              const std::vector<std::vector<RoutePoint>>& routes) const;
   void AssignTracks(Gutter& gutter);
@@ -886,6 +889,12 @@ void GridRouter::State::Rescue(size_t e, std::vector<std::vector<RoutePoint>>& r
   for (size_t i = 0; i + 1 < other.size() && other_free; ++i) {
     other_free = Free(other[i], other[i + 1], w);
   }
+  if (!other_free) {
+    // Neither fits (a container or a tall symbol in the way): the shortest
+    // route with the fewest turns over lines clear of the symbols near.
+    other = Search(w, around, near);
+    other_free = other.size() >= 2;
+  }
   // The simple routes of several flows between one pair of rows lie on
   // the same lines: one that would run on top of another flow is worse
   // than a planned route that only crosses a name.
@@ -949,6 +958,105 @@ bool GridRouter::State::Apart(size_t e, std::vector<RoutePoint>& points,
     if (!moved) return false;
   }
   return SharedSegment(e, points, routes) < 0;
+}
+
+// The shortest route within `area`, each turn counting as a long way, from
+// the middle of a side of the origin to the middle of a side of the
+// destination, over lines a little off the sides of the symbols `near`
+// and away from frame borders; empty when there is none.
+std::vector<RoutePoint> GridRouter::State::Search(const Work& w, const SymbolBox& area,
+                                                  const std::vector<SymbolBox>& near) const {
+  constexpr double kOff = 15, kTurn = 100;
+  const SymbolBox& a = Box(w.from.node);
+  const SymbolBox& b = Box(w.to.node);
+  std::vector<double> xs = {area.x0, area.x1}, ys = {area.y0, area.y1};
+  for (const SymbolBox& box : near) {
+    xs.insert(xs.end(), {box.x0 - kOff, box.x1 + kOff});
+    ys.insert(ys.end(), {box.y0 - kOff, box.y1 + kOff});
+  }
+  for (const SymbolBox* box : {&a, &b}) {
+    xs.insert(xs.end(), {box->x0 - kOff, box->x1 + kOff});
+    ys.insert(ys.end(), {box->y0 - kOff, box->y1 + kOff});
+  }
+  const auto near_border = [](const std::vector<double>& borders, double at) {
+    auto it = std::lower_bound(borders.begin(), borders.end(), at - 10);
+    return it != borders.end() && *it <= at + 10;
+  };
+  std::erase_if(xs, [&](double x) { return near_border(vborders, x); });
+  std::erase_if(ys, [&](double y) { return near_border(hborders, y); });
+  // The ports: the middles of the sides, on lines of their own.
+  const std::vector<RoutePoint> starts = {{a.x1, a.CenterY()}, {a.x0, a.CenterY()},
+                                          {a.CenterX(), a.y1}, {a.CenterX(), a.y0}};
+  const std::vector<RoutePoint> goals = {{b.x1, b.CenterY()}, {b.x0, b.CenterY()},
+                                         {b.CenterX(), b.y1}, {b.CenterX(), b.y0}};
+  for (const RoutePoint& p : starts) xs.push_back(p.x), ys.push_back(p.y);
+  for (const RoutePoint& p : goals) xs.push_back(p.x), ys.push_back(p.y);
+  for (std::vector<double>* v : {&xs, &ys}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+  const size_t nx = xs.size(), ny = ys.size();
+  if (nx * ny > 40000) return {};
+  const auto index_of = [](const std::vector<double>& v, double at) {
+    return static_cast<size_t>(std::lower_bound(v.begin(), v.end(), at) - v.begin());
+  };
+  // States: grid point and the direction it was reached in (4: a start).
+  const auto state = [&](size_t ix, size_t iy, int dir) { return (iy * nx + ix) * 5 + static_cast<size_t>(dir); };
+  std::vector<double> cost(nx * ny * 5, kInfinity);
+  std::vector<size_t> back(nx * ny * 5, std::numeric_limits<size_t>::max());
+  using Item = std::pair<double, size_t>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+  // Out of a side and into one at right angles: right, left, down, up
+  // away from the origin's sides; into the destination's the other way.
+  std::vector<int> start_dir(nx * ny, -1), goal_dir(nx * ny, -1);
+  for (int k = 0; k < 4; ++k) {
+    const RoutePoint& p = starts[static_cast<size_t>(k)];
+    const size_t cell = index_of(ys, p.y) * nx + index_of(xs, p.x);
+    start_dir[cell] = k;
+    const size_t s = cell * 5 + 4;
+    cost[s] = 0;
+    queue.push({0, s});
+    const RoutePoint& g = goals[static_cast<size_t>(k)];
+    goal_dir[index_of(ys, g.y) * nx + index_of(xs, g.x)] = k ^ 1;
+  }
+  const auto usable = [&](RoutePoint p, RoutePoint q) {
+    return Free(p, q, w) && !Crosses(p, q, a) && !Crosses(p, q, b);
+  };
+  constexpr int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
+  size_t found = std::numeric_limits<size_t>::max();
+  while (!queue.empty()) {
+    const auto [c, s] = queue.top();
+    queue.pop();
+    if (c > cost[s]) continue;
+    const size_t cell = s / 5, ix = cell % nx, iy = cell / nx;
+    const int dir = static_cast<int>(s % 5);
+    if (goal_dir[cell] >= 0 && dir == goal_dir[cell]) {
+      found = s;
+      break;
+    }
+    for (int d = 0; d < 4; ++d) {
+      if (dir == 4 && d != start_dir[cell]) continue;
+      const long jx = static_cast<long>(ix) + kDx[d], jy = static_cast<long>(iy) + kDy[d];
+      if (jx < 0 || jy < 0 || jx >= static_cast<long>(nx) || jy >= static_cast<long>(ny)) continue;
+      const RoutePoint p{xs[ix], ys[iy]};
+      const RoutePoint q{xs[static_cast<size_t>(jx)], ys[static_cast<size_t>(jy)]};
+      const double step = std::abs(q.x - p.x) + std::abs(q.y - p.y) +
+                          (dir != 4 && dir != d ? kTurn : 0);
+      const size_t next = state(static_cast<size_t>(jx), static_cast<size_t>(jy), d);
+      if (c + step >= cost[next] || !usable(p, q)) continue;
+      cost[next] = c + step;
+      back[next] = s;
+      queue.push({cost[next], next});
+    }
+  }
+  if (found == std::numeric_limits<size_t>::max()) return {};
+  std::vector<RoutePoint> route;
+  for (size_t s = found; s != std::numeric_limits<size_t>::max(); s = back[s]) {
+    const size_t cell = s / 5;
+    route.push_back({xs[cell % nx], ys[cell / nx]});
+  }
+  std::reverse(route.begin(), route.end());
+  return Cleaned(route);
 }
 
 // The first segment of `points` that would run on top of the route of

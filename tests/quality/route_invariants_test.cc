@@ -102,7 +102,12 @@ TEST(RouteInvariants, CorpusFilesStrippedOfTheirDrawing) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    LayOutAndJudge(WithoutDrawing(text.str()), path.filename().string(), ExpectRouterZeros);
+    LayOutAndJudge(WithoutDrawing(text.str()), path.filename().string(),
+                   [](const QualityReport& report, const std::string& what) {
+                     ExpectRouterZeros(report, what);
+                     EXPECT_EQ(report.flows_through_symbols, 0)
+                         << "through, " << what << ": " << Summary(report);
+                   });
   }
 }
 
