@@ -583,9 +583,9 @@ void GridRouter::State::AssignPorts() {
   }
 }
 
-// A coordinate within [lo, hi], near its middle, at least a few units from
-// every port on the given sides, so that a straight association does not
-// run on top of a flow leaving or entering there.
+// A coordinate within [lo, hi], near its middle, a track's width (10 units)
+// from every port on the given sides, so that a straight association or
+// message does not run on top of or hard beside a flow there.
 double GridRouter::State::Clear(double lo, double hi,
                                 std::initializer_list<std::pair<int, int>> sides,
                                 const std::function<bool(double)>& free) const {
@@ -597,7 +597,7 @@ double GridRouter::State::Clear(double lo, double hi,
     for (const auto& side : sides) {
       auto found = side_ports.find(side);
       if (found == side_ports.end()) continue;
-      for (double port : found->second) taken = taken || std::abs(port - at) < 4;
+      for (double port : found->second) taken = taken || std::abs(port - at) < 10;
     }
     if (!taken && (!free || free(at))) return at;
   }
