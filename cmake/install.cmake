@@ -9,8 +9,7 @@ if(KOVDGM_BUILD_SHARED)
   list(APPEND KOVDGM_INSTALLED_TARGETS kovdgm_shared)
 endif()
 
-# The static host has link dependencies of its own (pugixml, librsvg,
-# threads), so it has its own export set: a program that uses only the
+# The static host has link dependencies of its own (pugixml, threads), so it has its own export set: a program that uses only the
 # component or the shared library finds the package without them.
 install(TARGETS ${KOVDGM_INSTALLED_TARGETS} EXPORT kovdgmTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -72,10 +71,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The test build carries debugging information; the package does not.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-# The runtime libraries (libc, libstdc++, pugixml, librsvg ...) from what
-# the binaries link; kovdgm::host's users also need pugixml's and librsvg's
-# development files.
+# The runtime libraries (libc, libstdc++, pugixml ...) from what the
+# binaries link, and librsvg, which PNG pictures load when they are drawn;
+# kovdgm::host's users also need pugixml's development files.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "librsvg2-2")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpugixml-dev, librsvg2-dev, pkgconf | pkg-config")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpugixml-dev, pkgconf | pkg-config")
 include(CPack)

@@ -2,14 +2,12 @@
 // surface and encoded in memory, then written like every other output.
 #include "picture/png_picture.h"
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
 
+#include "picture/rsvg_library.h"
 #include "picture/svg_renderer.h"
 #include "store/document_error.h"
 #include "store/file_io.h"
@@ -17,16 +15,20 @@
 namespace kovdgm::host {
 namespace {
 
+// Frees through the loaded library's own calls.
 struct GObjectFree {
-  void operator()(void* object) const { g_object_unref(object); }
+  const RsvgLibrary* calls;
+  void operator()(void* object) const { calls->object_unref(object); }
 };
 struct SurfaceFree {
+  const RsvgLibrary* calls;
   void operator()(cairo_surface_t* surface) const {
-    cairo_surface_destroy(surface);
+    calls->surface_destroy(surface);
   }
 };
 struct ContextFree {
-  void operator()(cairo_t* context) const { cairo_destroy(context); }
+  const RsvgLibrary* calls;
+  void operator()(cairo_t* context) const { calls->destroy(context); }
 };
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data,
@@ -60,17 +62,21 @@ std::optional<PictureFormat> PictureFormatOfName(const std::string& path) {
 
 std::string RenderPng(const std::string& svg, const PngSize& size,
                       const std::string& name) {
+  std::string why;
+  const RsvgLibrary* calls = LoadRsvgLibrary(why);
+  if (calls == nullptr) throw DocumentError(name, "", why);
   GError* error = nullptr;
-  std::unique_ptr<RsvgHandle, GObjectFree> handle(rsvg_handle_new_from_data(
-      reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
+  std::unique_ptr<RsvgHandle, GObjectFree> handle(
+      calls->handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
+                                  svg.size(), &error),
+      GObjectFree{calls});
   if (!handle) {
     std::string reason = error != nullptr ? error->message : "unknown reason";
-    if (error != nullptr) g_error_free(error);
+    if (error != nullptr) calls->error_free(error);
     throw DocumentError(name, "", "cannot read the picture to draw it: " + reason);
   }
   gdouble svg_width = 0, svg_height = 0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &svg_width,
-                                                &svg_height) ||
+  if (!calls->get_intrinsic_size(handle.get(), &svg_width, &svg_height) ||
       svg_width <= 0 || svg_height <= 0) {
     throw DocumentError(name, "", "the picture has no size to draw");
   }
@@ -90,21 +96,23 @@ std::string RenderPng(const std::string& svg, const PngSize& size,
                             "a smaller --scale or --width");
   }
   std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
-                                 static_cast<int>(height)));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+      calls->image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+                                  static_cast<int>(height)),
+      SurfaceFree{calls});
+  if (calls->surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
     throw DocumentError(name, "", "cannot allocate the image");
   }
-  std::unique_ptr<cairo_t, ContextFree> context(cairo_create(surface.get()));
+  std::unique_ptr<cairo_t, ContextFree> context(calls->create(surface.get()),
+                                                ContextFree{calls});
   RsvgRectangle viewport{0, 0, width, height};
-  if (!rsvg_handle_render_document(handle.get(), context.get(), &viewport,
-                                   &error)) {
+  if (!calls->render_document(handle.get(), context.get(), &viewport,
+                              &error)) {
     std::string reason = error != nullptr ? error->message : "unknown reason";
-    if (error != nullptr) g_error_free(error);
+    if (error != nullptr) calls->error_free(error);
     throw DocumentError(name, "", "cannot draw the picture: " + reason);
   }
   std::string png;
-  if (cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &png) !=
+  if (calls->write_to_png_stream(surface.get(), AppendBytes, &png) !=
       CAIRO_STATUS_SUCCESS) {
     throw DocumentError(name, "", "cannot encode the picture as PNG");
   }
