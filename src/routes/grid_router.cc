@@ -120,6 +120,12 @@ bool Crosses(RoutePoint a, RoutePoint b, const SymbolBox& box) {
          std::max(a.y, b.y) > box.y0;
 }
 
+// Whether `at` lies within a track's width of one of the sorted `borders`.
+bool NearBorder(const std::vector<double>& borders, double at) {
+  auto it = std::lower_bound(borders.begin(), borders.end(), at - 10);
+  return it != borders.end() && *it <= at + 10;
+}
+
 bool Overlaps(const SymbolBox& a, const SymbolBox& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
@@ -950,7 +956,11 @@ bool GridRouter::State::Apart(size_t e, std::vector<RoutePoint>& points,
           !slide(shifted[i + 1], shifted[i], w.to.node)) {
         continue;
       }
-      if (!clear(shifted) || SharedSegment(e, shifted, routes) == s) continue;
+      const double at = vertical ? shifted[i].x : shifted[i].y;
+      if (NearBorder(vertical ? vborders : hborders, at) || !clear(shifted) ||
+          SharedSegment(e, shifted, routes) == s) {
+        continue;
+      }
       points = std::move(shifted);
       moved = true;
       break;
@@ -978,12 +988,8 @@ std::vector<RoutePoint> GridRouter::State::Search(const Work& w, const SymbolBox
     xs.insert(xs.end(), {box->x0 - kOff, box->x1 + kOff});
     ys.insert(ys.end(), {box->y0 - kOff, box->y1 + kOff});
   }
-  const auto near_border = [](const std::vector<double>& borders, double at) {
-    auto it = std::lower_bound(borders.begin(), borders.end(), at - 10);
-    return it != borders.end() && *it <= at + 10;
-  };
-  std::erase_if(xs, [&](double x) { return near_border(vborders, x); });
-  std::erase_if(ys, [&](double y) { return near_border(hborders, y); });
+  std::erase_if(xs, [&](double x) { return NearBorder(vborders, x); });
+  std::erase_if(ys, [&](double y) { return NearBorder(hborders, y); });
   // The ports: the middles of the sides, on lines of their own.
   const std::vector<RoutePoint> starts = {{a.x1, a.CenterY()}, {a.x0, a.CenterY()},
                                           {a.CenterX(), a.y1}, {a.CenterX(), a.y0}};
@@ -1009,17 +1015,26 @@ std::vector<RoutePoint> GridRouter::State::Search(const Work& w, const SymbolBox
   // Out of a side and into one at right angles: right, left, down, up
   // away from the origin's sides; into the destination's the other way.
   std::vector<int> start_dir(nx * ny, -1), goal_dir(nx * ny, -1);
+  // A pool or lane is met on its top or bottom only.
+  const bool frame_a = IsFrameKind(nodes[static_cast<size_t>(w.from.node)].kind);
+  const bool frame_b = IsFrameKind(nodes[static_cast<size_t>(w.to.node)].kind);
   for (int k = 0; k < 4; ++k) {
-    const RoutePoint& p = starts[static_cast<size_t>(k)];
-    const size_t cell = index_of(ys, p.y) * nx + index_of(xs, p.x);
-    start_dir[cell] = k;
-    const size_t s = cell * 5 + 4;
-    cost[s] = 0;
-    queue.push({0, s});
-    const RoutePoint& g = goals[static_cast<size_t>(k)];
-    goal_dir[index_of(ys, g.y) * nx + index_of(xs, g.x)] = k ^ 1;
+    if (!frame_a || k >= 2) {
+      const RoutePoint& p = starts[static_cast<size_t>(k)];
+      const size_t cell = index_of(ys, p.y) * nx + index_of(xs, p.x);
+      start_dir[cell] = k;
+      const size_t s = cell * 5 + 4;
+      cost[s] = 0;
+      queue.push({0, s});
+    }
+    if (!frame_b || k >= 2) {
+      const RoutePoint& g = goals[static_cast<size_t>(k)];
+      goal_dir[index_of(ys, g.y) * nx + index_of(xs, g.x)] = k ^ 1;
+    }
   }
+  // Lines through ports may lie on a border: no route runs along one.
   const auto usable = [&](RoutePoint p, RoutePoint q) {
+    if (p.x == q.x ? NearBorder(vborders, p.x) : NearBorder(hborders, p.y)) return false;
     return Free(p, q, w) && !Crosses(p, q, a) && !Crosses(p, q, b);
   };
   constexpr int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
