@@ -191,6 +191,33 @@ TEST(RouteRules, MessagesBothWaysBetweenTwoPoolsRunOnTracksOfTheirOwn) {
   }
 }
 
+TEST(RouteRules, FlowsPastAnOpenSubProcessGoAroundIt) {
+  // The open sub-process takes no part in the rows, so the gutter between
+  // the rows of its content runs through it; flows of the symbols beside
+  // it keep out all the same.
+  host::RouteInput input;
+  input.nodes = {Node(1, RouteNodeKind::kContainer, 300, 0, 400, 400),
+                 Node(2, RouteNodeKind::kActivity, 350, 40, 100, 80),
+                 Node(3, RouteNodeKind::kActivity, 550, 280, 100, 80),
+                 Node(4, RouteNodeKind::kActivity, 800, 40, 100, 80),
+                 Node(5, RouteNodeKind::kActivity, 0, 280, 100, 80),
+                 Node(6, RouteNodeKind::kArtifact, 800, 280, 36, 50)};
+  input.edges = {Flow(10, 4, 5), Flow(11, 6, 5, host::RouteEdgeKind::kAssociation),
+                 Flow(12, 2, 3)};
+  const host::RoutedDiagram routes = host::RouteDiagram(input);
+  const host::SymbolBox inside{300, 0, 700, 400};
+  for (int32_t id : {10, 11}) {
+    const std::vector<RoutePoint>& points = routes.FindEdge(id)->points;
+    ASSERT_GE(points.size(), 2u) << id;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+      const RoutePoint a = points[i], b = points[i + 1];
+      const bool through = std::max(a.x, b.x) > inside.x0 && std::min(a.x, b.x) < inside.x1 &&
+                           std::max(a.y, b.y) > inside.y0 && std::min(a.y, b.y) < inside.y1;
+      EXPECT_FALSE(through) << id << ": " << a.x << "," << a.y << " - " << b.x << "," << b.y;
+    }
+  }
+}
+
 TEST(RouteRules, BackFlowReturnsThroughTheRowGutterClearOfBorders) {
   // B back to A in one lane: out of B's bottom, along the gutter below the
   // row, into A's bottom, at least 10 units from the lane's bottom border.
