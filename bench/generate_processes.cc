@@ -13,21 +13,50 @@
 
 #include "process_generator.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kovdgm_generate_processes DIR [--files N] [--seed S]\n";
+
+int Usage(const std::string& problem, const std::string& what = "") {
+  std::cerr << "kovdgm_generate_processes: " << problem << what << "\n"
+            << kUsage;
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: kovdgm_generate_processes DIR [--files N] [--seed S]\n";
-    return 2;
+  if (argc < 2) return Usage("no folder given");
+  const std::string first = argv[1];
+  if (first == "--help" || first == "-h") {
+    std::cout << kUsage;
+    return 0;
   }
-  const std::filesystem::path dir = argv[1];
+  // A folder name that looks like an option is a mistyped command line, not
+  // a folder to fill with a thousand files.
+  if (first.empty() || first[0] == '-') return Usage("no folder given");
+  const std::filesystem::path dir = first;
   int files = 1000;
   uint64_t seed = 1;
-  for (int i = 2; i + 1 < argc; i += 2) {
+  for (int i = 2; i < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--files") files = std::atoi(argv[i + 1]);
-    else if (option == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
-    else {
-      std::cerr << "unknown option " << option << "\n";
-      return 2;
+    if (i + 1 >= argc) return Usage(option, " needs a value");
+    const std::string value = argv[i + 1];
+    char* end = nullptr;
+    if (option == "--files") {
+      const long count = std::strtol(value.c_str(), &end, 10);
+      if (*end != '\0' || count < 1 || count > 1000000) {
+        return Usage("--files needs a count from 1 to 1000000, not ", value);
+      }
+      files = static_cast<int>(count);
+    } else if (option == "--seed") {
+      seed = std::strtoull(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0') {
+        return Usage("--seed needs a whole number, not ", value);
+      }
+    } else {
+      return Usage("unknown option ", option);
     }
   }
   std::filesystem::create_directories(dir);
