@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <queue>
 #include <unordered_map>
+#include <vector>
 
 #include "routes/box_index.h"
 #include "routes/label_text.h"
@@ -154,6 +156,59 @@ std::vector<RoutePoint> Cleaned(const std::vector<RoutePoint>& route) {
   return points;
 }
 
+// The axis-parallel segments of every edge's route by the line they lie on
+// (a vertical one by the whole unit of its x, a horizontal one by that of its
+// y), so that finding a route running on top of another looks only at
+// segments within a unit of it instead of at every route.
+class RouteLines {
+ public:
+  void Set(size_t edge, const std::vector<RoutePoint>& points) {
+    Clear(edge);
+    if (keys_.size() <= edge) keys_.resize(edge + 1);
+    for (size_t j = 0; j + 1 < points.size(); ++j) {
+      const std::optional<int64_t> key = KeyOf(points[j], points[j + 1], 0);
+      if (!key) continue;
+      buckets_[*key].push_back({static_cast<uint32_t>(edge), static_cast<uint32_t>(j)});
+      keys_[edge].push_back(*key);
+    }
+  }
+
+  // Calls visit(edge, segment) for every segment that lies on the same kind
+  // of line as a-b within a unit of it.
+  template <typename Visit>
+  void Near(RoutePoint a, RoutePoint b, const Visit& visit) const {
+    for (int64_t shift : {-1, 0, 1}) {
+      const std::optional<int64_t> key = KeyOf(a, b, shift);
+      if (!key) return;
+      auto found = buckets_.find(*key);
+      if (found == buckets_.end()) continue;
+      for (const auto& [edge, segment] : found->second) visit(edge, segment);
+    }
+  }
+
+ private:
+  // Vertical segments get even keys, horizontal ones odd; points and
+  // slanted segments none (they never run on another segment).
+  static std::optional<int64_t> KeyOf(RoutePoint a, RoutePoint b, int64_t shift) {
+    if (a.x == b.x && a.y == b.y) return std::nullopt;
+    if (a.x == b.x) return (static_cast<int64_t>(std::floor(a.x)) + shift) * 2;
+    if (a.y == b.y) return (static_cast<int64_t>(std::floor(a.y)) + shift) * 2 + 1;
+    return std::nullopt;
+  }
+
+  void Clear(size_t edge) {
+    if (edge >= keys_.size()) return;
+    for (int64_t key : keys_[edge]) {
+      std::vector<std::pair<uint32_t, uint32_t>>& bucket = buckets_[key];
+      std::erase_if(bucket, [&](const auto& entry) { return entry.first == edge; });
+    }
+    keys_[edge].clear();
+  }
+
+  std::unordered_map<int64_t, std::vector<std::pair<uint32_t, uint32_t>>> buckets_;
+  std::vector<std::vector<int64_t>> keys_;
+};
+
 }  // namespace
 
 struct GridRouter::State {
@@ -192,6 +247,8 @@ struct GridRouter::State {
   void Rescue(size_t e, std::vector<std::vector<RoutePoint>>& routes);
   int SharedSegment(size_t e, const std::vector<RoutePoint>& points,
                     const std::vector<std::vector<RoutePoint>>& routes) const;
+  // The segments of `routes` by line, kept in step with them.
+  RouteLines route_lines;
   std::vector<RoutePoint> Search(const Work& w, const SymbolBox& area,
                                  const std::vector<SymbolBox>& near) const;
   bool Apart(size_t e, std::vector<RoutePoint>& points,
@@ -910,7 +967,10 @@ void GridRouter::State::Rescue(size_t e, std::vector<std::vector<RoutePoint>>& r
   }
   if (!other_free) return;
   const bool apart = Apart(e, other, routes);
-  if (apart || !clear_of_symbols) points = std::move(other);
+  if (apart || !clear_of_symbols) {
+    points = std::move(other);
+    route_lines.Set(e, points);
+  }
 }
 
 // Moves the segments of `points` that run on another edge's route aside,
@@ -1089,20 +1149,28 @@ int GridRouter::State::SharedSegment(size_t e, const std::vector<RoutePoint>& po
     }
     return false;
   };
-  for (size_t f = 0; f < routes.size(); ++f) {
-    if (f == e || (in.edges[f].from == in.edges[e].from && in.edges[f].to == in.edges[e].to)) {
-      continue;
-    }
-    const std::vector<RoutePoint>& route = routes[f];
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-      for (size_t j = 0; j + 1 < route.size(); ++j) {
-        if (overlap(points[i], points[i + 1], route[j], route[j + 1])) {
-          return static_cast<int>(i);
-        }
+  // The first segment that overlaps the route of the lowest-numbered other
+  // edge, as a scan of the routes in order would find it.
+  size_t best_edge = routes.size();
+  int best_segment = -1;
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    route_lines.Near(points[i], points[i + 1], [&](size_t f, size_t j) {
+      if (f == e || f > best_edge || f >= routes.size() ||
+          (in.edges[f].from == in.edges[e].from && in.edges[f].to == in.edges[e].to)) {
+        return;
       }
-    }
+      const std::vector<RoutePoint>& route = routes[f];
+      if (j + 1 >= route.size() ||
+          !overlap(points[i], points[i + 1], route[j], route[j + 1])) {
+        return;
+      }
+      if (f < best_edge || static_cast<int>(i) < best_segment) {
+        best_edge = f;
+        best_segment = static_cast<int>(i);
+      }
+    });
   }
-  return -1;
+  return best_segment;
 }
 
 void GridRouter::State::Plan(size_t e) {
@@ -1387,7 +1455,10 @@ RoutedDiagram GridRouter::State::Run() {
   RoutedDiagram result;
   result.edges.resize(in.edges.size());
   std::vector<std::vector<RoutePoint>> routes(work.size());
-  for (size_t e = 0; e < work.size(); ++e) routes[e] = Points(work[e]);
+  for (size_t e = 0; e < work.size(); ++e) {
+    routes[e] = Points(work[e]);
+    route_lines.Set(e, routes[e]);
+  }
   for (size_t e = 0; e < work.size(); ++e) {
     if (!work[e].lines.empty()) Rescue(e, routes);
   }
@@ -1399,7 +1470,10 @@ RoutedDiagram GridRouter::State::Run() {
       continue;
     }
     std::vector<RoutePoint> moved = routes[e];
-    if (Apart(e, moved, routes)) routes[e] = std::move(moved);
+    if (Apart(e, moved, routes)) {
+      routes[e] = std::move(moved);
+      route_lines.Set(e, routes[e]);
+    }
   }
   for (size_t e = 0; e < work.size(); ++e) {
     result.edges[e].id = in.edges[e].id;
