@@ -20,22 +20,6 @@ Box ToBox(const SymbolBox& box) {
           std::round(box.y1) - std::round(box.y0)};
 }
 
-// Whole units, without repeated points or points inside a straight run.
-std::vector<Point> Rounded(const std::vector<RoutePoint>& route) {
-  std::vector<Point> points;
-  for (const RoutePoint& at : route) {
-    Point point{std::round(at.x), std::round(at.y)};
-    if (!points.empty() && points.back() == point) continue;
-    if (points.size() >= 2) {
-      const Point& a = points[points.size() - 2];
-      const Point& b = points.back();
-      if ((a.x == b.x && b.x == point.x) || (a.y == b.y && b.y == point.y)) points.pop_back();
-    }
-    points.push_back(point);
-  }
-  return points;
-}
-
 // The router's node kind of a drawn element; none for what takes no part.
 std::optional<RouteNodeKind> NodeKind(const BpmnElement& element) {
   switch (element.kind) {

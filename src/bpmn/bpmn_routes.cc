@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "routes/connection_routes.h"
 
 namespace kovdgm::host {
 namespace {
@@ -116,6 +115,9 @@ Route ClearRoute(const Box& source, const Box& target, const std::vector<Box>& o
   return best;
 }
 
+
+}  // namespace
+
 // Whole units, without repeated points or points inside a straight run.
 std::vector<Point> Rounded(const std::vector<RoutePoint>& route) {
   std::vector<Point> points;
@@ -131,8 +133,6 @@ std::vector<Point> Rounded(const std::vector<RoutePoint>& route) {
   }
   return points;
 }
-
-}  // namespace
 
 std::vector<Point> EdgeRoute(const Box& source, const Box& target,
                              const std::vector<Box>& obstacles) {

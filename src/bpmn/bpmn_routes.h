@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bpmn/bpmn_model.h"
+#include "routes/connection_routes.h"
 
 namespace kovdgm::host {
 
@@ -14,6 +15,10 @@ struct Point {
   double y = 0;
   bool operator==(const Point&) const = default;
 };
+
+// A route in whole units, without repeated points or points inside a
+// straight run.
+std::vector<Point> Rounded(const std::vector<RoutePoint>& route);
 
 // A route of horizontal and vertical segments from a side of `source` to a
 // side of `target`, by the rules of the connection router the SVG pictures

@@ -10,7 +10,6 @@
 #include <vector>
 
 namespace kovdgm::host {
-namespace {
 
 // A coordinate with at most one decimal, locale-independent, never "-0".
 std::string SvgNumber(double value) {
@@ -23,6 +22,9 @@ std::string SvgNumber(double value) {
   if (text.ends_with(".0")) text.resize(text.size() - 2);
   return text;
 }
+
+namespace {
+
 
 constexpr std::string_view kInk = "#222222";
 constexpr std::string_view kEventFill = "#ffffff";

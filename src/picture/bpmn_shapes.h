@@ -11,6 +11,10 @@
 
 namespace kovdgm::host {
 
+// A coordinate as SVG writes it: at most one decimal, locale-independent,
+// never "-0".
+std::string SvgNumber(double value);
+
 // SVG elements that draw a flow symbol of kind `kind` filling `box` (names
 // are not drawn here). Empty for a kind this notation has no shape for, so
 // that the caller draws its own.

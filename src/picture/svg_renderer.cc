@@ -27,18 +27,6 @@ constexpr double kBaseline = 11;  // from the top of a text line to its baseline
 constexpr double kTextPadding = 4;
 constexpr double kNarrowestText = 42;      // six characters
 
-// Coordinates with at most one decimal, locale-independent, never "-0".
-std::string Number(double value) {
-  double rounded = std::round(value * 10) / 10;
-  if (rounded == 0) rounded = 0;
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded,
-                              std::chars_format::fixed, 1);
-  std::string text(buffer, result.ptr);
-  if (text.ends_with(".0")) text.resize(text.size() - 2);
-  return text;
-}
-
 // The lines of a name in `width` units, at the estimated character width;
 // never narrower than a few characters, so that a tiny shape still shows
 // its name in words.
@@ -147,10 +135,10 @@ void Picture::Cover(double x, double y) {
 
 void Picture::Rectangle(const SymbolBox& box, double radius,
                         std::string_view style) {
-  body_ += "<rect x=\"" + Number(box.x0) + "\" y=\"" + Number(box.y0) +
-           "\" width=\"" + Number(box.Width()) + "\" height=\"" +
-           Number(box.Height()) + "\"";
-  if (radius > 0) body_ += " rx=\"" + Number(radius) + "\"";
+  body_ += "<rect x=\"" + SvgNumber(box.x0) + "\" y=\"" + SvgNumber(box.y0) +
+           "\" width=\"" + SvgNumber(box.Width()) + "\" height=\"" +
+           SvgNumber(box.Height()) + "\"";
+  if (radius > 0) body_ += " rx=\"" + SvgNumber(radius) + "\"";
   body_ += ' ';
   body_.append(style).append("/>\n");
   Cover(box);
@@ -161,7 +149,7 @@ void Picture::Polygon(const std::vector<RoutePoint>& points,
   body_.append("<").append(element).append(" points=\"");
   for (size_t i = 0; i < points.size(); ++i) {
     if (i > 0) body_ += ' ';
-    body_ += Number(points[i].x) + "," + Number(points[i].y);
+    body_ += SvgNumber(points[i].x) + "," + SvgNumber(points[i].y);
     Cover(points[i].x, points[i].y);
   }
   body_.append("\" ").append(style).append("/>\n");
@@ -175,7 +163,7 @@ void Picture::TextLines(const std::vector<std::string>& lines, double center_x,
   for (size_t i = 0; i < lines.size(); ++i) {
     const double baseline =
         top + static_cast<double>(i) * kLineHeight + kBaseline;
-    body_ += "<tspan x=\"" + Number(center_x) + "\" y=\"" + Number(baseline) +
+    body_ += "<tspan x=\"" + SvgNumber(center_x) + "\" y=\"" + SvgNumber(baseline) +
              "\">" + EscapeXml(lines[i]) + "</tspan>";
   }
   body_ += "</text>\n";
@@ -198,14 +186,14 @@ void Picture::DrawFrame(const Symbol& symbol) {
   const std::vector<std::string> lines =
       FrameNameLines(symbol.name, box.Height() - 2 * kTextPadding, band);
   if (lines.empty()) return;
-  body_ += "<text transform=\"translate(" + Number(box.x0 + band / 2) + " " +
-           Number(box.CenterY()) + ") rotate(-90)\" text-anchor=\"middle\">";
+  body_ += "<text transform=\"translate(" + SvgNumber(box.x0 + band / 2) + " " +
+           SvgNumber(box.CenterY()) + ") rotate(-90)\" text-anchor=\"middle\">";
   // Across the band the lines are centred: the first baseline sits half the
   // extra lines' height before the middle.
   const double first = 4 - static_cast<double>(lines.size() - 1) * kLineHeight / 2;
   for (size_t i = 0; i < lines.size(); ++i) {
     body_ += "<tspan x=\"0\" y=\"" +
-             Number(first + static_cast<double>(i) * kLineHeight) + "\">" +
+             SvgNumber(first + static_cast<double>(i) * kLineHeight) + "\">" +
              EscapeXml(lines[i]) + "</tspan>";
   }
   body_ += "</text>\n";
@@ -252,8 +240,8 @@ void Picture::NameInside(const Symbol& symbol, const SymbolBox& box) {
 // The largest circle centred in the box.
 void Picture::Circle(const SymbolBox& box, std::string_view style) {
   const double radius = std::min(box.Width(), box.Height()) / 2;
-  body_ += "<circle cx=\"" + Number(box.CenterX()) + "\" cy=\"" +
-           Number(box.CenterY()) + "\" r=\"" + Number(radius) + "\" ";
+  body_ += "<circle cx=\"" + SvgNumber(box.CenterX()) + "\" cy=\"" +
+           SvgNumber(box.CenterY()) + "\" r=\"" + SvgNumber(radius) + "\" ";
   body_.append(style).append("/>\n");
   Cover(box);
 }
@@ -331,9 +319,9 @@ std::string Picture::Finish(std::string_view title) const {
                           extent_.x1 + kMargin, extent_.y1 + kMargin};
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-         Number(view.Width()) + "\" height=\"" + Number(view.Height()) +
-         "\" viewBox=\"" + Number(view.x0) + " " + Number(view.y0) + " " +
-         Number(view.Width()) + " " + Number(view.Height()) +
+         SvgNumber(view.Width()) + "\" height=\"" + SvgNumber(view.Height()) +
+         "\" viewBox=\"" + SvgNumber(view.x0) + " " + SvgNumber(view.y0) + " " +
+         SvgNumber(view.Width()) + " " + SvgNumber(view.Height()) +
          "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   svg += "<title>" + EscapeXml(CleanText(title)) + "</title>\n";
   svg +=
@@ -348,9 +336,9 @@ std::string Picture::Finish(std::string_view title) const {
       "orient=\"auto\"><path d=\"M 1 1 L 9 5 L 1 9\" fill=\"none\" "
       "stroke=\"#222222\" stroke-width=\"1.5\"/></marker>\n"
       + std::string(notation_ ? BpmnMarkerDefinitions() : "") + "</defs>\n";
-  svg += "<rect x=\"" + Number(view.x0) + "\" y=\"" + Number(view.y0) +
-         "\" width=\"" + Number(view.Width()) + "\" height=\"" +
-         Number(view.Height()) + "\" fill=\"#ffffff\"/>\n";
+  svg += "<rect x=\"" + SvgNumber(view.x0) + "\" y=\"" + SvgNumber(view.y0) +
+         "\" width=\"" + SvgNumber(view.Width()) + "\" height=\"" +
+         SvgNumber(view.Height()) + "\" fill=\"#ffffff\"/>\n";
   return svg + body_ + "</svg>\n";
 }
 

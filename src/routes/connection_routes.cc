@@ -9,11 +9,6 @@
 #include <utility>
 
 namespace kovdgm::host {
-namespace {
-
-constexpr double kLoopClearance = 20;      // self loops above a symbol
-constexpr double kBackLoopClearance = 30;  // clears a name under the symbols
-constexpr double kApproach = 20;  // a turn placed just before or after a box
 
 // Whether the axis-parallel segment a-b runs through the inside of `box`.
 bool Crosses(RoutePoint a, RoutePoint b, const SymbolBox& box) {
@@ -24,6 +19,13 @@ bool Crosses(RoutePoint a, RoutePoint b, const SymbolBox& box) {
   return box.x0 < a.x && a.x < box.x1 && std::min(a.y, b.y) < box.y1 &&
          std::max(a.y, b.y) > box.y0;
 }
+
+namespace {
+
+constexpr double kLoopClearance = 20;      // self loops above a symbol
+constexpr double kBackLoopClearance = 30;  // clears a name under the symbols
+constexpr double kApproach = 20;  // a turn placed just before or after a box
+
 
 // Of the candidate routes, the first that runs through the fewest symbols
 // other than its own two ends.

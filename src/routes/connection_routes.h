@@ -26,6 +26,10 @@ struct SymbolBox {
   bool operator==(const SymbolBox&) const = default;
 };
 
+// Whether the axis-parallel segment a-b runs through the inside of `box`
+// (along its sides does not count).
+bool Crosses(RoutePoint a, RoutePoint b, const SymbolBox& box);
+
 // The box a symbol covers. Positions name the right and bottom edges; a
 // negative size still gives a proper box rather than an inverted one.
 SymbolBox BoxOf(Pair16 position, Pair16 size);

@@ -112,16 +112,6 @@ std::vector<Band> Merge(std::vector<Band> spans) {
   return bands;
 }
 
-// Whether the axis-parallel segment a-b runs through the inside of `box`.
-bool Crosses(RoutePoint a, RoutePoint b, const SymbolBox& box) {
-  if (a.y == b.y) {
-    return box.y0 < a.y && a.y < box.y1 && std::min(a.x, b.x) < box.x1 &&
-           std::max(a.x, b.x) > box.x0;
-  }
-  return box.x0 < a.x && a.x < box.x1 && std::min(a.y, b.y) < box.y1 &&
-         std::max(a.y, b.y) > box.y0;
-}
-
 // Whether `at` lies within a track's width of one of the sorted `borders`.
 bool NearBorder(const std::vector<double>& borders, double at) {
   auto it = std::lower_bound(borders.begin(), borders.end(), at - 10);
