@@ -30,8 +30,11 @@ apt_get() {
   log="$(mktemp)"
   while :; do
     status=0
-    apt-get -o DPkg::Lock::Timeout="$wait" "$@" 2> >(tee "$log" >&2) || status=$?
-    wait $! 2>/dev/null || true
+    # stderr goes to a file first and is shown after, so the lock message can
+    # be looked for without a process substitution (whose $! is not set in
+    # every bash, and is unbound under set -u)
+    apt-get -o DPkg::Lock::Timeout="$wait" "$@" 2>"$log" || status=$?
+    cat "$log" >&2
     if [ "$status" -eq 0 ] || ! grep -qiE "could not get lock|unable to lock|is held by" "$log" \
        || [ "$waited" -ge "$wait" ]; then
       rm -f "$log"
