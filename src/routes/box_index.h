@@ -70,11 +70,14 @@ class BoxIndex {
   }
 
  private:
-  long Column(double x) const {
-    return std::clamp<long>(static_cast<long>(std::floor((x - extent_.x0) / cell_)), 0, columns_ - 1);
-  }
-  long Row(double y) const {
-    return std::clamp<long>(static_cast<long>(std::floor((y - extent_.y0) / cell_)), 0, rows_ - 1);
+  long Column(double x) const { return Slot((x - extent_.x0) / cell_, columns_); }
+  long Row(double y) const { return Slot((y - extent_.y0) / cell_, rows_); }
+  // floor(at) within [0, count - 1]; what lies before the extent (or is no
+  // number) in the first slot, what lies beyond in the last.
+  static long Slot(double at, long count) {
+    if (!(at > 0)) return 0;
+    if (at >= static_cast<double>(count - 1)) return count - 1;
+    return static_cast<long>(at);
   }
 
   // Calls f(bucket) for the number of each bucket `box` meets.

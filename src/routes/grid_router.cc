@@ -11,6 +11,8 @@
 #include "routes/grid_router.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -77,6 +79,29 @@ struct Line {
   double value = 0;
 };
 
+// The lines of a planned route: five at most (out of a port, along a row
+// gutter, a column gutter, a row gutter, into a port), kept in place.
+class Lines {
+ public:
+  static constexpr size_t kMost = 5;
+  Lines& operator=(std::initializer_list<Line> lines) {
+    assert(lines.size() <= kMost);
+    size_ = std::min(lines.size(), kMost);
+    std::copy_n(lines.begin(), size_, lines_.begin());
+    return *this;
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Line& operator[](size_t i) { return lines_[i]; }
+  const Line& operator[](size_t i) const { return lines_[i]; }
+  const Line& front() const { return lines_[0]; }
+  const Line& back() const { return lines_[size_ - 1]; }
+
+ private:
+  std::array<Line, kMost> lines_;
+  size_t size_ = 0;
+};
+
 // kForward: out of the right side into the left; kDown: out of the bottom
 // or top into the left side; kInto: out of the right side into the top or
 // bottom; kAcross: out of and into tops and bottoms.
@@ -92,7 +117,7 @@ struct Work {
   Shape shape = Shape::kNone;
   End from, to;
   RoutePoint start{0, 0}, end{0, 0};
-  std::vector<Line> lines;
+  Lines lines;
   std::vector<RoutePoint> points;
   bool direct_first = false;
 };
@@ -164,47 +189,57 @@ std::vector<RoutePoint> Cleaned(std::vector<RoutePoint> points) {
 // The axis-parallel segments of every edge's route by the line they lie on
 // (a vertical one by the whole unit of its x, a horizontal one by that of its
 // y), so that finding a route running on top of another looks only at
-// segments within a unit of it instead of at every route. Each entry keeps
-// the segment's line and span, so that a look needs no route.
+// segments within a unit of it instead of at every route. The segments of
+// a line are a chain through one list, each with its line and span, so that
+// a look needs no route; a route set anew leaves its old segments behind,
+// marked as gone.
 class RouteLines {
  public:
   struct Segment {
     uint32_t edge;
-    uint32_t index;  // of its first point in the edge's route
-    double at;       // x of a vertical segment, y of a horizontal one
-    double lo, hi;   // its span along the line
+    uint32_t next;  // the segment added before it on the same line, or kEnd
+    double at;      // x of a vertical segment, y of a horizontal one
+    double lo, hi;  // its span along the line
   };
 
   void Set(size_t edge, const std::vector<RoutePoint>& points) {
-    Clear(edge);
-    if (keys_.size() <= edge) keys_.resize(edge + 1);
+    if (ranges_.size() <= edge) ranges_.resize(edge + 1, {0, 0});
+    auto& [begin, end] = ranges_[edge];
+    for (size_t k = begin; k < end; ++k) segments_[k].edge = kGone;
+    begin = segments_.size();
     for (size_t j = 0; j + 1 < points.size(); ++j) {
       const RoutePoint a = points[j], b = points[j + 1];
       const std::optional<int64_t> key = KeyOf(a, b, 0);
       if (!key) continue;
       const bool vertical = a.x == b.x;
-      buckets_[*key].push_back({static_cast<uint32_t>(edge), static_cast<uint32_t>(j),
-                                vertical ? a.x : a.y,
-                                vertical ? std::min(a.y, b.y) : std::min(a.x, b.x),
-                                vertical ? std::max(a.y, b.y) : std::max(a.x, b.x)});
-      keys_[edge].push_back(*key);
+      uint32_t& head = heads_.try_emplace(*key, kEnd).first->second;
+      segments_.push_back({static_cast<uint32_t>(edge), head, vertical ? a.x : a.y,
+                           vertical ? std::min(a.y, b.y) : std::min(a.x, b.x),
+                           vertical ? std::max(a.y, b.y) : std::max(a.x, b.x)});
+      head = static_cast<uint32_t>(segments_.size() - 1);
     }
+    end = segments_.size();
   }
 
-  // Calls visit(segment) for every segment that lies on the same kind of
-  // line as a-b within a unit of it.
+  // Calls visit(segment) for every segment of a route that lies on the
+  // same kind of line as a-b within a unit of it.
   template <typename Visit>
   void Near(RoutePoint a, RoutePoint b, const Visit& visit) const {
     for (int64_t shift : {-1, 0, 1}) {
       const std::optional<int64_t> key = KeyOf(a, b, shift);
       if (!key) return;
-      auto found = buckets_.find(*key);
-      if (found == buckets_.end()) continue;
-      for (const Segment& segment : found->second) visit(segment);
+      auto found = heads_.find(*key);
+      if (found == heads_.end()) continue;
+      for (uint32_t k = found->second; k != kEnd; k = segments_[k].next) {
+        if (segments_[k].edge != kGone) visit(segments_[k]);
+      }
     }
   }
 
  private:
+  static constexpr uint32_t kEnd = UINT32_MAX;
+  static constexpr uint32_t kGone = UINT32_MAX;  // as an edge: replaced since
+
   // Vertical segments get even keys, horizontal ones odd; points and
   // slanted segments none (they never run on another segment).
   static std::optional<int64_t> KeyOf(RoutePoint a, RoutePoint b, int64_t shift) {
@@ -214,17 +249,46 @@ class RouteLines {
     return std::nullopt;
   }
 
-  void Clear(size_t edge) {
-    if (edge >= keys_.size()) return;
-    for (int64_t key : keys_[edge]) {
-      std::vector<Segment>& bucket = buckets_[key];
-      std::erase_if(bucket, [&](const Segment& entry) { return entry.edge == edge; });
+  std::unordered_map<int64_t, uint32_t> heads_;  // by line: its latest segment
+  std::vector<Segment> segments_;
+  std::vector<std::pair<size_t, size_t>> ranges_;  // per edge: its segments now
+};
+
+// The ports taken on the sides of the nodes: a chain per side through one
+// list, latest first, so that taking a port or giving back the latest
+// ones allocates nothing per side.
+class SidePorts {
+ public:
+  void Reset(size_t sides) {
+    heads_.assign(sides, kEnd);
+    ports_.clear();
+  }
+  void Take(size_t side, double at) {
+    ports_.push_back({at, static_cast<uint32_t>(side), heads_[side]});
+    heads_[side] = static_cast<uint32_t>(ports_.size() - 1);
+  }
+  size_t Count() const { return ports_.size(); }
+  // Gives back the latest ports until `count` are left.
+  void GiveBack(size_t count) {
+    for (; ports_.size() > count; ports_.pop_back()) heads_[ports_.back().side] = ports_.back().next;
+  }
+  // Whether a port on `side` lies less than `distance` from `at`.
+  bool Near(size_t side, double at, double distance) const {
+    for (uint32_t p = heads_[side]; p != kEnd; p = ports_[p].next) {
+      if (std::abs(ports_[p].at - at) < distance) return true;
     }
-    keys_[edge].clear();
+    return false;
   }
 
-  std::unordered_map<int64_t, std::vector<Segment>> buckets_;
-  std::vector<std::vector<int64_t>> keys_;
+ private:
+  static constexpr uint32_t kEnd = UINT32_MAX;
+  struct Port {
+    double at;
+    uint32_t side;
+    uint32_t next;  // the port taken before it on the same side
+  };
+  std::vector<uint32_t> heads_;  // per side: the latest port, or kEnd
+  std::vector<Port> ports_;
 };
 
 // Item numbers by id: (id, number) pairs sorted, so that a lookup costs a
@@ -233,7 +297,9 @@ class RouteLines {
 class IdIndex {
  public:
   void Add(int32_t id, size_t number) { pairs_.emplace_back(id, number); }
-  void Seal() { std::sort(pairs_.begin(), pairs_.end()); }
+  void Seal() {
+    if (!std::is_sorted(pairs_.begin(), pairs_.end())) std::sort(pairs_.begin(), pairs_.end());
+  }
   // The item's number, or -1 when there is none.
   long Find(int32_t id) const {
     auto found = std::lower_bound(pairs_.begin(), pairs_.end(),
@@ -313,8 +379,7 @@ struct GridRouter::State {
   std::map<std::pair<double, double>, int> vertical_gutters, horizontal_gutters;
   std::vector<Work> work;
   // The ports taken on each side of each node, by SideOf(node, side).
-  std::vector<std::vector<double>> side_ports;
-  std::vector<size_t> taken;  // sides of side_ports in the order ports were added
+  SidePorts side_ports;
   static size_t SideOf(int node, int side) {
     return static_cast<size_t>(node) * 4 + static_cast<size_t>(side);
   }
@@ -704,11 +769,11 @@ void GridRouter::State::AssignPorts() {
     w.from.port = common;
     w.to.port = common;
   }
-  side_ports.resize(nodes.size() * 4);
+  side_ports.Reset(nodes.size() * 4);
   for (const Work& w : work) {
     if (w.from.side == kNoSide) continue;
-    side_ports[SideOf(w.from)].push_back(w.from.port);
-    side_ports[SideOf(w.to)].push_back(w.to.port);
+    side_ports.Take(SideOf(w.from), w.from.port);
+    side_ports.Take(SideOf(w.to), w.to.port);
   }
 }
 
@@ -725,7 +790,7 @@ double GridRouter::State::Clear(double lo, double hi,
     if (at < lo || at > hi) continue;
     bool taken = false;
     for (const auto& [node, side] : sides) {
-      for (double port : side_ports[SideOf(node, side)]) taken = taken || std::abs(port - at) < 10;
+      taken = taken || side_ports.Near(SideOf(node, side), at, 10);
     }
     if (!taken && free(at)) return at;
   }
@@ -776,10 +841,8 @@ void GridRouter::State::PlanDirect(Work& w, const SymbolBox& a, const SymbolBox&
   // A straight line takes a place on both sides it joins, so that the next
   // one between the same sides (a message flow back, say) runs beside it.
   const auto take = [&](double at, int side_a, int side_b) {
-    for (const size_t side : {SideOf(na, side_a), SideOf(nb, side_b)}) {
-      side_ports[side].push_back(at);
-      taken.push_back(side);
-    }
+    side_ports.Take(SideOf(na, side_a), at);
+    side_ports.Take(SideOf(nb, side_b), at);
   };
   if (x_hi >= x_lo) {
     const bool below = b.y0 >= a.y1;
@@ -825,14 +888,13 @@ bool GridRouter::State::TryDirect(Work& w) {
   const SymbolBox& a = Box(w.from.node);
   const SymbolBox& b = Box(w.to.node);
   const Shape shape = w.shape;
-  const size_t mark = taken.size();
+  const size_t ports = side_ports.Count();
   PlanDirect(w, a, b);
   for (size_t i = 0; i + 1 < w.points.size(); ++i) {
     if (!Free(w.points[i], w.points[i + 1], w)) {
       w.points.clear();
       w.shape = shape;
-      // The places it took are free again.
-      for (; taken.size() > mark; taken.pop_back()) side_ports[taken.back()].pop_back();
+      side_ports.GiveBack(ports);  // the places it took are free again
       return false;
     }
   }
@@ -1430,23 +1492,25 @@ bool GridRouter::State::LabelFree(const SymbolBox& box, int own_node) const {
 void GridRouter::State::PlaceNodeLabels(RoutedDiagram& result) {
   for (size_t i = 0; i < nodes.size(); ++i) {
     if (!below[i]) continue;
-    PlacedLabel label = *below[i];
+    PlacedLabel label = std::move(*below[i]);
     const SymbolBox& box = nodes[i].box;
     const double w = label.box.Width(), h = label.box.Height();
-    const std::vector<SymbolBox> candidates = {
+    const std::array<SymbolBox, 6> candidates = {{
         label.box,
         {box.x1 + kLabelGap, box.y1, box.x1 + kLabelGap + w, box.y1 + h},
         {box.x0 - kLabelGap - w, box.y1, box.x0 - kLabelGap, box.y1 + h},
         {box.CenterX() - w / 2, box.y0 - kLabelGap - h, box.CenterX() + w / 2, box.y0 - kLabelGap},
         {box.x1 + kLabelGap, box.y0 - h, box.x1 + kLabelGap + w, box.y0},
         {box.x0 - kLabelGap - w, box.y0 - h, box.x0 - kLabelGap, box.y0},
-    };
-    std::vector<SymbolBox> farther = candidates;
+    }};
+    std::array<SymbolBox, 18> farther;
+    std::copy(candidates.begin(), candidates.end(), farther.begin());
+    size_t more = candidates.size();
     for (const SymbolBox& c : candidates) {
       // The same places a little farther out, when all near ones are taken.
       const double dy = c.y0 >= box.y1 ? kLabelLineHeight : c.y1 <= box.y0 ? -kLabelLineHeight : 0;
-      farther.push_back({c.x0, c.y0 + dy, c.x1, c.y1 + dy});
-      farther.push_back({c.x0, c.y0 + 2 * dy, c.x1, c.y1 + 2 * dy});
+      farther[more++] = {c.x0, c.y0 + dy, c.x1, c.y1 + dy};
+      farther[more++] = {c.x0, c.y0 + 2 * dy, c.x1, c.y1 + 2 * dy};
     }
     for (const SymbolBox& candidate : farther) {
       if (LabelFree(candidate, static_cast<int>(i))) {
