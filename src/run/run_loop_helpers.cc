@@ -89,17 +89,23 @@ void DropPlacedSymbolIds(TextList& SymbolIdList, const LayoutGrid& grid,
   });
 }
 
+// IsPoolOrSwimlaneId for every end, answered from the set of the ids both
+// lists carry (the empty one for a record without its key, as KeyValue
+// reads it).
 void DropPoolAndSwimlaneConnections(TextList& ConnectionList,
                                     const TextList& PoolList,
                                     const TextList& SwimlaneList) {
+  std::unordered_set<std::string_view> frame_ids;
+  for (const std::string& record : PoolList) {
+    frame_ids.insert(KeyView(kPoolDDID, record));
+  }
+  for (const std::string& record : SwimlaneList) {
+    frame_ids.insert(KeyView(kSwimlaneDDID, record));
+  }
   std::string connection_id, origin, destination;
   std::erase_if(ConnectionList, [&](const std::string& record) {
     SplitThreeFields(record, connection_id, origin, destination);
-    bool touches = false;
-    IsPoolOrSwimlaneId(origin, PoolList, SwimlaneList, touches);
-    if (touches) return true;
-    IsPoolOrSwimlaneId(destination, PoolList, SwimlaneList, touches);
-    return touches;
+    return frame_ids.count(origin) != 0 || frame_ids.count(destination) != 0;
   });
 }
 
@@ -107,13 +113,13 @@ void IsPoolOrSwimlaneId(const std::string& id, const TextList& PoolList,
                         const TextList& SwimlaneList, bool& result) {
   result = false;
   for (const std::string& record : PoolList) {
-    if (KeyValue(kPoolDDID, record) == id) {
+    if (KeyView(kPoolDDID, record) == id) {
       result = true;
       return;
     }
   }
   for (const std::string& record : SwimlaneList) {
-    if (KeyValue(kSwimlaneDDID, record) == id) {
+    if (KeyView(kSwimlaneDDID, record) == id) {
       result = true;
       return;
     }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "core/keyed_record.h"
 #include "diagram_generator.h"
 #include "store/memory_host.h"
 #include "kovdgm/application.h"
@@ -94,6 +97,34 @@ TEST(IsPoolOrSwimlaneId, ExactTextOfEitherList) {
     IsPoolOrSwimlaneId(id, pools, lanes, result);
     EXPECT_EQ(result, expected) << id;
   }
+}
+
+TEST(DropPoolAndSwimlaneConnections, DropsWhatIsPoolOrSwimlaneIdSaysTouches) {
+  // Records without their id key count as carrying the empty id, so that
+  // connections with an empty end are dropped with them.
+  const TextList pools = {"|PoolName=P|PoolDDID=100|", "|PoolName=Q|"};
+  const TextList lanes = {"|SwimlaneName=L|SwimlaneDDID=110|PoolDDID=100|",
+                          "|SwimlaneName=M|SwimlaneDDID=0|PoolDDID=7|"};
+  const std::vector<std::string> ids = {"", "0", "7", "100", "110", "1",
+                                        "2", "1100", "x|y"};
+  TextList connections;
+  for (const std::string& origin : ids) {
+    for (const std::string& destination : ids) {
+      connections.push_back("c|" + origin + "|" + destination);
+    }
+  }
+  TextList expected;
+  for (const std::string& record : connections) {
+    std::string id, origin, destination;
+    SplitThreeFields(record, id, origin, destination);
+    bool origin_touches = false;
+    bool destination_touches = false;
+    IsPoolOrSwimlaneId(origin, pools, lanes, origin_touches);
+    IsPoolOrSwimlaneId(destination, pools, lanes, destination_touches);
+    if (!origin_touches && !destination_touches) expected.push_back(record);
+  }
+  DropPoolAndSwimlaneConnections(connections, pools, lanes);
+  EXPECT_EQ(connections, expected);
 }
 
 TEST(ExtendColumnBoundToThread, CoversEveryThreadSymbolFromItsLeftmostCell) {
