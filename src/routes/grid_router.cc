@@ -186,21 +186,21 @@ std::vector<RoutePoint> Cleaned(std::vector<RoutePoint> points) {
   return points;
 }
 
-// The axis-parallel segments of every edge's route by the line they lie on
-// (a vertical one by the whole unit of its x, a horizontal one by that of its
-// y), so that finding a route running on top of another looks only at
-// segments within a unit of it instead of at every route. The segments of
-// a line are a chain through one list, each with its line and span, so that
-// a look needs no route; a route set anew leaves its old segments behind,
-// marked as gone.
+// The axis-parallel segments of every edge's route in buckets by place, so
+// that finding a route running on top of another looks only at segments
+// near it, not at every route nor at every segment of a long line. Each
+// segment keeps its line and span, so that a look needs no route; a route
+// set anew leaves its old segments behind, marked as gone.
 class RouteLines {
  public:
   struct Segment {
     uint32_t edge;
-    uint32_t next;  // the segment added before it on the same line, or kEnd
+    bool vertical;
     double at;      // x of a vertical segment, y of a horizontal one
     double lo, hi;  // its span along the line
   };
+
+  RouteLines(const SymbolBox& extent, double cell) : index_(extent, cell) {}
 
   void Set(size_t edge, const std::vector<RoutePoint>& points) {
     if (ranges_.size() <= edge) ranges_.resize(edge + 1, {0, 0});
@@ -209,47 +209,48 @@ class RouteLines {
     begin = segments_.size();
     for (size_t j = 0; j + 1 < points.size(); ++j) {
       const RoutePoint a = points[j], b = points[j + 1];
-      const std::optional<int64_t> key = KeyOf(a, b, 0);
-      if (!key) continue;
+      if (a.x == b.x && a.y == b.y) continue;  // a point runs on nothing
       const bool vertical = a.x == b.x;
-      uint32_t& head = heads_.try_emplace(*key, kEnd).first->second;
-      segments_.push_back({static_cast<uint32_t>(edge), head, vertical ? a.x : a.y,
-                           vertical ? std::min(a.y, b.y) : std::min(a.x, b.x),
-                           vertical ? std::max(a.y, b.y) : std::max(a.x, b.x)});
-      head = static_cast<uint32_t>(segments_.size() - 1);
+      if (!vertical && a.y != b.y) continue;   // nor does a slanted segment
+      const Segment segment{static_cast<uint32_t>(edge), vertical, vertical ? a.x : a.y,
+                            vertical ? std::min(a.y, b.y) : std::min(a.x, b.x),
+                            vertical ? std::max(a.y, b.y) : std::max(a.x, b.x)};
+      index_.Add(BoxOf(segment, 0), static_cast<int64_t>(segments_.size()));
+      segments_.push_back(segment);
     }
     end = segments_.size();
   }
 
-  // Calls visit(segment) for every segment of a route that lies on the
-  // same kind of line as a-b within a unit of it.
+  // Calls visit(segment) for the segments of routes that lie on the same
+  // kind of line as a-b, less than a unit from it, and meet its span; some
+  // maybe more than once.
   template <typename Visit>
   void Near(RoutePoint a, RoutePoint b, const Visit& visit) const {
-    for (int64_t shift : {-1, 0, 1}) {
-      const std::optional<int64_t> key = KeyOf(a, b, shift);
-      if (!key) return;
-      auto found = heads_.find(*key);
-      if (found == heads_.end()) continue;
-      for (uint32_t k = found->second; k != kEnd; k = segments_[k].next) {
-        if (segments_[k].edge != kGone) visit(segments_[k]);
+    if ((a.x == b.x && a.y == b.y) || (a.x != b.x && a.y != b.y)) return;
+    const bool vertical = a.x == b.x;
+    const Segment query{0, vertical, vertical ? a.x : a.y,
+                        vertical ? std::min(a.y, b.y) : std::min(a.x, b.x),
+                        vertical ? std::max(a.y, b.y) : std::max(a.x, b.x)};
+    index_.Any(BoxOf(query, 1), [&](const SymbolBox&, int64_t tag) {
+      const Segment& segment = segments_[static_cast<size_t>(tag)];
+      if (segment.edge != kGone && segment.vertical == vertical &&
+          std::abs(segment.at - query.at) < 1) {
+        visit(segment);
       }
-    }
+      return false;
+    });
   }
 
  private:
-  static constexpr uint32_t kEnd = UINT32_MAX;
   static constexpr uint32_t kGone = UINT32_MAX;  // as an edge: replaced since
 
-  // Vertical segments get even keys, horizontal ones odd; points and
-  // slanted segments none (they never run on another segment).
-  static std::optional<int64_t> KeyOf(RoutePoint a, RoutePoint b, int64_t shift) {
-    if (a.x == b.x && a.y == b.y) return std::nullopt;
-    if (a.x == b.x) return (static_cast<int64_t>(std::floor(a.x)) + shift) * 2;
-    if (a.y == b.y) return (static_cast<int64_t>(std::floor(a.y)) + shift) * 2 + 1;
-    return std::nullopt;
+  // The segment's box, widened across its line by `across`.
+  static SymbolBox BoxOf(const Segment& s, double across) {
+    return s.vertical ? SymbolBox{s.at - across, s.lo, s.at + across, s.hi}
+                      : SymbolBox{s.lo, s.at - across, s.hi, s.at + across};
   }
 
-  std::unordered_map<int64_t, uint32_t> heads_;  // by line: its latest segment
+  BoxIndex index_;  // tag: the segment's number
   std::vector<Segment> segments_;
   std::vector<std::pair<size_t, size_t>> ranges_;  // per edge: its segments now
 };
@@ -352,7 +353,7 @@ struct GridRouter::State {
   int SharedSegment(size_t e, const std::vector<RoutePoint>& points,
                     const std::vector<std::vector<RoutePoint>>& routes) const;
   // The segments of `routes` by line, kept in step with them.
-  RouteLines route_lines;
+  std::optional<RouteLines> route_lines;
   std::vector<RoutePoint> Search(const Work& w, const SymbolBox& area,
                                  const std::vector<SymbolBox>& near) const;
   bool Apart(size_t e, std::vector<RoutePoint>& points,
@@ -434,6 +435,7 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
   labels.emplace(extent, cell);
   names_below.emplace(extent, cell);
   segments.emplace(extent, cell);
+  route_lines.emplace(extent, cell);
   for (size_t i = 0; i < nodes.size(); ++i) {
     const RouteNode& node = nodes[i];
     anchor[i] = static_cast<int>(i);
@@ -1099,7 +1101,7 @@ void GridRouter::State::Rescue(size_t e, std::vector<std::vector<RoutePoint>>& r
   const bool apart = Apart(e, other, routes);
   if (apart || !clear_of_symbols) {
     points = std::move(other);
-    route_lines.Set(e, points);
+    route_lines->Set(e, points);
   }
 }
 
@@ -1279,7 +1281,7 @@ int GridRouter::State::SharedSegment(size_t e, const std::vector<RoutePoint>& po
     const double at = vertical ? a.x : a.y;
     const double lo = vertical ? std::min(a.y, b.y) : std::min(a.x, b.x);
     const double hi = vertical ? std::max(a.y, b.y) : std::max(a.x, b.x);
-    route_lines.Near(a, b, [&](const RouteLines::Segment& other) {
+    route_lines->Near(a, b, [&](const RouteLines::Segment& other) {
       // On a line within a unit, overlapping for more than a unit.
       const size_t f = other.edge;
       if (f >= best_edge || f == e || !(std::abs(at - other.at) < 1) ||
@@ -1582,7 +1584,7 @@ RoutedDiagram GridRouter::State::Run() {
   std::vector<std::vector<RoutePoint>> routes(work.size());
   for (size_t e = 0; e < work.size(); ++e) {
     routes[e] = Points(work[e]);
-    route_lines.Set(e, routes[e]);
+    route_lines->Set(e, routes[e]);
   }
   for (size_t e = 0; e < work.size(); ++e) {
     if (!work[e].lines.empty()) Rescue(e, routes);
@@ -1597,7 +1599,7 @@ RoutedDiagram GridRouter::State::Run() {
     std::vector<RoutePoint> moved = routes[e];
     if (Apart(e, moved, routes)) {
       routes[e] = std::move(moved);
-      route_lines.Set(e, routes[e]);
+      route_lines->Set(e, routes[e]);
     }
   }
   for (size_t e = 0; e < work.size(); ++e) {
