@@ -94,17 +94,26 @@ int16_t GetSizeHeight(std::string_view text) {
   return height;
 }
 
-void SplitThreeFields(std::string_view text, std::string& head,
-                      std::string& middle, std::string& tail) {
+void SplitThreeFields(std::string_view text, std::string_view& head,
+                      std::string_view& middle, std::string_view& tail) {
   size_t a = text.find('|');
   size_t b = a == std::string_view::npos ? a : text.find('|', a + 1);
   if (b == std::string_view::npos) {
     ThrowInvalidArgument("connection record \"" + std::string(text) +
                          "\" holds fewer than two bars");
   }
-  head.assign(text.substr(0, a));
-  middle.assign(text.substr(a + 1, b - a - 1));
-  tail.assign(text.substr(b + 1));
+  head = text.substr(0, a);
+  middle = text.substr(a + 1, b - a - 1);
+  tail = text.substr(b + 1);
+}
+
+void SplitThreeFields(std::string_view text, std::string& head,
+                      std::string& middle, std::string& tail) {
+  std::string_view head_view, middle_view, tail_view;
+  SplitThreeFields(text, head_view, middle_view, tail_view);
+  head.assign(head_view);
+  middle.assign(middle_view);
+  tail.assign(tail_view);
 }
 
 }  // namespace kovdgm

@@ -57,4 +57,8 @@ std::string LaneIdentity(std::string_view record);
 void SplitThreeFields(std::string_view text, std::string& head,
                       std::string& middle, std::string& tail);
 
+// The same as views into `text`, for fields that are only compared.
+void SplitThreeFields(std::string_view text, std::string_view& head,
+                      std::string_view& middle, std::string_view& tail);
+
 }  // namespace kovdgm

@@ -10,7 +10,6 @@
 #include "inventory/symbol_enumeration.h"
 #include "core/host_calls.h"
 #include "core/keyed_record.h"
-#include "core/layout_error.h"
 #include "core/numbers.h"
 
 namespace kovdgm {
@@ -118,13 +117,9 @@ void ListSymbolId(HostModel& model, int32_t diagramId, int32_t handle,
 // after the first bar, origin and destination with the bar between them
 // (a destination may hold further bars; the origin never does).
 std::string_view EndsOf(std::string_view record) {
-  size_t a = record.find('|');
-  size_t b = a == std::string_view::npos ? a : record.find('|', a + 1);
-  if (b == std::string_view::npos) {
-    ThrowInvalidArgument("connection record \"" + std::string(record) +
-                         "\" holds fewer than two bars");
-  }
-  return record.substr(a + 1);
+  std::string_view connection, origin, destination;
+  SplitThreeFields(record, connection, origin, destination);
+  return record.substr(connection.size() + 1);
 }
 
 }  // namespace
