@@ -1,6 +1,7 @@
 // Where the time of one layout goes: for generated BPMN processes of growing
 // size, reading, laying out and writing the document in-process, then the
-// whole `kovdgm layout` command beside Graphviz dot on the same graph.
+// whole `kovdgm layout` command beside Graphviz dot on the same graph; then
+// the fixed cost of a run.
 //
 //   phase_table KOVDGM [--dot DOT] [--repeat N] [--dir DIR] [--keep]
 //
@@ -182,6 +183,25 @@ int Main(int argc, char** argv) {
                  : "-");
   }
   if (!have_dot) std::printf("(dot not found: install Debian's graphviz)\n");
+
+  // What every run pays before its file: a process that does nothing, the
+  // command that only prints its version, and a layout of three tasks.
+  testing::ProcessOptions tiny;
+  tiny.seed = 20261218;
+  tiny.activities = 3;
+  const testing::GeneratedProcess small = testing::GenerateProcess(tiny);
+  const std::filesystem::path small_in = folder / "process-3-0.bpmn";
+  Write(small_in, small.bpmn);
+  const double nothing = MedianMilliseconds(repeat, [&] { RunProgram({"true"}); });
+  const double version =
+      MedianMilliseconds(repeat, [&] { RunProgram({kovdgm, "--version"}); });
+  const double small_whole = MedianMilliseconds(repeat, [&] {
+    RunProgram({kovdgm, "layout", small_in.string(), "--seed", "1", "-o",
+                (folder / "out.bpmn").string()});
+  });
+  std::printf("\nstart-up: true %.2f ms, kovdgm --version %.2f ms, "
+              "kovdgm layout of %d nodes %.2f ms\n",
+              nothing, version, small.nodes, small_whole);
   if (!keep) std::filesystem::remove_all(folder);
   return 0;
 }

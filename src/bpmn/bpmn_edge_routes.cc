@@ -81,12 +81,12 @@ class EdgeRouter {
           edge.target < 0) {
         continue;
       }
-      g_.route[i] = OriginalRoute(i);
-      if (!Drawn(edge.source) || !Drawn(edge.target)) continue;
       // An edge is drawn on one plane; one whose ends are drawn on different
       // planes (a message flow into a process of a plane of its own) gets
       // no new DI, since a viewer could not draw it.
-      if (edge.shape < 0 && (!OnPlaneOf(edge.source, edge) || !OnPlaneOf(edge.target, edge))) {
+      if (!Drawn(edge.source) || !Drawn(edge.target) ||
+          (edge.shape < 0 && (!OnPlaneOf(edge.source, edge) || !OnPlaneOf(edge.target, edge)))) {
+        g_.route[i] = OriginalRoute(i);
         continue;
       }
       RouteEdge routed;
@@ -95,19 +95,29 @@ class EdgeRouter {
       routed.from = Id(static_cast<size_t>(edge.source));
       routed.to = Id(static_cast<size_t>(edge.target));
       routed.name = edge.name;
-      const bool drawn = edge.shape >= 0 && g_.route[i].size() >= 2;
-      if (drawn && !EndChanged(edge.source) && !EndChanged(edge.target)) {
-        for (const Point& p : g_.route[i]) routed.kept.push_back({p.x, p.y});
+      // The file's waypoints are read where they may be kept; the others
+      // only when the router leaves the edge without a route (below).
+      if (edge.shape >= 0 && !EndChanged(edge.source) && !EndChanged(edge.target)) {
+        g_.route[i] = OriginalRoute(i);
+        if (g_.route[i].size() >= 2) {
+          routed.kept.reserve(g_.route[i].size());
+          for (const Point& p : g_.route[i]) routed.kept.push_back({p.x, p.y});
+        }
       }
       planes[m_.PlaneOfDiagram(edge.diagram)].edges.push_back(std::move(routed));
     }
     for (auto& [plane, input] : planes) {
       const RoutedDiagram routes = RouteDiagram(input);
-      for (const RouteEdge& edge : input.edges) {
+      // The router answers one edge for each input edge, in input order.
+      for (size_t k = 0; k < input.edges.size(); ++k) {
+        const RouteEdge& edge = input.edges[k];
         const size_t i = Index(edge.id);
         if (!edge.kept.empty()) continue;
-        const RoutedEdge* routed = routes.FindEdge(edge.id);
-        if (routed == nullptr || routed->points.size() < 2) continue;
+        const RoutedEdge* routed = k < routes.edges.size() ? &routes.edges[k] : nullptr;
+        if (routed == nullptr || routed->points.size() < 2) {
+          g_.route[i] = OriginalRoute(i);
+          continue;
+        }
         g_.route[i] = Rounded(routed->points);
         g_.rerouted[i] = true;
         if (routed->has_label) g_.label[i] = ToBox(routed->label.box);

@@ -3,6 +3,8 @@
 #include "cli/kovdgm_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iterator>
 #include <ostream>
 
 #include "cli/batch_runner.h"
@@ -157,7 +159,10 @@ int Parse(CLI::App& app, const std::vector<std::string>& args,
     for (const CLI::App* sub : app.get_subcommands()) {
       command += " " + sub->get_name();
     }
-    PrintError(console.err, command + ": " + error.what());
+    // The error line names the command already when it is kovdgm itself.
+    PrintError(console.err, command == "kovdgm"
+                                ? std::string(error.what())
+                                : command + ": " + error.what());
     console.err << "Run '" << command << " --help' for usage.\n";
     return kExitUsage;
   }
@@ -178,18 +183,33 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
   RenderOptions render_options;
   ListOptions list_options;
   std::string save_first = "ask";
-  CLI::App* layout =
-      AddLayoutCommand(app, layout_options, batch_options, save_first);
-  CLI::App* render = AddRenderCommand(app, render_options);
   CheckOptions check_options;
-  CLI::App* check = AddCheckCommand(app, check_options);
-  check->footer(kExitStatuses);
-  AddListCommand(app, list_options);
+  // Only the command that is run gets its options made: setting up all four
+  // costs a quarter of laying out a small file. The top level's help and
+  // errors (no command, an option first) still see every command.
+  const bool named = !args.empty() &&
+                     std::find(std::begin(kCommands), std::end(kCommands),
+                               args[0]) != std::end(kCommands);
+  auto wanted = [&](const char* command) {
+    return !named || args[0] == command;
+  };
+  CLI::App* layout =
+      wanted("layout")
+          ? AddLayoutCommand(app, layout_options, batch_options, save_first)
+          : nullptr;
+  CLI::App* render =
+      wanted("render") ? AddRenderCommand(app, render_options) : nullptr;
+  CLI::App* check = nullptr;
+  if (wanted("check")) {
+    check = AddCheckCommand(app, check_options);
+    check->footer(kExitStatuses);
+  }
+  if (wanted("list")) AddListCommand(app, list_options);
 
   int parsed = Parse(app, args, console);
   if (parsed >= 0) return parsed;
   try {
-    if (layout->parsed()) {
+    if (layout != nullptr && layout->parsed()) {
       layout_options.save_first = SaveFirstAnswer(save_first);
       if (IsBatch(batch_options)) {
         return RunBatch(batch_options, layout_options, console);
@@ -197,8 +217,12 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
       layout_options.input = batch_options.inputs.front();
       return RunLayoutJob(layout_options, console);
     }
-    if (check->parsed()) return RunCheckJob(check_options, console);
-    if (render->parsed()) return RunRenderJob(render_options, console);
+    if (check != nullptr && check->parsed()) {
+      return RunCheckJob(check_options, console);
+    }
+    if (render != nullptr && render->parsed()) {
+      return RunRenderJob(render_options, console);
+    }
     return RunListJob(list_options, console);
   } catch (const UsageError& error) {
     PrintError(console.err, error.message);

@@ -7,39 +7,48 @@
 
 namespace kovdgm {
 
+// "|KEY=" is looked for as a whole: at each bar in turn, the first one
+// followed by the key and an equals sign, which is where a search for the
+// whole pattern stops too.
+bool FindKeyValue(std::string_view key, std::string_view record,
+                  std::string_view& value) {
+  value = {};
+  for (size_t bar = record.find('|'); bar != std::string_view::npos;
+       bar = record.find('|', bar + 1)) {
+    size_t start = bar + 1;
+    if (record.size() - start <= key.size() ||
+        record.compare(start, key.size(), key) != 0 ||
+        record[start + key.size()] != '=') {
+      continue;
+    }
+    start += key.size() + 1;
+    size_t end = record.find('|', start);
+    if (end == std::string_view::npos) return false;
+    if (end > kMaxRecordLength) {
+      ThrowOverflow("key " + std::string(key) +
+                    " lies beyond character 32767 of its record");
+    }
+    value = record.substr(start, end - start);
+    return true;
+  }
+  return false;
+}
+
 bool GetKeyValue(std::string_view key, std::string_view record,
                  std::string& value) {
-  value.clear();
-  // "|KEY=" is looked for as a whole; keys are short, so the pattern is
-  // put together on the stack rather than in a new string each time.
-  char buffer[64];
-  std::string owned;
-  std::string_view pattern;
-  if (key.size() + 2 <= sizeof buffer) {
-    buffer[0] = '|';
-    key.copy(buffer + 1, key.size());
-    buffer[key.size() + 1] = '=';
-    pattern = std::string_view(buffer, key.size() + 2);
-  } else {
-    owned.append("|").append(key).append("=");
-    pattern = owned;
-  }
-  size_t start = record.find(pattern);
-  if (start == std::string_view::npos) return false;
-  start += pattern.size();
-  size_t end = record.find('|', start);
-  if (end == std::string_view::npos) return false;
-  if (end > kMaxRecordLength) {
-    ThrowOverflow("key " + std::string(key) +
-                  " lies beyond character 32767 of its record");
-  }
-  value.assign(record.substr(start, end - start));
-  return true;
+  std::string_view found;
+  bool closed = FindKeyValue(key, record, found);
+  value.assign(found);
+  return closed;
 }
 
 std::string KeyValue(std::string_view key, std::string_view record) {
-  std::string value;
-  GetKeyValue(key, record, value);
+  return std::string(KeyView(key, record));
+}
+
+std::string_view KeyView(std::string_view key, std::string_view record) {
+  std::string_view value;
+  FindKeyValue(key, record, value);
   return value;
 }
 
@@ -56,7 +65,12 @@ void AppendKeyValue(std::string& record, std::string_view key,
 }
 
 std::string LaneIdentity(std::string_view record) {
-  return KeyValue(kSwimlaneDDID, record) + " " + KeyValue(kPoolDDID, record);
+  std::string_view lane = KeyView(kSwimlaneDDID, record);
+  std::string_view pool = KeyView(kPoolDDID, record);
+  std::string identity;
+  identity.reserve(lane.size() + 1 + pool.size());
+  identity.append(lane).append(" ").append(pool);
+  return identity;
 }
 
 void SplitNumberPair(std::string_view text, int16_t& first, int16_t& second) {
@@ -80,17 +94,26 @@ int16_t GetSizeHeight(std::string_view text) {
   return height;
 }
 
-void SplitThreeFields(std::string_view text, std::string& head,
-                      std::string& middle, std::string& tail) {
+void SplitThreeFields(std::string_view text, std::string_view& head,
+                      std::string_view& middle, std::string_view& tail) {
   size_t a = text.find('|');
   size_t b = a == std::string_view::npos ? a : text.find('|', a + 1);
   if (b == std::string_view::npos) {
     ThrowInvalidArgument("connection record \"" + std::string(text) +
                          "\" holds fewer than two bars");
   }
-  head.assign(text.substr(0, a));
-  middle.assign(text.substr(a + 1, b - a - 1));
-  tail.assign(text.substr(b + 1));
+  head = text.substr(0, a);
+  middle = text.substr(a + 1, b - a - 1);
+  tail = text.substr(b + 1);
+}
+
+void SplitThreeFields(std::string_view text, std::string& head,
+                      std::string& middle, std::string& tail) {
+  std::string_view head_view, middle_view, tail_view;
+  SplitThreeFields(text, head_view, middle_view, tail_view);
+  head.assign(head_view);
+  middle.assign(middle_view);
+  tail.assign(tail_view);
 }
 
 }  // namespace kovdgm

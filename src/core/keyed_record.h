@@ -16,8 +16,17 @@ inline constexpr size_t kMaxRecordLength = 32767;
 bool GetKeyValue(std::string_view key, std::string_view record,
                  std::string& value);
 
+// GetKeyValue's answer as a view into `record`, without a copy: true and
+// `value` the text up to the closing bar, or false and `value` empty.
+bool FindKeyValue(std::string_view key, std::string_view record,
+                  std::string_view& value);
+
 // The value of `key`, or "" when absent (callers that ignore the result).
 std::string KeyValue(std::string_view key, std::string_view record);
+
+// The same as a view into `record`, for reads that only compare or parse
+// the value: no string is made. Valid while `record` is.
+std::string_view KeyView(std::string_view key, std::string_view record);
 
 // Appends "key=value|" to a record that ends with a bar (or starts one when
 // `record` is empty). A bar inside `value` is written as a slash: a value
@@ -47,5 +56,9 @@ std::string LaneIdentity(std::string_view record);
 
 void SplitThreeFields(std::string_view text, std::string& head,
                       std::string& middle, std::string& tail);
+
+// The same as views into `text`, for fields that are only compared.
+void SplitThreeFields(std::string_view text, std::string_view& head,
+                      std::string_view& middle, std::string_view& tail);
 
 }  // namespace kovdgm

@@ -31,10 +31,9 @@ std::string ShortText(double value) {
                 " is outside the " + std::to_string(bits) + "-bit range");
 }
 
-}  // namespace
-
-double NumericValue(std::string_view text) {
-  // Copy the characters that take part, skipping blanks wherever they stand.
+// NumericValue of any text: the characters that take part are gathered,
+// blanks wherever they stand skipped, and read by strtod.
+double NumericValueOfAnyText(std::string_view text) {
   std::string number;
   size_t i = 0;
   auto next = [&]() -> int {
@@ -48,21 +47,11 @@ double NumericValue(std::string_view text) {
     c = next();
   }
   bool digits = false;
-  int digit_count = 0;
-  uint64_t whole = 0;
   while (c >= 0 && IsDigit(static_cast<char>(c))) {
     number.push_back(static_cast<char>(c));
     digits = true;
-    whole = whole * 10 + static_cast<uint64_t>(c - '0');
-    ++digit_count;
     ++i;
     c = next();
-  }
-  // Whole numbers of up to 15 digits are exact in a double, so they need
-  // not go through strtod (which gives the same value, -0 included).
-  if (c != '.' && digits && digit_count <= 15) {
-    const double value = static_cast<double>(whole);
-    return !number.empty() && number[0] == '-' ? -value : value;
   }
   if (c == '.') {
     number.push_back('.');
@@ -79,22 +68,68 @@ double NumericValue(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
-int16_t RoundTo16(double value, std::string_view what) {
-  double rounded = RoundHalfToEven(value);
-  if (!(rounded >= std::numeric_limits<int16_t>::min() &&
-        rounded <= std::numeric_limits<int16_t>::max())) {
-    OutOfRange(what, value, 16);
+}  // namespace
+
+// Whole numbers of up to 15 digits are exact in a double, so they need not
+// go through strtod (which gives the same value, -0 included): they are
+// read in place, blanks skipped as anywhere.
+double NumericValue(std::string_view text) {
+  size_t i = 0;
+  auto next = [&]() -> int {
+    while (i < text.size() && IsSkipped(text[i])) ++i;
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
+  };
+  int c = next();
+  bool negative = c == '-';
+  if (c == '+' || c == '-') {
+    ++i;
+    c = next();
   }
-  return static_cast<int16_t>(rounded);
+  int digit_count = 0;
+  uint64_t whole = 0;
+  for (; c >= 0 && IsDigit(static_cast<char>(c)) && digit_count < 16;
+       ++digit_count) {
+    whole = whole * 10 + static_cast<uint64_t>(c - '0');
+    ++i;
+    c = next();
+  }
+  if (digit_count == 0 || digit_count > 15 || c == '.') {
+    return NumericValueOfAnyText(text);
+  }
+  const double value = static_cast<double>(whole);
+  return negative ? -value : value;
+}
+
+int16_t RoundTo16(double value, std::string_view what) {
+  int16_t rounded = 0;
+  if (!RoundsInto16(value, rounded)) OutOfRange(what, value, 16);
+  return rounded;
 }
 
 int32_t RoundTo32(double value, std::string_view what) {
-  double rounded = RoundHalfToEven(value);
-  if (!(rounded >= std::numeric_limits<int32_t>::min() &&
-        rounded <= std::numeric_limits<int32_t>::max())) {
-    OutOfRange(what, value, 32);
+  int32_t rounded = 0;
+  if (!RoundsInto32(value, rounded)) OutOfRange(what, value, 32);
+  return rounded;
+}
+
+bool RoundsInto16(double value, int16_t& rounded) {
+  double nearest = RoundHalfToEven(value);
+  if (!(nearest >= std::numeric_limits<int16_t>::min() &&
+        nearest <= std::numeric_limits<int16_t>::max())) {
+    return false;
   }
-  return static_cast<int32_t>(rounded);
+  rounded = static_cast<int16_t>(nearest);
+  return true;
+}
+
+bool RoundsInto32(double value, int32_t& rounded) {
+  double nearest = RoundHalfToEven(value);
+  if (!(nearest >= std::numeric_limits<int32_t>::min() &&
+        nearest <= std::numeric_limits<int32_t>::max())) {
+    return false;
+  }
+  rounded = static_cast<int32_t>(nearest);
+  return true;
 }
 
 int16_t TextTo16(std::string_view text, std::string_view what) {

@@ -3,6 +3,7 @@
 // 16-bit arithmetic that every step uses. Out of range is an overflow error.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,25 @@ int32_t RoundTo32(double value, std::string_view what = "value");
 // NumericValue then RoundTo16 / RoundTo32.
 int16_t TextTo16(std::string_view text, std::string_view what = "value");
 int32_t TextTo32(std::string_view text, std::string_view what = "value");
+
+// The rounded value when it lies in the range; false otherwise.
+bool RoundsInto16(double value, int16_t& rounded);
+bool RoundsInto32(double value, int32_t& rounded);
+
+// TextTo16 / TextTo32 whose error names what was read by calling `what`,
+// only when the error is raised: hot reads need not put the name together.
+template <std::invocable What>
+int16_t TextTo16(std::string_view text, const What& what) {
+  int16_t rounded = 0;
+  if (RoundsInto16(NumericValue(text), rounded)) return rounded;
+  return TextTo16(text, std::string_view(what()));
+}
+template <std::invocable What>
+int32_t TextTo32(std::string_view text, const What& what) {
+  int32_t rounded = 0;
+  if (RoundsInto32(NumericValue(text), rounded)) return rounded;
+  return TextTo32(text, std::string_view(what()));
+}
 
 // An exact integer narrowed to 16 bits; overflow error when out of range.
 int16_t Checked16(int64_t value, std::string_view what = "value");

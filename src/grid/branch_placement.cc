@@ -23,42 +23,35 @@ BranchPlacement::BranchPlacement(LayoutGrid& grid, TextList& ConnectionList,
       ConnectionList_(ConnectionList),
       lanes_(lanes),
       R_(grid.LastRow()),
-      C_(grid.LastColumn()) {
-  IndexPlacedSymbols();
-}
+      C_(grid.LastColumn()) {}
 
-void BranchPlacement::IndexPlacedSymbols() {
-  for (int16_t r = 1; r <= grid_.LastRow(); ++r) {
-    for (int16_t c = 1; c <= grid_.LastColumn(); ++c) {
-      const std::string& text = grid_.Cell(r, c);
-      if (!text.empty()) first_cell_.emplace(text, CellPosition{r, c});
-    }
+// FindSymbolInGrid over the array's own bounds, answered from the ends'
+// first cells.
+bool BranchPlacement::FindPlaced(int32_t end, CellPosition& cell) const {
+  const End& known = ends_[end];
+  // An empty id "stands" in the first free cell, which writes move on.
+  if (known.text.empty()) {
+    return FindSymbolInGrid(grid_, known.text, cell.row, cell.column);
   }
-}
-
-// FindSymbolInGrid over the array's own bounds, answered from the index.
-bool BranchPlacement::FindPlaced(const std::string& id,
-                                 CellPosition& cell) const {
-  // An empty id "stands" in the first free cell; the index holds no such.
-  if (id.empty()) return FindSymbolInGrid(grid_, id, cell.row, cell.column);
-  auto found = first_cell_.find(id);
-  if (found == first_cell_.end()) return false;
-  cell = found->second;
+  if (!known.placed) return false;
+  cell = known.first;
   return true;
 }
 
 void BranchPlacement::Write(int16_t row, int16_t column, std::string_view id) {
-  grid_.Cell(row, column) = std::string(id);
+  grid_.Set(row, column, id);
   if (id.empty()) return;
   if (row <= R_ && column >= 1 && column <= C_ &&
       records_by_origin_.count(id) != 0) {
     candidates_.emplace(row, column);
   }
-  auto [found, added] =
-      first_cell_.emplace(std::string(id), CellPosition{row, column});
-  const CellPosition& known = found->second;
-  if (!added && (row < known.row || (row == known.row && column < known.column))) {
-    found->second = CellPosition{row, column};
+  auto number = end_number_.find(id);
+  if (number == end_number_.end()) return;
+  End& end = ends_[number->second];
+  const CellPosition cell{row, column};
+  if (!end.placed || cell < end.first) {
+    end.placed = true;
+    end.first = cell;
   }
 }
 
@@ -70,20 +63,39 @@ int16_t BranchPlacement::AddColumn() {
 
 int16_t BranchPlacement::FirstEmptyRow(int16_t column, int16_t from) const {
   for (int16_t r = from; r <= R_; ++r) {
-    if (grid_.Cell(r, column).empty()) return r;
+    if (CellText(r, column).empty()) return r;
   }
   return 0;
 }
 
+// The ends' texts are views into connections_, whose room is set aside
+// first so that its strings never move during the phase.
 void BranchPlacement::ParseConnections() {
   connections_.clear();
+  ends_.clear();
+  end_number_.clear();
+  connections_.reserve(ConnectionList_.size());
   std::string connection_id;
   for (const std::string& record : ConnectionList_) {
-    Connection connection;
+    Connection& connection = connections_.emplace_back();
     SplitThreeFields(record, connection_id, connection.origin,
                      connection.destination);
-    connections_.push_back(std::move(connection));
+    connection.origin_end = NumberEnd(connection.origin);
+    connection.destination_end = NumberEnd(connection.destination);
   }
+}
+
+int32_t BranchPlacement::NumberEnd(std::string_view text) {
+  auto [found, added] =
+      end_number_.emplace(text, static_cast<int32_t>(ends_.size()));
+  if (added) {
+    End& end = ends_.emplace_back();
+    end.text = text;
+    const std::vector<CellPosition>& cells = grid_.CellsOf(text);
+    end.placed = !cells.empty();
+    if (end.placed) end.first = cells.front();
+  }
+  return found->second;
 }
 
 void BranchPlacement::RemoveConnection(size_t k) {
@@ -128,15 +140,17 @@ void BranchPlacement::RunPhase(Pass pass) {
   }
 }
 
+// The cells of rows 1 to R and columns 1 to C holding an origin, from the
+// grid's index: empty cells start nothing.
 void BranchPlacement::IndexSuccessorCandidates() {
   for (size_t k = 0; k < connections_.size(); ++k) {
     records_by_origin_[connections_[k].origin].push_back(k);
   }
-  for (int16_t r = 1; r <= R_; ++r) {
-    for (int16_t c = 1; c <= C_; ++c) {
-      const std::string& text = grid_.Cell(r, c);
-      if (!text.empty() && records_by_origin_.count(text) != 0) {
-        candidates_.emplace(r, c);
+  for (const auto& [origin, records] : records_by_origin_) {
+    if (origin.empty()) continue;
+    for (const CellPosition& cell : grid_.CellsOf(origin)) {
+      if (cell.row <= R_ && cell.column <= C_) {
+        candidates_.emplace(cell.row, cell.column);
       }
     }
   }
@@ -150,7 +164,7 @@ BranchPlacement::PassOutcome BranchPlacement::SuccessorPass() {
   bool met_work = false;
   for (auto cell = candidates_.begin(); cell != candidates_.end();) {
     auto [r, c] = *cell;
-    auto records = records_by_origin_.find(grid_.Cell(r, c));
+    auto records = records_by_origin_.find(CellText(r, c));
     if (records == records_by_origin_.end() || records->second.empty()) {
       cell = candidates_.erase(cell);
       continue;
@@ -167,9 +181,9 @@ BranchPlacement::PassOutcome BranchPlacement::SuccessorPass() {
 
 // True when the connection was used up (and the pass ends).
 bool BranchPlacement::PlaceSuccessor(int16_t row, int16_t column, size_t k) {
-  const std::string destination = connections_[k].destination;
+  const std::string& destination = connections_[k].destination;
   CellPosition placed;
-  if (FindPlaced(destination, placed)) {
+  if (FindPlaced(connections_[k].destination_end, placed)) {
     RemoveConnection(k);
     return true;
   }
@@ -186,7 +200,7 @@ bool BranchPlacement::PlaceSuccessor(int16_t row, int16_t column, size_t k) {
 int16_t BranchPlacement::SuccessorRow(int16_t row, int16_t column,
                                       const std::string& destination) {
   if (lanes_ == nullptr) {
-    if (grid_.Cell(row, column).empty()) return row;
+    if (CellText(row, column).empty()) return row;
     return FirstEmptyRow(column, 1);
   }
   int16_t lane_row = FirstRowOfLaneRecord(lanes_->FindFirstRecord(destination));
@@ -204,8 +218,8 @@ BranchPlacement::PassOutcome BranchPlacement::PredecessorPass() {
   for (size_t k = 0; k < connections_.size(); ++k) {
     if (connections_[k].removed) continue;
     CellPosition cell;
-    if (FindPlaced(connections_[k].origin, cell)) continue;
-    if (!FindPlaced(connections_[k].destination, cell)) continue;
+    if (FindPlaced(connections_[k].origin_end, cell)) continue;
+    if (!FindPlaced(connections_[k].destination_end, cell)) continue;
     met_work = true;
     int16_t column = PredecessorColumn(cell.column);
     if (column == 0) continue;

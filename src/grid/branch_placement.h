@@ -49,25 +49,36 @@ class BranchPlacement {
   void GrowAlongConnections();
 
  private:
-  struct CellPosition {
-    int16_t row = 0;
-    int16_t column = 0;
-  };
   // A record of ConnectionList as the phase found it. Removals are marked
   // here and taken out of ConnectionList when the phase ends, so that record
-  // numbers stay valid for the lookups of the phase.
+  // numbers stay valid for the lookups of the phase. Its ends are numbered
+  // (see Ends).
   struct Connection {
     std::string origin;
     std::string destination;
+    int32_t origin_end = 0;
+    int32_t destination_end = 0;
     bool removed = false;
+  };
+  // Every distinct text among the phase's connection ends, numbered, with
+  // the first cell it stands in (FindSymbolInGrid's answer), kept current
+  // by Write: the passes look ends up by number, not by text.
+  struct End {
+    std::string_view text;
+    bool placed = false;
+    CellPosition first;
   };
   enum class PassOutcome { kNoWork, kWorkOnly, kChanged };
 
+  // The grid's cell, read without giving up its index.
+  const std::string& CellText(int16_t row, int16_t column) const {
+    return static_cast<const LayoutGrid&>(grid_).Cell(row, column);
+  }
   // First row among `from` to R whose cell in `column` is empty; 0 if none.
   int16_t FirstEmptyRow(int16_t column, int16_t from) const;
-  void IndexPlacedSymbols();
-  bool FindPlaced(const std::string& id, CellPosition& cell) const;
+  bool FindPlaced(int32_t end, CellPosition& cell) const;
   void ParseConnections();
+  int32_t NumberEnd(std::string_view text);
   void RemoveConnection(size_t k);
   void CommitRemovals();
   template <typename Pass>
@@ -90,9 +101,9 @@ class BranchPlacement {
   const AffiliatedSymbolLists* lanes_;
   int16_t R_;
   int16_t C_;
-  // The first cell of each placed id in FindSymbolInGrid's scan order.
-  std::unordered_map<std::string, CellPosition> first_cell_;
   std::vector<Connection> connections_;
+  std::vector<End> ends_;
+  std::unordered_map<std::string_view, int32_t> end_number_;
   // Successor phase only: the records still there, by origin in list order,
   // and the cells of rows 1 to R and columns 1 to C whose symbol is such an
   // origin, in the order the successor scan visits them.

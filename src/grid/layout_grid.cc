@@ -1,5 +1,5 @@
-// The layout grid: bounds-checked cells, the first cell of an id, and
-// re-dimensioning that keeps rows from 1.
+// The layout grid: bounds-checked cells, the occupancy index, the first cell
+// of an id, and re-dimensioning that keeps rows from 1.
 #include "grid/layout_grid.h"
 
 #include <algorithm>
@@ -7,20 +7,111 @@
 #include "core/layout_error.h"
 
 namespace kovdgm {
+namespace {
+
+const std::vector<CellPosition> kNoCells;
+
+void RequireBounds(int16_t last_row, int16_t last_column) {
+  if (last_row < 0 || last_column < 0) {
+    ThrowIndexOutOfRange("grid bounds " + std::to_string(last_row) + ", " +
+                         std::to_string(last_column) + " are negative");
+  }
+}
+
+}  // namespace
 
 LayoutGrid::LayoutGrid(int16_t last_row, int16_t last_column) {
   Recreate(last_row, last_column);
 }
 
 void LayoutGrid::Recreate(int16_t last_row, int16_t last_column) {
-  if (last_row < 0 || last_column < 0) {
-    ThrowIndexOutOfRange("grid bounds " + std::to_string(last_row) + ", " +
-                         std::to_string(last_column) + " are negative");
+  RequireBounds(last_row, last_column);
+  last_row_ = last_row;
+  last_column_ = last_column;
+  stride_ = static_cast<size_t>(last_column) + 1;
+  cells_.assign(static_cast<size_t>(last_row + 1) * stride_, std::string());
+  occupancy_.clear();
+  index_valid_ = true;
+}
+
+void LayoutGrid::Resize(int16_t last_row, int16_t last_column) {
+  RequireBounds(last_row, last_column);
+  const int16_t kept_rows = std::min(last_row, last_row_);
+  const int16_t kept_columns = std::min(last_column, last_column_);
+  const bool shrinks = last_row < last_row_ || last_column < last_column_;
+  if (static_cast<size_t>(last_column) + 1 > stride_) {
+    // Twice the room at least, so that widening one column at a time moves
+    // the cells only now and then.
+    const size_t stride =
+        std::max(static_cast<size_t>(last_column) + 1, 2 * stride_);
+    std::vector<std::string> cells(static_cast<size_t>(last_row + 1) * stride);
+    for (int16_t r = 1; r <= kept_rows; ++r) {
+      for (int16_t c = 0; c <= kept_columns; ++c) {
+        cells[r * stride + c] = std::move(cells_[r * stride_ + c]);
+      }
+    }
+    cells_ = std::move(cells);
+    stride_ = stride;
+  } else {
+    for (int16_t c = 0; c <= last_column_; ++c) cells_[c].clear();
+    for (int16_t r = 1; r <= kept_rows; ++r) {
+      for (int16_t c = last_column + 1; c <= last_column_; ++c) {
+        cells_[r * stride_ + c].clear();
+      }
+    }
+    cells_.resize(static_cast<size_t>(last_row + 1) * stride_);
   }
   last_row_ = last_row;
   last_column_ = last_column;
-  cells_.assign(static_cast<size_t>(last_row + 1) * (last_column + 1),
-                std::string());
+  // Growing moves no layout cell; dropped cells leave the index stale.
+  if (shrinks) index_valid_ = false;
+}
+
+void LayoutGrid::Set(int32_t row, int32_t column, std::string_view text) {
+  std::string& cell = cells_[IndexOf(row, column)];
+  if (cell == text) return;
+  if (index_valid_ && row >= 1 && column >= 1) {
+    const CellPosition position{static_cast<int16_t>(row),
+                                static_cast<int16_t>(column)};
+    if (!cell.empty()) {
+      std::vector<CellPosition>& old_cells = occupancy_.find(cell)->second;
+      old_cells.erase(
+          std::lower_bound(old_cells.begin(), old_cells.end(), position));
+    }
+    if (!text.empty()) {
+      auto found = occupancy_.find(text);
+      if (found == occupancy_.end()) {
+        found = occupancy_.emplace(std::string(text), kNoCells).first;
+      }
+      std::vector<CellPosition>& cells = found->second;
+      cells.insert(std::lower_bound(cells.begin(), cells.end(), position),
+                   position);
+    }
+  }
+  cell.assign(text);
+}
+
+const std::vector<CellPosition>& LayoutGrid::CellsOf(
+    std::string_view text) const {
+  if (!index_valid_) IndexCells();
+  auto found = occupancy_.find(text);
+  return found == occupancy_.end() ? kNoCells : found->second;
+}
+
+void LayoutGrid::IndexCells() const {
+  occupancy_.clear();
+  for (int16_t r = 1; r <= last_row_; ++r) {
+    for (int16_t c = 1; c <= last_column_; ++c) {
+      const std::string& text = cells_[r * stride_ + c];
+      if (text.empty()) continue;
+      auto found = occupancy_.find(text);
+      if (found == occupancy_.end()) {
+        found = occupancy_.emplace(text, kNoCells).first;
+      }
+      found->second.push_back(CellPosition{r, c});
+    }
+  }
+  index_valid_ = true;
 }
 
 void LayoutGrid::ThrowCellOutOfRange(int32_t row, int32_t column) const {
@@ -32,14 +123,49 @@ void LayoutGrid::ThrowCellOutOfRange(int32_t row, int32_t column) const {
 
 bool FindSymbolInGrid(const LayoutGrid& grid, std::string_view id,
                       int16_t& row, int16_t& column) {
+  if (!id.empty()) {
+    const std::vector<CellPosition>& cells = grid.CellsOf(id);
+    if (cells.empty()) return false;
+    row = cells.front().row;
+    column = cells.front().column;
+    return true;
+  }
   for (int16_t r = 1; r <= grid.LastRow(); ++r) {
     for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
-      if (grid.Cell(r, c) == id) {
+      if (grid.Cell(r, c).empty()) {
         row = r;
         column = c;
         return true;
       }
     }
+  }
+  return false;
+}
+
+void RequireScanBounds(const LayoutGrid& grid, int16_t last_row,
+                       int16_t last_column) {
+  if (last_row < 1 || last_column < 1) return;
+  if (grid.LastRow() < 1) grid.Cell(1, 1);
+  if (last_column > grid.LastColumn()) grid.Cell(1, grid.LastColumn() + 1);
+  if (last_row > grid.LastRow()) grid.Cell(grid.LastRow() + 1, 1);
+}
+
+bool HasFreeCell(const LayoutGrid& grid, int16_t last_row,
+                 int16_t last_column) {
+  for (int16_t r = 1; r <= last_row; ++r) {
+    for (int16_t c = 1; c <= last_column; ++c) {
+      if (grid.Cell(r, c).empty()) return true;
+    }
+  }
+  return false;
+}
+
+bool StandsWithin(const LayoutGrid& grid, std::string_view id,
+                  int16_t last_row, int16_t last_column) {
+  if (id.empty()) return HasFreeCell(grid, last_row, last_column);
+  for (const CellPosition& cell : grid.CellsOf(id)) {
+    if (cell.row > last_row) return false;  // later cells lie lower still
+    if (cell.column <= last_column) return true;
   }
   return false;
 }
@@ -52,15 +178,7 @@ bool RowIsEmpty(const LayoutGrid& grid, int16_t row, int16_t last_column) {
 }
 
 void ResizeGrid(LayoutGrid& grid, int16_t last_row, int16_t last_column) {
-  LayoutGrid resized(last_row, last_column);
-  int16_t rows = std::min(last_row, grid.LastRow());
-  int16_t columns = std::min(last_column, grid.LastColumn());
-  for (int16_t r = 1; r <= rows; ++r) {
-    for (int16_t c = 0; c <= columns; ++c) {
-      resized.Cell(r, c) = std::move(grid.Cell(r, c));
-    }
-  }
-  grid = std::move(resized);
+  grid.Resize(last_row, last_column);
 }
 
 }  // namespace kovdgm

@@ -1,16 +1,29 @@
 // The layout plan: a two-dimensional array of cell texts indexed (row,
 // column) from 0. Row 0 and column 0 are not layout cells; column 0 carries
 // lane labels in diagrams with lanes. Holds no geometry.
+//
+// Beside the cells the grid keeps an occupancy index: for every text, the
+// layout cells (rows and columns from 1) that hold it, so that the steps
+// find where a symbol stands without scanning the array.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kovdgm {
 
 inline constexpr int16_t kRowsPerLane = 20;
+
+// A layout cell; ordered as the steps scan the grid, rows first.
+struct CellPosition {
+  int16_t row = 0;
+  int16_t column = 0;
+  auto operator<=>(const CellPosition&) const = default;
+};
 
 class LayoutGrid {
  public:
@@ -25,31 +38,79 @@ class LayoutGrid {
   const std::string& Cell(int32_t row, int32_t column) const {
     return cells_[IndexOf(row, column)];
   }
+  // A cell to write through. The index cannot follow such writes, so it is
+  // given up and made anew at the next lookup; steps that write between
+  // lookups use Set.
   std::string& Cell(int32_t row, int32_t column) {
+    index_valid_ = false;
     return cells_[IndexOf(row, column)];
   }
+
+  // Writes `text` into a cell, keeping the index.
+  void Set(int32_t row, int32_t column, std::string_view text);
 
   // Throws away every cell and re-creates the array, all cells empty.
   void Recreate(int16_t last_row, int16_t last_column);
 
+  // ResizeGrid, in place: room for more columns is kept ahead, so a grid
+  // that widens column by column does not move its cells each time.
+  void Resize(int16_t last_row, int16_t last_column);
+
+  // The layout cells holding `text`, rows 1 to the last row and columns 1
+  // to the last column, in scan order (rows, then columns). Always empty
+  // for the empty text: free cells are not indexed. Valid until the grid
+  // changes.
+  const std::vector<CellPosition>& CellsOf(std::string_view text) const;
+
  private:
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  using Occupancy = std::unordered_map<std::string, std::vector<CellPosition>,
+                                       TextHash, std::equal_to<>>;
+
   size_t IndexOf(int32_t row, int32_t column) const {
     if (row < 0 || row > last_row_ || column < 0 || column > last_column_) {
       ThrowCellOutOfRange(row, column);
     }
-    return static_cast<size_t>(row) * (last_column_ + 1) + column;
+    return static_cast<size_t>(row) * stride_ + column;
   }
   [[noreturn]] void ThrowCellOutOfRange(int32_t row, int32_t column) const;
+  void IndexCells() const;
 
   int16_t last_row_ = 0;
   int16_t last_column_ = 0;
+  // Cells held per row: last_column_ + 1 or more. Cells past the last
+  // column are always empty.
+  size_t stride_ = 1;
   std::vector<std::string> cells_;
+  mutable Occupancy occupancy_;
+  mutable bool index_valid_ = false;
 };
 
 // First cell equal to `id`, rows 1 to the last row (outer), columns 1 to the
 // last column (inner). Sets row and column on success.
 bool FindSymbolInGrid(const LayoutGrid& grid, std::string_view id,
                       int16_t& row, int16_t& column);
+
+// Raises the index-out-of-range error that a scan of rows 1 to last_row and
+// columns 1 to last_column (rows outer) would meet first, if any: lookups
+// through the index answer for such bounds as the scan did.
+void RequireScanBounds(const LayoutGrid& grid, int16_t last_row,
+                       int16_t last_column);
+
+// True when some cell of rows 1 to last_row and columns 1 to last_column is
+// empty (the cells an empty id "stands" in).
+bool HasFreeCell(const LayoutGrid& grid, int16_t last_row,
+                 int16_t last_column);
+
+// True when `id` stands in a cell of rows 1 to last_row and columns 1 to
+// last_column; for the empty id, when one of those cells is free.
+bool StandsWithin(const LayoutGrid& grid, std::string_view id,
+                  int16_t last_row, int16_t last_column);
 
 // True when the row's cells in columns 1 to last_column are all empty;
 // column 0 (lane labels) does not count.

@@ -2,7 +2,6 @@
 // the top, with lanes in their bands, then grown along its connections.
 #include "grid/step4_populate_the_layout_grid.h"
 
-#include <unordered_set>
 
 #include "grid/branch_placement.h"
 #include "core/keyed_record.h"
@@ -89,7 +88,7 @@ void RequireLaneBands(const LayoutGrid& grid, int16_t laneCount) {
 
 void WriteLaneLabels(LayoutGrid& grid) {
   for (int16_t r = 1; r <= grid.LastRow(); ++r) {
-    grid.Cell(r, 0) = DecimalText((r - 1) / kRowsPerLane + 1);
+    grid.Set(r, 0, DecimalText((r - 1) / kRowsPerLane + 1));
   }
 }
 
@@ -210,26 +209,16 @@ int16_t PlaceThreadInLanes(LayoutGrid& grid, TextList& ConnectionList,
   return placement.R();
 }
 
+// The grid does not change here; each end is looked up in its index, and
+// an empty id stands where a cell is free, as a cell-by-cell scan finds.
 void DropPlacedConnections(TextList& ConnectionList, const LayoutGrid& grid,
                            int16_t last_row, int16_t last_column) {
-  // The grid does not change here, so one look at its cells answers every
-  // record; an empty id matches a free cell, as a cell-by-cell scan would.
-  std::unordered_set<std::string_view> placed;
-  bool has_free_cell = false;
-  for (int16_t r = 1; r <= last_row; ++r) {
-    for (int16_t c = 1; c <= last_column; ++c) {
-      const std::string& text = grid.Cell(r, c);
-      if (text.empty()) has_free_cell = true;
-      else placed.insert(text);
-    }
-  }
-  auto stands = [&](const std::string& id) {
-    return id.empty() ? has_free_cell : placed.count(id) != 0;
-  };
-  std::string connection_id, origin, destination;
+  RequireScanBounds(grid, last_row, last_column);
+  std::string_view connection_id, origin, destination;
   std::erase_if(ConnectionList, [&](const std::string& record) {
     SplitThreeFields(record, connection_id, origin, destination);
-    return stands(origin) && stands(destination);
+    return StandsWithin(grid, origin, last_row, last_column) &&
+           StandsWithin(grid, destination, last_row, last_column);
   });
 }
 

@@ -19,12 +19,13 @@ struct EnumeratedSymbol {
   std::string type;
 };
 
-EnumeratedSymbol ReadEnumeratedSymbol(HostModel& model, int32_t diagramId,
-                                      int32_t handle) {
+// Every text is read into a fresh buffer, so one EnumeratedSymbol serves
+// all symbols in turn.
+void ReadEnumeratedSymbol(HostModel& model, int32_t diagramId, int32_t handle,
+                          EnumeratedSymbol& symbol) {
   int32_t reference = 0;
   int32_t status = 0;
   model.OpenSymbol(diagramId, handle, reference, status);
-  EnumeratedSymbol symbol;
   ReadPropertiesInOrder(
       model, diagramId, reference,
       {{kPropertyName, kNameBufferLength, &symbol.texts.name},
@@ -34,7 +35,6 @@ EnumeratedSymbol ReadEnumeratedSymbol(HostModel& model, int32_t diagramId,
        {kPropertySize, kValueBufferLength, &symbol.texts.size}},
       AfterFailedRead::kReadOn);
   CloseQuietly(model, diagramId, reference);
-  return symbol;
 }
 
 // One symbol a group box frames: its texts when it opens, is of an
@@ -88,12 +88,14 @@ void ListFramedSymbols(HostModel& model, int32_t diagramId,
 
 bool InventoryGroupBoxes(HostModel& model, int32_t diagramId,
                          TextList& GroupBoxList, TextList& EmbeddedSymbolList) {
+  EnumeratedSymbol symbol;
   ForEachSymbol(model, diagramId, kTypeAny, [&](int32_t handle) {
-    EnumeratedSymbol symbol = ReadEnumeratedSymbol(model, diagramId, handle);
+    ReadEnumeratedSymbol(model, diagramId, handle, symbol);
     const SymbolTexts& box = symbol.texts;
-    std::string where = " of symbol \"" + box.id + "\"";
-    int32_t id = TextTo32(box.id, "id" + where);
-    if (TextTo32(symbol.type, "type" + where) != kTypeGroupBox) return;
+    auto where = [&box] { return " of symbol \"" + box.id + "\""; };
+    int32_t id = TextTo32(box.id, [&] { return "id" + where(); });
+    int32_t type = TextTo32(symbol.type, [&] { return "type" + where(); });
+    if (type != kTypeGroupBox) return;
     AppendEntry(GroupBoxList, GroupBoxRecord(box), "GroupBoxList");
     ListFramedSymbols(model, diagramId, box, id, EmbeddedSymbolList);
   });
@@ -101,7 +103,8 @@ bool InventoryGroupBoxes(HostModel& model, int32_t diagramId,
 }
 
 bool IsEmbeddableSymbolType(std::string_view type_text) {
-  switch (TextTo32(type_text, "type \"" + std::string(type_text) + "\"")) {
+  switch (TextTo32(type_text,
+                   [&] { return "type \"" + std::string(type_text) + "\""; })) {
     case kTypeActivity:
     case kTypeStartSymbol:
     case kTypeEvent:

@@ -2,6 +2,7 @@
 // driver of the whole step.
 #include "inventory/step1_inventory_existing_swimlanes.h"
 
+#include <limits>
 #include <string_view>
 
 #include "inventory/swimlane_numbering.h"
@@ -65,16 +66,43 @@ void ListSwimlane(HostModel& model, int32_t diagramId, int32_t handle,
   AppendEntry(SwimlaneList, std::move(record), "SwimlaneList");
 }
 
-// True when y lies in the record's band: from its y value minus its height
-// to its y value, both ends included.
+// The record's band: from its y value minus its height to its y value.
+// Overflow error (naming the record by `name`) when a value or the lower
+// edge lies outside 16 bits.
+void ReadBand(std::string_view record, std::string_view y_key,
+              std::string_view height_key, std::string_view name,
+              int16_t& low, int16_t& high) {
+  std::string where = " of \"" + std::string(name) + "\"";
+  high = TextTo16(KeyView(y_key, record), std::string(y_key) + where);
+  int16_t height =
+      TextTo16(KeyView(height_key, record), std::string(height_key) + where);
+  low = Sub16(high, height, "lower edge of the band" + where);
+}
+
+// The band read without raising an error: false where ReadBand raises one.
+bool TryReadBand(std::string_view record, std::string_view y_key,
+                 std::string_view height_key, int16_t& low, int16_t& high) {
+  int16_t height = 0;
+  if (!RoundsInto16(NumericValue(KeyView(y_key, record)), high) ||
+      !RoundsInto16(NumericValue(KeyView(height_key, record)), height)) {
+    return false;
+  }
+  int32_t lower = int32_t{high} - height;
+  if (lower < std::numeric_limits<int16_t>::min() ||
+      lower > std::numeric_limits<int16_t>::max()) {
+    return false;
+  }
+  low = static_cast<int16_t>(lower);
+  return true;
+}
+
+// True when y lies in the record's band, both ends included.
 bool BandHolds(std::string_view record, std::string_view y_key,
                std::string_view height_key, std::string_view name,
                int16_t y) {
-  std::string where = " of \"" + std::string(name) + "\"";
-  int16_t high = TextTo16(KeyValue(y_key, record), std::string(y_key) + where);
-  int16_t height =
-      TextTo16(KeyValue(height_key, record), std::string(height_key) + where);
-  int16_t low = Sub16(high, height, "lower edge of the band" + where);
+  int16_t low = 0;
+  int16_t high = 0;
+  ReadBand(record, y_key, height_key, name, low, high);
   return low <= y && y <= high;
 }
 
@@ -143,6 +171,41 @@ bool FindPoolAtY(const TextList& PoolList, int16_t y, std::string& pool_name,
     }
   }
   return false;
+}
+
+BandIndex BandIndex::OfSwimlanes(const TextList& SwimlaneList) {
+  return BandIndex(SwimlaneList, kSwimlaneOrigPosY, kSwimlaneOrigHeight,
+                   kSwimlaneName);
+}
+
+BandIndex BandIndex::OfPools(const TextList& PoolList) {
+  return BandIndex(PoolList, kPoolOrigPosY, kPoolHeight, kPoolName);
+}
+
+BandIndex::BandIndex(const TextList& list, std::string_view y_key,
+                     std::string_view height_key, std::string_view name_key)
+    : list_(list), y_key_(y_key), height_key_(height_key),
+      name_key_(name_key) {
+  bands_.reserve(list.size());
+  for (const std::string& record : list) {
+    Band& band = bands_.emplace_back();
+    band.readable =
+        TryReadBand(record, y_key, height_key, band.low, band.high);
+  }
+}
+
+int32_t BandIndex::FirstHolding(int16_t y) const {
+  for (size_t i = 0; i < bands_.size(); ++i) {
+    const Band& band = bands_[i];
+    // A band that cannot be read raises its error here, as the search over
+    // the texts does.
+    bool holds = band.readable
+                     ? band.low <= y && y <= band.high
+                     : BandHolds(list_[i], y_key_, height_key_,
+                                 KeyView(name_key_, list_[i]), y);
+    if (holds) return static_cast<int32_t>(i);
+  }
+  return -1;
 }
 
 }  // namespace kovdgm

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "kovdgm/host_model.h"
 #include "core/affiliated_symbols.h"
@@ -52,5 +54,33 @@ const std::string* FindSwimlaneRecordAtY(const TextList& SwimlaneList,
 // name and id.
 bool FindPoolAtY(const TextList& PoolList, int16_t y, std::string& pool_name,
                  std::string& pool_id);
+
+// The bands of a SwimlaneList or PoolList read once, for filing many
+// symbols: FirstHolding(y) is the position of the record that
+// FindSwimlaneRecordAtY (FindPoolAtY) finds, or -1, and raises the same
+// error where that search meets a record whose band cannot be read. The
+// list must outlive the index and stay as it was.
+class BandIndex {
+ public:
+  static BandIndex OfSwimlanes(const TextList& SwimlaneList);
+  static BandIndex OfPools(const TextList& PoolList);
+
+  int32_t FirstHolding(int16_t y) const;
+
+ private:
+  struct Band {
+    bool readable = false;
+    int16_t low = 0;
+    int16_t high = 0;
+  };
+  BandIndex(const TextList& list, std::string_view y_key,
+            std::string_view height_key, std::string_view name_key);
+
+  const TextList& list_;
+  std::string_view y_key_;
+  std::string_view height_key_;
+  std::string_view name_key_;
+  std::vector<Band> bands_;
+};
 
 }  // namespace kovdgm

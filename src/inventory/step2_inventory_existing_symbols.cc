@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "inventory/symbol_enumeration.h"
@@ -37,7 +39,8 @@ void ListConnection(HostModel& model, int32_t diagramId, int32_t handle,
   std::string id_text;
   ReadProperty(model, diagramId, reference, kPropertyId, kValueBufferLength,
                id_text);
-  int32_t id = TextTo32(id_text, "id of connection \"" + id_text + "\"");
+  int32_t id = TextTo32(
+      id_text, [&] { return "id of connection \"" + id_text + "\""; });
   // Only the first related symbol counts; the end flags are not consulted.
   int32_t end = 0;
   int32_t origin = FirstRelated(model, kRelationOrigin, id, end);
@@ -65,9 +68,10 @@ bool IsStartSymbol(HostModel& model, int32_t diagramId,
                    const std::string& id_text) {
   int32_t reference = 0;
   int32_t status = 0;
-  model.OpenSymbolById(diagramId,
-                       TextTo32(id_text, "origin id \"" + id_text + "\""),
-                       reference, status);
+  model.OpenSymbolById(
+      diagramId,
+      TextTo32(id_text, [&] { return "origin id \"" + id_text + "\""; }),
+      reference, status);
   std::string type_text;
   ReadProperty(model, diagramId, reference, kPropertyType, kValueBufferLength,
                type_text);
@@ -102,25 +106,20 @@ void ListSymbolId(HostModel& model, int32_t diagramId, int32_t handle,
       AfterFailedRead::kReadOn);
   CloseQuietly(model, diagramId, reference);
   if (!read) return;
-  int32_t type_code =
-      TextTo32(type_text, "type of symbol \"" + id_text + "\"");
+  int32_t type_code = TextTo32(
+      type_text, [&] { return "type of symbol \"" + id_text + "\""; });
   if (IsLayoutSymbolType(type_code)) {
     AppendEntry(SymbolIdList, id_text, "SymbolIdList");
   }
 }
 
-// The field pair that makes two connection records duplicates.
-struct ConnectionEnds {
-  std::string origin;
-  std::string destination;
-  bool operator==(const ConnectionEnds&) const = default;
-};
-
-ConnectionEnds EndsOf(const std::string& record) {
-  std::string connection;
-  ConnectionEnds ends;
-  SplitThreeFields(record, connection, ends.origin, ends.destination);
-  return ends;
+// The field pair that makes two connection records duplicates: the text
+// after the first bar, origin and destination with the bar between them
+// (a destination may hold further bars; the origin never does).
+std::string_view EndsOf(std::string_view record) {
+  std::string_view connection, origin, destination;
+  SplitThreeFields(record, connection, origin, destination);
+  return record.substr(connection.size() + 1);
 }
 
 }  // namespace
@@ -154,15 +153,10 @@ bool InventoryExistingSymbols(HostModel& model, int32_t diagramId,
 
 void RemoveDuplicateConnections(TextList& ConnectionList) {
   TextList kept;
-  std::vector<ConnectionEnds> kept_ends;
-  for (const std::string& record : ConnectionList) {
-    ConnectionEnds ends = EndsOf(record);
-    if (std::find(kept_ends.begin(), kept_ends.end(), ends) !=
-        kept_ends.end()) {
-      continue;
-    }
-    kept_ends.push_back(std::move(ends));
-    kept.push_back(record);
+  std::unordered_set<std::string> kept_ends;
+  for (std::string& record : ConnectionList) {
+    if (!kept_ends.emplace(EndsOf(record)).second) continue;
+    kept.push_back(std::move(record));
   }
   ConnectionList = std::move(kept);
 }

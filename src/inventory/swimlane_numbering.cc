@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/keyed_record.h"
@@ -42,31 +43,34 @@ void OrderAndNumber(TextList& list, std::string_view position_key,
   }
 }
 
-// The first lane whose value under `key` equals `value`, or nullptr.
-const std::string* FirstLaneWith(const TextList& SwimlaneList,
-                                 std::string_view key,
-                                 const std::string& value) {
+// The first lane of SwimlaneList for each value of `value_of(lane)`.
+template <typename ValueOf>
+std::unordered_map<std::string, const std::string*> FirstLaneBy(
+    const TextList& SwimlaneList, ValueOf value_of) {
+  std::unordered_map<std::string, const std::string*> first;
   for (const std::string& lane : SwimlaneList) {
-    if (KeyValue(key, lane) == value) return &lane;
+    first.emplace(value_of(lane), &lane);  // keeps the first
   }
-  return nullptr;
+  return first;
+}
+
+const std::string* Find(
+    const std::unordered_map<std::string, const std::string*>& first,
+    const std::string& value) {
+  auto found = first.find(value);
+  return found == first.end() ? nullptr : found->second;
 }
 
 // Lane-filed symbols (and the unaffiliated ones, filed under the catch-all
 // lane) find their lane by its identity, never by its name: unnamed lanes
 // and same-named lanes of two pools each keep their own symbols.
 void NumberByLaneIdentity(const TextList& SwimlaneList, TextList& symbols) {
+  const auto lane_of_identity = FirstLaneBy(
+      SwimlaneList, [](const std::string& lane) { return LaneIdentity(lane); });
   for (std::string& record : symbols) {
-    const std::string identity = LaneIdentity(record);
-    const std::string* lane = nullptr;
-    for (const std::string& candidate : SwimlaneList) {
-      if (LaneIdentity(candidate) == identity) {
-        lane = &candidate;
-        break;
-      }
-    }
+    const std::string* lane = Find(lane_of_identity, LaneIdentity(record));
     if (lane == nullptr) continue;
-    AppendKeyValue(record, kSwimlaneNumber, KeyValue(kSwimlaneNumber, *lane));
+    AppendKeyValue(record, kSwimlaneNumber, KeyView(kSwimlaneNumber, *lane));
   }
 }
 
@@ -74,13 +78,16 @@ void NumberByLaneIdentity(const TextList& SwimlaneList, TextList& symbols) {
 // list: its topmost lane, or its synthetic one. They get its name and its
 // id; their PoolDDID is already the lane's.
 void NumberByPool(const TextList& SwimlaneList, TextList& symbols) {
+  const auto lane_of_pool =
+      FirstLaneBy(SwimlaneList, [](const std::string& lane) {
+        return KeyValue(kPoolDDID, lane);
+      });
   for (std::string& record : symbols) {
-    const std::string* lane =
-        FirstLaneWith(SwimlaneList, kPoolDDID, KeyValue(kPoolDDID, record));
+    const std::string* lane = Find(lane_of_pool, KeyValue(kPoolDDID, record));
     if (lane == nullptr) continue;
-    AppendKeyValue(record, kSwimlaneName, KeyValue(kSwimlaneName, *lane));
-    AppendKeyValue(record, kSwimlaneDDID, KeyValue(kSwimlaneDDID, *lane));
-    AppendKeyValue(record, kSwimlaneNumber, KeyValue(kSwimlaneNumber, *lane));
+    AppendKeyValue(record, kSwimlaneName, KeyView(kSwimlaneName, *lane));
+    AppendKeyValue(record, kSwimlaneDDID, KeyView(kSwimlaneDDID, *lane));
+    AppendKeyValue(record, kSwimlaneNumber, KeyView(kSwimlaneNumber, *lane));
   }
 }
 

@@ -24,9 +24,10 @@ bool ReadSymbolToFile(HostModel& model, int32_t diagramId,
                       std::string& position) {
   int32_t reference = 0;
   int32_t status = 0;
-  model.OpenSymbolById(diagramId,
-                       TextTo32(id_text, "symbol id \"" + id_text + "\""),
-                       reference, status);
+  model.OpenSymbolById(
+      diagramId,
+      TextTo32(id_text, [&] { return "symbol id \"" + id_text + "\""; }),
+      reference, status);
   if (status != 0) return false;
   std::string type_text, size_text;
   bool read = ReadPropertiesInOrder(
@@ -46,21 +47,23 @@ bool ReadSymbolToFile(HostModel& model, int32_t diagramId,
 // finds the lane again: names need not tell lanes apart.
 void FileSymbol(const std::string& name, const std::string& id_text,
                 int16_t y, const TextList& PoolList,
-                const TextList& SwimlaneList,
+                const BandIndex& pool_bands, const TextList& SwimlaneList,
+                const BandIndex& lane_bands,
                 AffiliatedSymbolLists& affiliated) {
   std::string record;
   AppendKeyValue(record, kSymbolName, name);
   AppendKeyValue(record, kSymbolDDID, id_text);
-  std::string pool_name, pool_id;
-  if (const std::string* lane = FindSwimlaneRecordAtY(SwimlaneList, y)) {
-    AppendKeyValue(record, kSwimlaneName, KeyValue(kSwimlaneName, *lane));
-    AppendKeyValue(record, kSwimlaneDDID, KeyValue(kSwimlaneDDID, *lane));
-    AppendKeyValue(record, kPoolDDID, KeyValue(kPoolDDID, *lane));
+  if (int32_t lane = lane_bands.FirstHolding(y); lane >= 0) {
+    const std::string& found = SwimlaneList[lane];
+    AppendKeyValue(record, kSwimlaneName, KeyView(kSwimlaneName, found));
+    AppendKeyValue(record, kSwimlaneDDID, KeyView(kSwimlaneDDID, found));
+    AppendKeyValue(record, kPoolDDID, KeyView(kPoolDDID, found));
     AppendEntry(affiliated.SwimlaneSymbolList, std::move(record),
                 "SwimlaneSymbolList");
-  } else if (FindPoolAtY(PoolList, y, pool_name, pool_id)) {
-    AppendKeyValue(record, kPoolName, pool_name);
-    AppendKeyValue(record, kPoolDDID, pool_id);
+  } else if (int32_t pool = pool_bands.FirstHolding(y); pool >= 0) {
+    const std::string& found = PoolList[pool];
+    AppendKeyValue(record, kPoolName, KeyView(kPoolName, found));
+    AppendKeyValue(record, kPoolDDID, KeyView(kPoolDDID, found));
     AppendEntry(affiliated.PoolSymbolList, std::move(record),
                 "PoolSymbolList");
   } else {
@@ -95,11 +98,15 @@ void AffiliateSymbols(HostModel& model, int32_t diagramId,
                       const TextList& SymbolIdList, const TextList& PoolList,
                       const TextList& SwimlaneList,
                       AffiliatedSymbolLists& affiliated) {
+  // Every symbol is filed by the first band holding its y; the bands are
+  // read once for all of them.
+  const BandIndex lane_bands = BandIndex::OfSwimlanes(SwimlaneList);
+  const BandIndex pool_bands = BandIndex::OfPools(PoolList);
+  std::string name, position;
   for (const std::string& id_text : SymbolIdList) {
-    std::string name, position;
     if (!ReadSymbolToFile(model, diagramId, id_text, name, position)) continue;
-    FileSymbol(name, id_text, GetPositionY(position), PoolList, SwimlaneList,
-               affiliated);
+    FileSymbol(name, id_text, GetPositionY(position), PoolList, pool_bands,
+               SwimlaneList, lane_bands, affiliated);
   }
 }
 

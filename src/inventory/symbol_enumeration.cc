@@ -5,30 +5,6 @@
 
 namespace kovdgm {
 
-void ForEachSymbol(HostModel& model, int32_t diagram_id, int32_t type_code,
-                   const std::function<void(int32_t handle)>& visit) {
-  int32_t found = 0;
-  int32_t end = 0;
-  model.FindNextSymbol(diagram_id, 0, "", type_code, found, end);
-  while (end == 0) {
-    visit(found);
-    int32_t previous = found;
-    model.FindNextSymbol(diagram_id, previous, "", type_code, found, end);
-  }
-}
-
-void ForEachRelated(HostModel& model, int32_t relation_code, int32_t item_id,
-                    const std::function<void(int32_t found)>& visit) {
-  int32_t found = 0;
-  int32_t end = 0;
-  model.FindNextRelated(0, relation_code, item_id, found, end);
-  while (end == 0) {
-    visit(found);
-    int32_t previous = found;
-    model.FindNextRelated(previous, relation_code, item_id, found, end);
-  }
-}
-
 int32_t FirstRelated(HostModel& model, int32_t relation_code, int32_t item_id,
                      int32_t& end) {
   int32_t found = 0;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -15,14 +14,37 @@ namespace kovdgm {
 // Calls `visit` with the handle of every symbol of `type_code` (0: any), in
 // the host's order: FindNextSymbol from handle 0, then from the handle found
 // last, with the empty name filter, until the host sets the end flag.
+// A template, so that the visit is called directly for every symbol.
+template <typename Visit>
 void ForEachSymbol(HostModel& model, int32_t diagram_id, int32_t type_code,
-                   const std::function<void(int32_t handle)>& visit);
+                   Visit&& visit) {
+  static const std::string kNoNameFilter;
+  int32_t found = 0;
+  int32_t end = 0;
+  model.FindNextSymbol(diagram_id, 0, kNoNameFilter, type_code, found, end);
+  while (end == 0) {
+    visit(found);
+    int32_t previous = found;
+    model.FindNextSymbol(diagram_id, previous, kNoNameFilter, type_code, found,
+                         end);
+  }
+}
 
 // Calls `visit` with every value FindNextRelated finds for `item_id` under
 // `relation_code`: from previous 0, then from the value found last, until
 // the host sets the end flag.
+template <typename Visit>
 void ForEachRelated(HostModel& model, int32_t relation_code, int32_t item_id,
-                    const std::function<void(int32_t found)>& visit);
+                    Visit&& visit) {
+  int32_t found = 0;
+  int32_t end = 0;
+  model.FindNextRelated(0, relation_code, item_id, found, end);
+  while (end == 0) {
+    visit(found);
+    int32_t previous = found;
+    model.FindNextRelated(previous, relation_code, item_id, found, end);
+  }
+}
 
 // The value of the first FindNextRelated call from previous 0; `end` gets
 // that call's end flag. `found` starts at 0, so a host that finds nothing

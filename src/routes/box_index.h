@@ -19,7 +19,8 @@ class BoxIndex {
     cell_ = std::max(cell, 1.0);
     columns_ = std::clamp<long>(static_cast<long>(std::ceil(extent.Width() / cell_)) + 1, 1, 2048);
     rows_ = std::clamp<long>(static_cast<long>(std::ceil(extent.Height() / cell_)) + 1, 1, 2048);
-    buckets_.resize(static_cast<size_t>(columns_ * rows_));
+    heads_.assign(static_cast<size_t>(columns_ * rows_), kEnd);
+    tails_.assign(static_cast<size_t>(columns_ * rows_), kEnd);
   }
 
   // Adds `box` with a caller's tag; answers the item's number.
@@ -28,8 +29,15 @@ class BoxIndex {
     boxes_.push_back(box);
     tags_.push_back(tag);
     stamps_.push_back(0);
-    ForBuckets(box, [&](std::vector<uint32_t>& bucket) {
-      bucket.push_back(static_cast<uint32_t>(item));
+    ForBuckets(box, [&](size_t bucket) {
+      const uint32_t link = static_cast<uint32_t>(links_.size());
+      links_.push_back({static_cast<uint32_t>(item), kEnd});
+      if (tails_[bucket] == kEnd) {
+        heads_[bucket] = link;
+      } else {
+        links_[tails_[bucket]].next = link;
+      }
+      tails_[bucket] = link;
     });
     return item;
   }
@@ -41,9 +49,10 @@ class BoxIndex {
   bool Any(const SymbolBox& query, Visit visit) const {
     ++stamp_;
     bool found = false;
-    ForBuckets(query, [&](const std::vector<uint32_t>& bucket) {
+    ForBuckets(query, [&](size_t bucket) {
       if (found) return;
-      for (uint32_t item : bucket) {
+      for (uint32_t link = heads_[bucket]; link != kEnd; link = links_[link].next) {
+        const uint32_t item = links_[link].item;
         if (stamps_[item] == stamp_) continue;
         stamps_[item] = stamp_;
         const SymbolBox& box = boxes_[item];
@@ -61,35 +70,40 @@ class BoxIndex {
   }
 
  private:
-  long Column(double x) const {
-    return std::clamp<long>(static_cast<long>(std::floor((x - extent_.x0) / cell_)), 0, columns_ - 1);
-  }
-  long Row(double y) const {
-    return std::clamp<long>(static_cast<long>(std::floor((y - extent_.y0) / cell_)), 0, rows_ - 1);
+  long Column(double x) const { return Slot((x - extent_.x0) / cell_, columns_); }
+  long Row(double y) const { return Slot((y - extent_.y0) / cell_, rows_); }
+  // floor(at) within [0, count - 1]; what lies before the extent (or is no
+  // number) in the first slot, what lies beyond in the last.
+  static long Slot(double at, long count) {
+    if (!(at > 0)) return 0;
+    if (at >= static_cast<double>(count - 1)) return count - 1;
+    return static_cast<long>(at);
   }
 
+  // Calls f(bucket) for the number of each bucket `box` meets.
   template <typename F>
   void ForBuckets(const SymbolBox& box, F f) const {
-    for (long r = Row(box.y0); r <= Row(box.y1); ++r) {
-      for (long c = Column(box.x0); c <= Column(box.x1); ++c) {
-        f(buckets_[static_cast<size_t>(r * columns_ + c)]);
-      }
+    const long c0 = Column(box.x0), c1 = Column(box.x1);
+    for (long r = Row(box.y0), r1 = Row(box.y1); r <= r1; ++r) {
+      for (long c = c0; c <= c1; ++c) f(static_cast<size_t>(r * columns_ + c));
     }
   }
-  template <typename F>
-  void ForBuckets(const SymbolBox& box, F f) {
-    for (long r = Row(box.y0); r <= Row(box.y1); ++r) {
-      for (long c = Column(box.x0); c <= Column(box.x1); ++c) {
-        f(buckets_[static_cast<size_t>(r * columns_ + c)]);
-      }
-    }
-  }
+
+  // A bucket is a chain of links through `links_`, first to last in the
+  // order the items were added, so that no bucket holds a list of its own.
+  static constexpr uint32_t kEnd = UINT32_MAX;
+  struct Link {
+    uint32_t item;
+    uint32_t next;
+  };
 
   SymbolBox extent_;
   double cell_ = 1;
   long columns_ = 1;
   long rows_ = 1;
-  std::vector<std::vector<uint32_t>> buckets_;
+  std::vector<uint32_t> heads_;  // per bucket: its first link, or kEnd
+  std::vector<uint32_t> tails_;  // per bucket: its last link, or kEnd
+  std::vector<Link> links_;
   std::vector<SymbolBox> boxes_;
   std::vector<int64_t> tags_;
   mutable std::vector<uint32_t> stamps_;

@@ -11,6 +11,8 @@
 #include "routes/grid_router.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -77,6 +79,29 @@ struct Line {
   double value = 0;
 };
 
+// The lines of a planned route: five at most (out of a port, along a row
+// gutter, a column gutter, a row gutter, into a port), kept in place.
+class Lines {
+ public:
+  static constexpr size_t kMost = 5;
+  Lines& operator=(std::initializer_list<Line> lines) {
+    assert(lines.size() <= kMost);
+    size_ = std::min(lines.size(), kMost);
+    std::copy_n(lines.begin(), size_, lines_.begin());
+    return *this;
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Line& operator[](size_t i) { return lines_[i]; }
+  const Line& operator[](size_t i) const { return lines_[i]; }
+  const Line& front() const { return lines_[0]; }
+  const Line& back() const { return lines_[size_ - 1]; }
+
+ private:
+  std::array<Line, kMost> lines_;
+  size_t size_ = 0;
+};
+
 // kForward: out of the right side into the left; kDown: out of the bottom
 // or top into the left side; kInto: out of the right side into the top or
 // bottom; kAcross: out of and into tops and bottoms.
@@ -92,10 +117,26 @@ struct Work {
   Shape shape = Shape::kNone;
   End from, to;
   RoutePoint start{0, 0}, end{0, 0};
-  std::vector<Line> lines;
+  Lines lines;
   std::vector<RoutePoint> points;
   bool direct_first = false;
 };
+
+// std::stable_sort's order without its buffer for the short lists most
+// sides have: an insertion sort, which keeps equal elements in place too.
+template <typename It, typename Less>
+void StableSort(It begin, It end, const Less& less) {
+  if (end - begin > 16) {
+    std::stable_sort(begin, end, less);
+    return;
+  }
+  for (It i = begin + (begin == end ? 0 : 1); i < end; ++i) {
+    auto value = std::move(*i);
+    It j = i;
+    for (; j > begin && less(value, *(j - 1)); --j) *j = std::move(*(j - 1));
+    *j = std::move(value);
+  }
+}
 
 // Merged intervals, sorted.
 std::vector<Band> Merge(std::vector<Band> spans) {
@@ -127,76 +168,157 @@ SymbolBox SegmentBox(RoutePoint a, RoutePoint b) {
           std::max(a.y, b.y)};
 }
 
-// Points without repeats and without points inside a straight run.
-std::vector<RoutePoint> Cleaned(const std::vector<RoutePoint>& route) {
-  std::vector<RoutePoint> points;
-  for (const RoutePoint& at : route) {
-    if (!points.empty() && points.back().x == at.x && points.back().y == at.y) {
-      continue;
+// Points without repeats and without points inside a straight run, kept
+// in place: the first `kept` points are the cleaned ones so far.
+std::vector<RoutePoint> Cleaned(std::vector<RoutePoint> points) {
+  size_t kept = 0;
+  for (size_t r = 0; r < points.size(); ++r) {
+    const RoutePoint at = points[r];
+    if (kept > 0 && points[kept - 1].x == at.x && points[kept - 1].y == at.y) continue;
+    if (kept >= 2) {
+      const RoutePoint& a = points[kept - 2];
+      const RoutePoint& b = points[kept - 1];
+      if ((a.x == b.x && b.x == at.x) || (a.y == b.y && b.y == at.y)) --kept;
     }
-    if (points.size() >= 2) {
-      const RoutePoint& a = points[points.size() - 2];
-      const RoutePoint& b = points.back();
-      if ((a.x == b.x && b.x == at.x) || (a.y == b.y && b.y == at.y)) {
-        points.pop_back();
-      }
-    }
-    points.push_back(at);
+    points[kept++] = at;
   }
+  points.resize(kept);
   return points;
 }
 
-// The axis-parallel segments of every edge's route by the line they lie on
-// (a vertical one by the whole unit of its x, a horizontal one by that of its
-// y), so that finding a route running on top of another looks only at
-// segments within a unit of it instead of at every route.
-class RouteLines {
+// The segments of every edge's route in buckets by place, so that finding
+// a route running on top of another looks only at segments near it, not
+// at every route nor along a whole line, and a name's place is checked
+// against the routes near it. A route set anew leaves its old segments
+// behind, marked as gone.
+class RouteSegments {
  public:
+  enum Kind : uint8_t { kVertical, kHorizontal, kOther };  // kOther: a point or slanted
+  struct Segment {
+    uint32_t edge;
+    Kind kind;
+    SymbolBox box;  // SegmentBox of its ends
+    // Along its line (axis-parallel ones only): where the line is, and its span.
+    double At() const { return kind == kVertical ? box.x0 : box.y0; }
+    double Lo() const { return kind == kVertical ? box.y0 : box.x0; }
+    double Hi() const { return kind == kVertical ? box.y1 : box.x1; }
+  };
+
+  RouteSegments(const SymbolBox& extent, double cell) : index_(extent, cell) {}
+
   void Set(size_t edge, const std::vector<RoutePoint>& points) {
-    Clear(edge);
-    if (keys_.size() <= edge) keys_.resize(edge + 1);
+    if (ranges_.size() <= edge) ranges_.resize(edge + 1, {0, 0});
+    auto& [begin, end] = ranges_[edge];
+    for (size_t k = begin; k < end; ++k) segments_[k].edge = kGone;
+    begin = segments_.size();
     for (size_t j = 0; j + 1 < points.size(); ++j) {
-      const std::optional<int64_t> key = KeyOf(points[j], points[j + 1], 0);
-      if (!key) continue;
-      buckets_[*key].push_back({static_cast<uint32_t>(edge), static_cast<uint32_t>(j)});
-      keys_[edge].push_back(*key);
+      const RoutePoint a = points[j], b = points[j + 1];
+      const Segment segment{static_cast<uint32_t>(edge), KindOf(a, b), SegmentBox(a, b)};
+      index_.Add(segment.box, static_cast<int64_t>(segments_.size()));
+      segments_.push_back(segment);
     }
+    end = segments_.size();
   }
 
-  // Calls visit(edge, segment) for every segment that lies on the same kind
-  // of line as a-b within a unit of it.
+  // Calls visit(segment) for the segments of routes that lie on the same
+  // kind of line as a-b, less than a unit from it, and meet its span; some
+  // maybe more than once. Points and slanted segments run on nothing.
   template <typename Visit>
   void Near(RoutePoint a, RoutePoint b, const Visit& visit) const {
-    for (int64_t shift : {-1, 0, 1}) {
-      const std::optional<int64_t> key = KeyOf(a, b, shift);
-      if (!key) return;
-      auto found = buckets_.find(*key);
-      if (found == buckets_.end()) continue;
-      for (const auto& [edge, segment] : found->second) visit(edge, segment);
-    }
+    const Kind kind = KindOf(a, b);
+    if (kind == kOther) return;
+    const SymbolBox box = SegmentBox(a, b);
+    const double at = kind == kVertical ? a.x : a.y;
+    const SymbolBox query = kind == kVertical ? SymbolBox{at - 1, box.y0, at + 1, box.y1}
+                                              : SymbolBox{box.x0, at - 1, box.x1, at + 1};
+    index_.Any(query, [&](const SymbolBox&, int64_t tag) {
+      const Segment& segment = segments_[static_cast<size_t>(tag)];
+      if (segment.edge != kGone && segment.kind == kind && std::abs(segment.At() - at) < 1) {
+        visit(segment);
+      }
+      return false;
+    });
+  }
+
+  // Whether visit(box) answers true for the box of a segment of a route
+  // that meets `query`.
+  template <typename Visit>
+  bool Any(const SymbolBox& query, const Visit& visit) const {
+    return index_.Any(query, [&](const SymbolBox& box, int64_t tag) {
+      return segments_[static_cast<size_t>(tag)].edge != kGone && visit(box);
+    });
   }
 
  private:
-  // Vertical segments get even keys, horizontal ones odd; points and
-  // slanted segments none (they never run on another segment).
-  static std::optional<int64_t> KeyOf(RoutePoint a, RoutePoint b, int64_t shift) {
-    if (a.x == b.x && a.y == b.y) return std::nullopt;
-    if (a.x == b.x) return (static_cast<int64_t>(std::floor(a.x)) + shift) * 2;
-    if (a.y == b.y) return (static_cast<int64_t>(std::floor(a.y)) + shift) * 2 + 1;
-    return std::nullopt;
+  static constexpr uint32_t kGone = UINT32_MAX;  // as an edge: replaced since
+
+  static Kind KindOf(RoutePoint a, RoutePoint b) {
+    if (a.x == b.x && a.y == b.y) return kOther;
+    if (a.x == b.x) return kVertical;
+    return a.y == b.y ? kHorizontal : kOther;
   }
 
-  void Clear(size_t edge) {
-    if (edge >= keys_.size()) return;
-    for (int64_t key : keys_[edge]) {
-      std::vector<std::pair<uint32_t, uint32_t>>& bucket = buckets_[key];
-      std::erase_if(bucket, [&](const auto& entry) { return entry.first == edge; });
+  BoxIndex index_;  // tag: the segment's number
+  std::vector<Segment> segments_;
+  std::vector<std::pair<size_t, size_t>> ranges_;  // per edge: its segments now
+};
+
+// The ports taken on the sides of the nodes: a chain per side through one
+// list, latest first, so that taking a port or giving back the latest
+// ones allocates nothing per side.
+class SidePorts {
+ public:
+  void Reset(size_t sides) {
+    heads_.assign(sides, kEnd);
+    ports_.clear();
+  }
+  void Take(size_t side, double at) {
+    ports_.push_back({at, static_cast<uint32_t>(side), heads_[side]});
+    heads_[side] = static_cast<uint32_t>(ports_.size() - 1);
+  }
+  size_t Count() const { return ports_.size(); }
+  // Gives back the latest ports until `count` are left.
+  void GiveBack(size_t count) {
+    for (; ports_.size() > count; ports_.pop_back()) heads_[ports_.back().side] = ports_.back().next;
+  }
+  // Whether a port on `side` lies less than `distance` from `at`.
+  bool Near(size_t side, double at, double distance) const {
+    for (uint32_t p = heads_[side]; p != kEnd; p = ports_[p].next) {
+      if (std::abs(ports_[p].at - at) < distance) return true;
     }
-    keys_[edge].clear();
+    return false;
   }
 
-  std::unordered_map<int64_t, std::vector<std::pair<uint32_t, uint32_t>>> buckets_;
-  std::vector<std::vector<int64_t>> keys_;
+ private:
+  static constexpr uint32_t kEnd = UINT32_MAX;
+  struct Port {
+    double at;
+    uint32_t side;
+    uint32_t next;  // the port taken before it on the same side
+  };
+  std::vector<uint32_t> heads_;  // per side: the latest port, or kEnd
+  std::vector<Port> ports_;
+};
+
+// Item numbers by id: (id, number) pairs sorted, so that a lookup costs a
+// binary search and no allocation per item; of equal ids the first added
+// is found.
+class IdIndex {
+ public:
+  void Add(int32_t id, size_t number) { pairs_.emplace_back(id, number); }
+  void Seal() {
+    if (!std::is_sorted(pairs_.begin(), pairs_.end())) std::sort(pairs_.begin(), pairs_.end());
+  }
+  // The item's number, or -1 when there is none.
+  long Find(int32_t id) const {
+    auto found = std::lower_bound(pairs_.begin(), pairs_.end(),
+                                  std::pair<int32_t, size_t>{id, 0});
+    if (found == pairs_.end() || found->first != id) return -1;
+    return static_cast<long>(found->second);
+  }
+
+ private:
+  std::vector<std::pair<int32_t, size_t>> pairs_;
 };
 
 }  // namespace
@@ -223,8 +345,9 @@ struct GridRouter::State {
   // Planning.
   void Classify(size_t e);
   void AssignPorts();
+  template <typename FreeAt>
   double Clear(double lo, double hi, std::initializer_list<std::pair<int, int>> sides,
-               const std::function<bool(double)>& free = nullptr) const;
+               const FreeAt& free) const;
   RoutePoint PortPoint(const End& end) const;
   void Plan(size_t e);
   void PlanForward(Work& w);
@@ -237,8 +360,8 @@ struct GridRouter::State {
   void Rescue(size_t e, std::vector<std::vector<RoutePoint>>& routes);
   int SharedSegment(size_t e, const std::vector<RoutePoint>& points,
                     const std::vector<std::vector<RoutePoint>>& routes) const;
-  // The segments of `routes` by line, kept in step with them.
-  RouteLines route_lines;
+  // The segments of `routes` (then of the result) by place, kept in step with them.
+  std::optional<RouteSegments> route_segments;
   std::vector<RoutePoint> Search(const Work& w, const SymbolBox& area,
                                  const std::vector<SymbolBox>& near) const;
   bool Apart(size_t e, std::vector<RoutePoint>& points,
@@ -253,8 +376,8 @@ struct GridRouter::State {
 
   const RouteInput& in;
   const std::vector<RouteNode>& nodes;
-  std::unordered_map<int32_t, int> node_of;
-  std::unordered_map<int32_t, size_t> edge_of;
+  IdIndex node_of;
+  IdIndex edge_of;
   std::vector<int> anchor;
   std::vector<bool> black_box;
   std::vector<bool> holding;  // open sub-processes with content drawn inside
@@ -264,12 +387,20 @@ struct GridRouter::State {
   std::vector<Gutter> gutters;
   std::map<std::pair<double, double>, int> vertical_gutters, horizontal_gutters;
   std::vector<Work> work;
-  std::map<std::pair<int, int>, std::vector<double>> side_ports;  // (node, side)
+  // The ports taken on each side of each node, by SideOf(node, side).
+  SidePorts side_ports;
+  static size_t SideOf(int node, int side) {
+    return static_cast<size_t>(node) * 4 + static_cast<size_t>(side);
+  }
+  static size_t SideOf(const End& end) { return SideOf(end.node, end.side); }
   SymbolBox extent{0, 0, 0, 0};
-  std::optional<BoxIndex> obstacles;  // tag: node index
-  std::optional<BoxIndex> names_below;  // default name places; tag: node index
+  // What routes keep out of, in one index so that a segment is looked up
+  // once: the obstacles (tag: node index) and the default places of the
+  // names under nodes (tag: -1 - node index).
+  std::optional<BoxIndex> obstacles;
+  static bool IsName(int64_t tag) { return tag < 0; }
+  static size_t NodeOfTag(int64_t tag) { return static_cast<size_t>(tag < 0 ? -1 - tag : tag); }
   std::optional<BoxIndex> labels;     // tag: node index, or -1 - edge index
-  std::optional<BoxIndex> segments;   // tag: edge index
 };
 
 GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes) {
@@ -281,7 +412,7 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
   double cell_sum = 0;
   size_t obstacle_count = 0;
   for (size_t i = 0; i < nodes.size(); ++i) {
-    node_of.emplace(nodes[i].id, static_cast<int>(i));
+    node_of.Add(nodes[i].id, i);
     const SymbolBox& box = nodes[i].box;
     extent = any ? SymbolBox{std::min(extent.x0, box.x0), std::min(extent.y0, box.y0),
                              std::max(extent.x1, box.x1), std::max(extent.y1, box.y1)}
@@ -293,7 +424,7 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
     }
   }
   for (size_t e = 0; e < in.edges.size(); ++e) {
-    edge_of.emplace(in.edges[e].id, e);
+    edge_of.Add(in.edges[e].id, e);
     for (const RoutePoint& p : in.edges[e].kept) {
       extent = any ? SymbolBox{std::min(extent.x0, p.x), std::min(extent.y0, p.y),
                                std::max(extent.x1, p.x), std::max(extent.y1, p.y)}
@@ -301,6 +432,8 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
       any = true;
     }
   }
+  node_of.Seal();
+  edge_of.Seal();
   extent = {extent.x0 - 200, extent.y0 - 200, extent.x1 + 200, extent.y1 + 200};
   // Buckets about twice the average symbol, but never many more buckets
   // than there are things to file in them.
@@ -311,14 +444,13 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
   cell = std::max(cell, std::sqrt(extent.Width() * extent.Height() / (2 * things)));
   obstacles.emplace(extent, cell);
   labels.emplace(extent, cell);
-  names_below.emplace(extent, cell);
-  segments.emplace(extent, cell);
+  route_segments.emplace(extent, cell);
   for (size_t i = 0; i < nodes.size(); ++i) {
     const RouteNode& node = nodes[i];
     anchor[i] = static_cast<int>(i);
     if (node.attached_to != 0) {
-      if (auto found = node_of.find(node.attached_to); found != node_of.end()) {
-        anchor[i] = found->second;
+      if (const long found = node_of.Find(node.attached_to); found >= 0) {
+        anchor[i] = static_cast<int>(found);
       }
     }
     if (IsObstacleKind(node.kind)) obstacles->Add(node.box, static_cast<int64_t>(i));
@@ -330,7 +462,7 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
       const double top = node.box.y1 + kLabelGap;
       label.box = {node.box.CenterX() - width / 2, top, node.box.CenterX() + width / 2,
                    top + height};
-      names_below->Add(label.box, static_cast<int64_t>(i));
+      obstacles->Add(label.box, -1 - static_cast<int64_t>(i));
       below[i] = std::move(label);
     }
   }
@@ -340,7 +472,7 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
     if (nodes[i].kind != RouteNodeKind::kContainer) continue;
     const SymbolBox& outer = nodes[i].box;
     holding[i] = obstacles->Any(outer, [&](const SymbolBox& box, int64_t tag) {
-      return static_cast<size_t>(tag) != i && box.CenterX() > outer.x0 &&
+      return !IsName(tag) && static_cast<size_t>(tag) != i && box.CenterX() > outer.x0 &&
              box.CenterX() < outer.x1 && box.CenterY() > outer.y0 && box.CenterY() < outer.y1;
     });
   }
@@ -349,8 +481,8 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
   for (size_t i = 0; i < nodes.size(); ++i) {
     if (nodes[i].kind != RouteNodeKind::kPool) continue;
     const SymbolBox& pool = nodes[i].box;
-    black_box[i] = !obstacles->Any(pool, [&](const SymbolBox& box, int64_t) {
-      return box.CenterX() > pool.x0 && box.CenterX() < pool.x1 && box.CenterY() > pool.y0 &&
+    black_box[i] = !obstacles->Any(pool, [&](const SymbolBox& box, int64_t tag) {
+      return !IsName(tag) && box.CenterX() > pool.x0 && box.CenterX() < pool.x1 && box.CenterY() > pool.y0 &&
              box.CenterY() < pool.y1;
     });
   }
@@ -444,20 +576,18 @@ int GridRouter::State::GutterBefore(bool vertical, int band) {
 bool GridRouter::State::Free(RoutePoint a, RoutePoint b, const Work& w, bool names) const {
   const int own_a = Anchor(w.from.node), own_b = Anchor(w.to.node);
   const SymbolBox query = SegmentBox(a, b);
-  if (obstacles->Any(query, [&](const SymbolBox& box, int64_t tag) {
-        const int anchor_of = anchor[static_cast<size_t>(tag)];
-        if (anchor_of == own_a || anchor_of == own_b) return false;
-        if (holding[static_cast<size_t>(tag)] &&
-            (Holds(box, w.from.node) || Holds(box, w.to.node))) {
-          return false;
-        }
-        return Crosses(a, b, box);
-      })) {
-    return false;
-  }
-  return !names || !names_below->Any(query, [&](const SymbolBox& box, int64_t tag) {
-    const int node = static_cast<int>(tag);
-    if (node == w.from.node || node == w.to.node) return false;
+  return !obstacles->Any(query, [&](const SymbolBox& box, int64_t tag) {
+    if (IsName(tag)) {
+      const int node = static_cast<int>(NodeOfTag(tag));
+      if (!names || node == w.from.node || node == w.to.node) return false;
+      return Crosses(a, b, box);
+    }
+    const int anchor_of = anchor[static_cast<size_t>(tag)];
+    if (anchor_of == own_a || anchor_of == own_b) return false;
+    if (holding[static_cast<size_t>(tag)] &&
+        (Holds(box, w.from.node) || Holds(box, w.to.node))) {
+      return false;
+    }
     return Crosses(a, b, box);
   });
 }
@@ -470,10 +600,10 @@ void GridRouter::State::Classify(size_t e) {
     w.points = edge.kept;
     return;
   }
-  auto from = node_of.find(edge.from), to = node_of.find(edge.to);
-  if (from == node_of.end() || to == node_of.end()) return;  // on an edge: later
-  w.from.node = from->second;
-  w.to.node = to->second;
+  const long from = node_of.Find(edge.from), to = node_of.Find(edge.to);
+  if (from < 0 || to < 0) return;  // on an edge: later
+  w.from.node = static_cast<int>(from);
+  w.to.node = static_cast<int>(to);
   const RouteNode& a = nodes[static_cast<size_t>(w.from.node)];
   const RouteNode& b = nodes[static_cast<size_t>(w.to.node)];
   if (w.from.node == w.to.node) {
@@ -555,7 +685,17 @@ void GridRouter::State::AssignPorts() {
     double key;
     double tie;
   };
-  std::map<std::pair<int, int>, std::vector<Attachment>> sides;
+  // The ends of every side in one list, a side's together in edge order
+  // (first[k] to first[k + 1] for side k), as the counting below lays them.
+  std::vector<uint32_t> first(nodes.size() * 4 + 1, 0);
+  for (const Work& w : work) {
+    if (w.from.side == kNoSide) continue;
+    ++first[SideOf(w.from) + 1];
+    ++first[SideOf(w.to) + 1];
+  }
+  for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+  std::vector<Attachment> ends(first.back());
+  std::vector<uint32_t> next(first.begin(), first.end() - 1);
   for (size_t e = 0; e < work.size(); ++e) {
     Work& w = work[e];
     if (w.from.side == kNoSide) continue;
@@ -563,35 +703,44 @@ void GridRouter::State::AssignPorts() {
     const SymbolBox& b = Box(w.to.node);
     const bool along_y_a = w.from.side == kLeft || w.from.side == kRight;
     const bool along_y_b = w.to.side == kLeft || w.to.side == kRight;
-    sides[{w.from.node, w.from.side}].push_back(
-        {e, true, along_y_a ? b.CenterY() : b.CenterX(), along_y_a ? b.CenterX() : b.CenterY()});
-    sides[{w.to.node, w.to.side}].push_back(
-        {e, false, along_y_b ? a.CenterY() : a.CenterX(), along_y_b ? a.CenterX() : a.CenterY()});
+    ends[next[SideOf(w.from)]++] =
+        {e, true, along_y_a ? b.CenterY() : b.CenterX(), along_y_a ? b.CenterX() : b.CenterY()};
+    ends[next[SideOf(w.to)]++] =
+        {e, false, along_y_b ? a.CenterY() : a.CenterX(), along_y_b ? a.CenterX() : a.CenterY()};
   }
-  for (auto& [key, list] : sides) {
-    const auto [node, side] = key;
+  const auto before = [](const Attachment& x, const Attachment& y) {
+    return x.key != y.key ? x.key < y.key : x.tie < y.tie;
+  };
+  for (size_t k = 0; k + 1 < first.size(); ++k) {
+    if (first[k] == first[k + 1]) continue;
+    const int node = static_cast<int>(k / 4), side = static_cast<int>(k % 4);
     if (black_box[static_cast<size_t>(node)]) continue;  // placed per edge below
-    std::stable_sort(list.begin(), list.end(), [](const Attachment& x, const Attachment& y) {
-      return x.key != y.key ? x.key < y.key : x.tie < y.tie;
-    });
+    const auto list_begin = ends.begin() + first[k], list_end = ends.begin() + first[k + 1];
+    StableSort(list_begin, list_end, before);
     const SymbolBox& box = Box(node);
     const bool along_y = side == kLeft || side == kRight;
     const double length = along_y ? box.Height() : box.Width();
     const double middle = along_y ? box.CenterY() : box.CenterX();
-    const double count = static_cast<double>(list.size());
+    const size_t size = first[k + 1] - first[k];
+    const double count = static_cast<double>(size);
     const double spacing = std::min(kPortSpacing, length / (count + 1));
-    for (size_t k = 0; k < list.size(); ++k) {
-      Work& w = work[list[k].edge];
-      End& end = list[k].origin ? w.from : w.to;
-      end.port = middle + (static_cast<double>(k) - (count - 1) / 2) * spacing;
+    for (size_t i = 0; i < size; ++i) {
+      const Attachment& attachment = ends[first[k] + i];
+      Work& w = work[attachment.edge];
+      End& end = attachment.origin ? w.from : w.to;
+      end.port = middle + (static_cast<double>(i) - (count - 1) / 2) * spacing;
     }
   }
+  const auto lone = [&](const End& end) {
+    const size_t k = SideOf(end);
+    return first[k + 1] - first[k] == 1;
+  };
   // Lone ends facing each other over a shared span line up. (Ports are
   // recorded per side once this is done, below.)
   for (Work& w : work) {
     if (w.from.side == kNoSide) continue;
-    const bool lone_a = sides[{w.from.node, w.from.side}].size() == 1;
-    const bool lone_b = sides[{w.to.node, w.to.side}].size() == 1;
+    const bool lone_a = lone(w.from);
+    const bool lone_b = lone(w.to);
     const SymbolBox& a = Box(w.from.node);
     const SymbolBox& b = Box(w.to.node);
     const bool along_y = w.from.side == kLeft || w.from.side == kRight;
@@ -629,30 +778,30 @@ void GridRouter::State::AssignPorts() {
     w.from.port = common;
     w.to.port = common;
   }
+  side_ports.Reset(nodes.size() * 4);
   for (const Work& w : work) {
     if (w.from.side == kNoSide) continue;
-    side_ports[{w.from.node, w.from.side}].push_back(w.from.port);
-    side_ports[{w.to.node, w.to.side}].push_back(w.to.port);
+    side_ports.Take(SideOf(w.from), w.from.port);
+    side_ports.Take(SideOf(w.to), w.to.port);
   }
 }
 
 // A coordinate within [lo, hi], near its middle, a track's width (10 units)
 // from every port on the given sides, so that a straight association or
 // message does not run on top of or hard beside a flow there.
+template <typename FreeAt>
 double GridRouter::State::Clear(double lo, double hi,
                                 std::initializer_list<std::pair<int, int>> sides,
-                                const std::function<bool(double)>& free) const {
+                                const FreeAt& free) const {
   const double middle = std::round((lo + hi) / 2);
   for (int step = 0; step < 12; ++step) {
     const double at = middle + (step % 2 == 0 ? 1 : -1) * 5.0 * ((step + 1) / 2);
     if (at < lo || at > hi) continue;
     bool taken = false;
-    for (const auto& side : sides) {
-      auto found = side_ports.find(side);
-      if (found == side_ports.end()) continue;
-      for (double port : found->second) taken = taken || std::abs(port - at) < 10;
+    for (const auto& [node, side] : sides) {
+      taken = taken || side_ports.Near(SideOf(node, side), at, 10);
     }
-    if (!taken && (!free || free(at))) return at;
+    if (!taken && free(at)) return at;
   }
   return middle;
 }
@@ -701,8 +850,8 @@ void GridRouter::State::PlanDirect(Work& w, const SymbolBox& a, const SymbolBox&
   // A straight line takes a place on both sides it joins, so that the next
   // one between the same sides (a message flow back, say) runs beside it.
   const auto take = [&](double at, int side_a, int side_b) {
-    side_ports[{na, side_a}].push_back(at);
-    side_ports[{nb, side_b}].push_back(at);
+    side_ports.Take(SideOf(na, side_a), at);
+    side_ports.Take(SideOf(nb, side_b), at);
   };
   if (x_hi >= x_lo) {
     const bool below = b.y0 >= a.y1;
@@ -748,13 +897,13 @@ bool GridRouter::State::TryDirect(Work& w) {
   const SymbolBox& a = Box(w.from.node);
   const SymbolBox& b = Box(w.to.node);
   const Shape shape = w.shape;
-  const auto ports = side_ports;
+  const size_t ports = side_ports.Count();
   PlanDirect(w, a, b);
   for (size_t i = 0; i + 1 < w.points.size(); ++i) {
     if (!Free(w.points[i], w.points[i + 1], w)) {
       w.points.clear();
       w.shape = shape;
-      side_ports = ports;  // the places it took are free again
+      side_ports.GiveBack(ports);  // the places it took are free again
       return false;
     }
   }
@@ -933,6 +1082,7 @@ void GridRouter::State::Rescue(size_t e, std::vector<std::vector<RoutePoint>>& r
   std::vector<SymbolBox> near;
   const int own_a = Anchor(w.from.node), own_b = Anchor(w.to.node);
   obstacles->Any(around, [&](const SymbolBox& box, int64_t tag) {
+    if (IsName(tag)) return false;
     const int anchor_of = anchor[static_cast<size_t>(tag)];
     if (anchor_of != own_a && anchor_of != own_b) near.push_back(box);
     return false;
@@ -959,7 +1109,7 @@ void GridRouter::State::Rescue(size_t e, std::vector<std::vector<RoutePoint>>& r
   const bool apart = Apart(e, other, routes);
   if (apart || !clear_of_symbols) {
     points = std::move(other);
-    route_lines.Set(e, points);
+    route_segments->Set(e, points);
   }
 }
 
@@ -1121,43 +1271,34 @@ std::vector<RoutePoint> GridRouter::State::Search(const Work& w, const SymbolBox
     route.push_back({xs[cell % nx], ys[cell / nx]});
   }
   std::reverse(route.begin(), route.end());
-  return Cleaned(route);
+  return Cleaned(std::move(route));
 }
 
 // The first segment of `points` that would run on top of the route of
 // another edge with different ends for more than a unit; -1 for none.
 int GridRouter::State::SharedSegment(size_t e, const std::vector<RoutePoint>& points,
                                      const std::vector<std::vector<RoutePoint>>& routes) const {
-  const auto overlap = [](RoutePoint a, RoutePoint b, RoutePoint c, RoutePoint d) {
-    if (a.x == b.x && c.x == d.x && std::abs(a.x - c.x) < 1) {
-      return std::min(std::max(a.y, b.y), std::max(c.y, d.y)) -
-                 std::max(std::min(a.y, b.y), std::min(c.y, d.y)) > 1;
-    }
-    if (a.y == b.y && c.y == d.y && std::abs(a.y - c.y) < 1) {
-      return std::min(std::max(a.x, b.x), std::max(c.x, d.x)) -
-                 std::max(std::min(a.x, b.x), std::min(c.x, d.x)) > 1;
-    }
-    return false;
-  };
   // The first segment that overlaps the route of the lowest-numbered other
   // edge, as a scan of the routes in order would find it.
   size_t best_edge = routes.size();
   int best_segment = -1;
+  const int32_t from = in.edges[e].from, to = in.edges[e].to;
   for (size_t i = 0; i + 1 < points.size(); ++i) {
-    route_lines.Near(points[i], points[i + 1], [&](size_t f, size_t j) {
-      if (f == e || f > best_edge || f >= routes.size() ||
-          (in.edges[f].from == in.edges[e].from && in.edges[f].to == in.edges[e].to)) {
+    const RoutePoint a = points[i], b = points[i + 1];
+    const bool vertical = a.x == b.x;
+    const double at = vertical ? a.x : a.y;
+    const double lo = vertical ? std::min(a.y, b.y) : std::min(a.x, b.x);
+    const double hi = vertical ? std::max(a.y, b.y) : std::max(a.x, b.x);
+    route_segments->Near(a, b, [&](const RouteSegments::Segment& other) {
+      // On a line within a unit, overlapping for more than a unit.
+      const size_t f = other.edge;
+      if (f >= best_edge || f == e || !(std::abs(at - other.At()) < 1) ||
+          !(std::min(hi, other.Hi()) - std::max(lo, other.Lo()) > 1) ||
+          (in.edges[f].from == from && in.edges[f].to == to)) {
         return;
       }
-      const std::vector<RoutePoint>& route = routes[f];
-      if (j + 1 >= route.size() ||
-          !overlap(points[i], points[i + 1], route[j], route[j + 1])) {
-        return;
-      }
-      if (f < best_edge || static_cast<int>(i) < best_segment) {
-        best_edge = f;
-        best_segment = static_cast<int>(i);
-      }
+      best_edge = f;
+      best_segment = static_cast<int>(i);
     });
   }
   return best_segment;
@@ -1326,7 +1467,9 @@ std::vector<RoutePoint> GridRouter::State::Points(const Work& w) const {
   const Line& last = w.lines.back();
   if (first.gutter >= 0) (first.vertical ? start.x : start.y) = first.value;
   if (last.gutter >= 0) (last.vertical ? end.x : end.y) = last.value;
-  std::vector<RoutePoint> points = {start};
+  std::vector<RoutePoint> points;
+  points.reserve(w.lines.size() + 1);
+  points.push_back(start);
   for (size_t l = 0; l + 1 < w.lines.size(); ++l) {
     const Line& here = w.lines[l];
     const Line& next = w.lines[l + 1];
@@ -1334,12 +1477,12 @@ std::vector<RoutePoint> GridRouter::State::Points(const Work& w) const {
                                    : RoutePoint{next.value, here.value});
   }
   points.push_back(end);
-  return Cleaned(points);
+  return Cleaned(std::move(points));
 }
 
 bool GridRouter::State::LabelFree(const SymbolBox& box, int own_node) const {
   if (obstacles->Any(box, [&](const SymbolBox& other, int64_t tag) {
-        if (holding[static_cast<size_t>(tag)]) return false;
+        if (IsName(tag) || holding[static_cast<size_t>(tag)]) return false;
         return static_cast<int>(tag) != own_node && Overlaps(box, other);
       })) {
     return false;
@@ -1347,7 +1490,7 @@ bool GridRouter::State::LabelFree(const SymbolBox& box, int own_node) const {
   if (labels->Any(box, [&](const SymbolBox& other, int64_t) { return Overlaps(box, other); })) {
     return false;
   }
-  return !segments->Any(box, [&](const SymbolBox& s, int64_t) {
+  return !route_segments->Any(box, [&](const SymbolBox& s) {
     const RoutePoint a{s.x0, s.y0}, b{s.x1, s.y1};
     if (a.y == b.y) return a.y > box.y0 && a.y < box.y1 && a.x < box.x1 && b.x > box.x0;
     return a.x > box.x0 && a.x < box.x1 && a.y < box.y1 && b.y > box.y0;
@@ -1359,23 +1502,25 @@ bool GridRouter::State::LabelFree(const SymbolBox& box, int own_node) const {
 void GridRouter::State::PlaceNodeLabels(RoutedDiagram& result) {
   for (size_t i = 0; i < nodes.size(); ++i) {
     if (!below[i]) continue;
-    PlacedLabel label = *below[i];
+    PlacedLabel label = std::move(*below[i]);
     const SymbolBox& box = nodes[i].box;
     const double w = label.box.Width(), h = label.box.Height();
-    const std::vector<SymbolBox> candidates = {
+    const std::array<SymbolBox, 6> candidates = {{
         label.box,
         {box.x1 + kLabelGap, box.y1, box.x1 + kLabelGap + w, box.y1 + h},
         {box.x0 - kLabelGap - w, box.y1, box.x0 - kLabelGap, box.y1 + h},
         {box.CenterX() - w / 2, box.y0 - kLabelGap - h, box.CenterX() + w / 2, box.y0 - kLabelGap},
         {box.x1 + kLabelGap, box.y0 - h, box.x1 + kLabelGap + w, box.y0},
         {box.x0 - kLabelGap - w, box.y0 - h, box.x0 - kLabelGap, box.y0},
-    };
-    std::vector<SymbolBox> farther = candidates;
+    }};
+    std::array<SymbolBox, 18> farther;
+    std::copy(candidates.begin(), candidates.end(), farther.begin());
+    size_t more = candidates.size();
     for (const SymbolBox& c : candidates) {
       // The same places a little farther out, when all near ones are taken.
       const double dy = c.y0 >= box.y1 ? kLabelLineHeight : c.y1 <= box.y0 ? -kLabelLineHeight : 0;
-      farther.push_back({c.x0, c.y0 + dy, c.x1, c.y1 + dy});
-      farther.push_back({c.x0, c.y0 + 2 * dy, c.x1, c.y1 + 2 * dy});
+      farther[more++] = {c.x0, c.y0 + dy, c.x1, c.y1 + dy};
+      farther[more++] = {c.x0, c.y0 + 2 * dy, c.x1, c.y1 + 2 * dy};
     }
     for (const SymbolBox& candidate : farther) {
       if (LabelFree(candidate, static_cast<int>(i))) {
@@ -1447,7 +1592,7 @@ RoutedDiagram GridRouter::State::Run() {
   std::vector<std::vector<RoutePoint>> routes(work.size());
   for (size_t e = 0; e < work.size(); ++e) {
     routes[e] = Points(work[e]);
-    route_lines.Set(e, routes[e]);
+    route_segments->Set(e, routes[e]);
   }
   for (size_t e = 0; e < work.size(); ++e) {
     if (!work[e].lines.empty()) Rescue(e, routes);
@@ -1462,7 +1607,7 @@ RoutedDiagram GridRouter::State::Run() {
     std::vector<RoutePoint> moved = routes[e];
     if (Apart(e, moved, routes)) {
       routes[e] = std::move(moved);
-      route_lines.Set(e, routes[e]);
+      route_segments->Set(e, routes[e]);
     }
   }
   for (size_t e = 0; e < work.size(); ++e) {
@@ -1474,13 +1619,13 @@ RoutedDiagram GridRouter::State::Run() {
     const RouteEdge& edge = in.edges[e];
     if (work[e].shape != Shape::kNone) continue;
     const auto end_box = [&](int32_t id, SymbolBox& box) {
-      if (auto n = node_of.find(id); n != node_of.end()) {
-        box = Box(n->second);
+      if (const long n = node_of.Find(id); n >= 0) {
+        box = Box(static_cast<int>(n));
         return true;
       }
-      auto found = edge_of.find(id);
-      if (found == edge_of.end() || result.edges[found->second].points.size() < 2) return false;
-      const std::vector<RoutePoint>& route = result.edges[found->second].points;
+      const long found = edge_of.Find(id);
+      if (found < 0 || result.edges[static_cast<size_t>(found)].points.size() < 2) return false;
+      const std::vector<RoutePoint>& route = result.edges[static_cast<size_t>(found)].points;
       double total = 0;
       for (size_t i = 1; i < route.size(); ++i) {
         total += std::abs(route[i].x - route[i - 1].x) + std::abs(route[i].y - route[i - 1].y);
@@ -1504,16 +1649,11 @@ RoutedDiagram GridRouter::State::Run() {
     SymbolBox a, b;
     if (!end_box(edge.from, a) || !end_box(edge.to, b)) continue;
     Work& w = work[e];
-    if (auto n = node_of.find(edge.from); n != node_of.end()) w.from.node = n->second;
-    if (auto n = node_of.find(edge.to); n != node_of.end()) w.to.node = n->second;
+    if (const long n = node_of.Find(edge.from); n >= 0) w.from.node = static_cast<int>(n);
+    if (const long n = node_of.Find(edge.to); n >= 0) w.to.node = static_cast<int>(n);
     PlanDirect(w, a, b);
     result.edges[e].points = Cleaned(w.points);
-  }
-  for (size_t e = 0; e < result.edges.size(); ++e) {
-    const std::vector<RoutePoint>& points = result.edges[e].points;
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-      segments->Add(SegmentBox(points[i], points[i + 1]), static_cast<int64_t>(e));
-    }
+    route_segments->Set(e, result.edges[e].points);
   }
   PlaceNodeLabels(result);
   PlaceEdgeLabels(result);

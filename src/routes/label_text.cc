@@ -38,6 +38,12 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
   return length;
 }
 
+// A byte that stands for itself in clean text: printable ASCII or a line feed.
+bool IsPlain(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return (byte >= 0x20 && byte < 0x80) || c == '\n';
+}
+
 bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -55,27 +61,35 @@ size_t PrefixBytes(std::string_view text, size_t count) {
 void WrapParagraph(std::string_view paragraph, size_t max_chars,
                    std::vector<std::string>& lines) {
   std::string line;
+  size_t line_chars = 0;  // characters of `line`, counted as it grows
   size_t start = 0;
   while (start <= paragraph.size()) {
     size_t end = std::min(paragraph.find(' ', start), paragraph.size());
     std::string_view word = paragraph.substr(start, end - start);
     start = end + 1;
     if (word.empty()) continue;
-    while (CharacterCount(word) > max_chars) {
+    size_t word_chars = CharacterCount(word);
+    while (word_chars > max_chars) {
       if (!line.empty()) lines.push_back(std::move(line));
       line.clear();
+      line_chars = 0;
       const size_t cut = PrefixBytes(word, max_chars);
       lines.emplace_back(word.substr(0, cut));
       word.remove_prefix(cut);
+      word_chars -= max_chars;
     }
     if (word.empty()) continue;
-    if (!line.empty() &&
-        CharacterCount(line) + 1 + CharacterCount(word) > max_chars) {
+    if (!line.empty() && line_chars + 1 + word_chars > max_chars) {
       lines.push_back(std::move(line));
       line.clear();
+      line_chars = 0;
     }
-    if (!line.empty()) line += ' ';
+    if (!line.empty()) {
+      line += ' ';
+      ++line_chars;
+    }
     line.append(word);
+    line_chars += word_chars;
   }
   if (!line.empty()) lines.push_back(std::move(line));
 }
@@ -84,7 +98,16 @@ void WrapParagraph(std::string_view paragraph, size_t max_chars,
 
 std::string CleanText(std::string_view text) {
   std::string clean;
+  clean.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
+    // A run of printable ASCII and line feeds goes over as it is.
+    size_t plain = i;
+    while (plain < text.size() && IsPlain(text[plain])) ++plain;
+    if (plain > i) {
+      clean.append(text.substr(i, plain - i));
+      i = plain;
+      continue;
+    }
     const size_t length = Utf8SequenceLength(text, i);
     if (length == 0) {
       clean += "\xEF\xBF\xBD";

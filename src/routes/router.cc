@@ -54,7 +54,7 @@ std::vector<std::pair<int32_t, size_t>> OrderOf(const std::vector<T>& items) {
   std::vector<std::pair<int32_t, size_t>> order;
   order.reserve(items.size());
   for (size_t i = 0; i < items.size(); ++i) order.emplace_back(items[i].id, i);
-  std::sort(order.begin(), order.end());
+  if (!std::is_sorted(order.begin(), order.end())) std::sort(order.begin(), order.end());
   return order;
 }
 

@@ -2,17 +2,37 @@
 // and of open references.
 #include "run/accounting_host.h"
 
+#include <algorithm>
+
 namespace kovdgm {
+
+std::vector<AccountingHost::OpenReference>::iterator AccountingHost::PlaceOf(
+    int32_t reference) {
+  // References usually grow, so the place is most often at the end.
+  if (open_.empty() || open_.back().reference < reference) return open_.end();
+  return std::lower_bound(open_.begin(), open_.end(), reference,
+                          [](const OpenReference& open, int32_t r) {
+                            return open.reference < r;
+                          });
+}
+
+void AccountingHost::Remember(int32_t reference, int32_t diagram_id,
+                              int32_t symbol_id) {
+  auto place = PlaceOf(reference);
+  if (place != open_.end() && place->reference == reference) {
+    *place = OpenReference{reference, diagram_id, symbol_id};
+  } else {
+    open_.insert(place, OpenReference{reference, diagram_id, symbol_id});
+  }
+}
 
 void AccountingHost::CloseOpenReferences() noexcept {
   while (!open_.empty()) {
-    auto last = std::prev(open_.end());
-    OpenReference open = last->second;
-    int32_t reference = last->first;
-    open_.erase(last);
+    OpenReference open = open_.back();
+    open_.pop_back();
     try {
       int32_t status = 0;
-      inner_.CloseSymbol(open.diagram_id, reference, status);
+      inner_.CloseSymbol(open.diagram_id, open.reference, status);
     } catch (...) {
       // Given up: the run is over and has its result already.
     }
@@ -30,13 +50,13 @@ void AccountingHost::FindNextSymbol(int32_t diagram_id, int32_t previous,
 void AccountingHost::OpenSymbol(int32_t diagram_id, int32_t handle,
                                 int32_t& reference, int32_t& status) {
   inner_.OpenSymbol(diagram_id, handle, reference, status);
-  if (status == 0) open_[reference] = OpenReference{diagram_id, 0};
+  if (status == 0) Remember(reference, diagram_id, 0);
 }
 
 void AccountingHost::OpenSymbolById(int32_t diagram_id, int32_t id,
                                     int32_t& reference, int32_t& status) {
   inner_.OpenSymbolById(diagram_id, id, reference, status);
-  if (status == 0) open_[reference] = OpenReference{diagram_id, id};
+  if (status == 0) Remember(reference, diagram_id, id);
 }
 
 void AccountingHost::GetSymbolProperty(int32_t diagram_id, int32_t reference,
@@ -54,10 +74,10 @@ void AccountingHost::SetSymbolProperty(int32_t diagram_id, int32_t reference,
   inner_.SetSymbolProperty(diagram_id, reference, property_code, text,
                            status);
   if (status == 0) return;
-  auto open = open_.find(reference);
-  refused_writes_.push_back(RefusedWrite{
-      open == open_.end() ? 0 : open->second.symbol_id, property_code, text,
-      status});
+  auto open = PlaceOf(reference);
+  bool known = open != open_.end() && open->reference == reference;
+  refused_writes_.push_back(
+      RefusedWrite{known ? open->symbol_id : 0, property_code, text, status});
 }
 
 // A close that throws leaves the reference on the list, so that the end of
@@ -65,7 +85,8 @@ void AccountingHost::SetSymbolProperty(int32_t diagram_id, int32_t reference,
 void AccountingHost::CloseSymbol(int32_t diagram_id, int32_t reference,
                                  int32_t& status) {
   inner_.CloseSymbol(diagram_id, reference, status);
-  open_.erase(reference);
+  auto open = PlaceOf(reference);
+  if (open != open_.end() && open->reference == reference) open_.erase(open);
 }
 
 void AccountingHost::RefreshDiagram(int32_t diagram_id, int32_t& status) {

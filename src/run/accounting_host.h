@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -54,12 +53,17 @@ class AccountingHost : public HostModel {
   // What an open reference stands for: its diagram, and the symbol id when
   // it was opened by id (0 when opened by handle).
   struct OpenReference {
+    int32_t reference;
     int32_t diagram_id;
     int32_t symbol_id;
   };
+  // The entry of `reference`, or where it would go in the ascending order.
+  std::vector<OpenReference>::iterator PlaceOf(int32_t reference);
+  void Remember(int32_t reference, int32_t diagram_id, int32_t symbol_id);
 
   HostModel& inner_;
-  std::map<int32_t, OpenReference> open_;
+  // Ascending by reference; only a few are open at a time.
+  std::vector<OpenReference> open_;
   std::vector<RefusedWrite> refused_writes_;
 };
 

@@ -38,26 +38,48 @@ std::optional<Pair16> ParsePlainPair(std::string_view text) {
   return Pair16{*first, *second};
 }
 
-std::string PairValue(const Pair16& pair) { return PairText(pair[0], pair[1]); }
+void AssignDecimal(std::string& buffer, int64_t value) {
+  char digits[24];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  buffer.assign(digits, end);
+}
 
-// The value text of a readable property, or nullopt for one the symbol
-// cannot give. Connections have no geometry and read as "0 0".
-std::optional<std::string> PropertyText(const Symbol& symbol,
-                                        int32_t property_code) {
+void AssignPair(std::string& buffer, const Pair16& pair) {
+  char digits[16];
+  auto [middle, first_error] =
+      std::to_chars(digits, digits + sizeof digits, pair[0]);
+  *middle++ = ' ';
+  auto [end, second_error] =
+      std::to_chars(middle, digits + sizeof digits, pair[1]);
+  buffer.assign(digits, end);
+}
+
+// Puts the value text of a readable property into `buffer`, reusing its
+// room; false, and the buffer untouched, for a property the symbol cannot
+// give. Connections have no geometry and read as "0 0".
+bool AssignPropertyText(const Symbol& symbol, int32_t property_code,
+                        std::string& buffer) {
   bool connection = IsConnectionType(symbol.type);
   switch (property_code) {
     case kPropertyType:
-      return DecimalText(symbol.type);
+      AssignDecimal(buffer, symbol.type);
+      return true;
     case kPropertyPosition:
-      return connection ? "0 0" : PairValue(symbol.position);
+      if (connection) buffer.assign("0 0");
+      else AssignPair(buffer, symbol.position);
+      return true;
     case kPropertySize:
-      return connection ? "0 0" : PairValue(symbol.size);
+      if (connection) buffer.assign("0 0");
+      else AssignPair(buffer, symbol.size);
+      return true;
     case kPropertyName:
-      return symbol.name;
+      buffer.assign(symbol.name);
+      return true;
     case kPropertyId:
-      return DecimalText(symbol.id);
+      AssignDecimal(buffer, symbol.id);
+      return true;
     default:
-      return std::nullopt;
+      return false;
   }
 }
 
@@ -93,15 +115,26 @@ MemoryHost::MemoryHost(DiagramStore store, int32_t active_diagram)
   IndexSymbols();
 }
 
+// The key of a symbol id within a diagram number.
+uint64_t DiagramIdKey(int32_t diagram_number, int32_t id) {
+  return (uint64_t{static_cast<uint32_t>(diagram_number)} << 32) |
+         static_cast<uint32_t>(id);
+}
+
 void MemoryHost::IndexSymbols() {
   const std::vector<Diagram>& diagrams = working_.diagrams();
+  size_t symbol_count = 0;
+  for (const Diagram& diagram : diagrams) symbol_count += diagram.symbols.size();
+  places_.reserve(symbol_count);
+  indexes_.reserve(symbol_count);
   for (size_t d = 0; d < diagrams.size(); ++d) {
     for (size_t i = 0; i < diagrams[d].symbols.size(); ++i) {
       int32_t id = diagrams[d].symbols[i].id;
       places_.emplace(id, SymbolPlace{d, i});
-      indexes_.emplace(std::make_pair(diagrams[d].number, id), i);
+      indexes_.emplace(DiagramIdKey(diagrams[d].number, id), i);
     }
   }
+  written_since_save_.resize(diagrams.size());
 }
 
 int MemoryHost::open_reference_count() const {
@@ -110,20 +143,31 @@ int MemoryHost::open_reference_count() const {
 
 Diagram& MemoryHost::WorkingDiagram(int32_t diagram_id,
                                     const char* operation) {
+  if (last_diagram_ != nullptr && last_diagram_->number == diagram_id) {
+    return *last_diagram_;
+  }
   Diagram* diagram = working_.FindDiagram(diagram_id);
   if (diagram == nullptr) {
     throw HostCallError(std::string(operation) + ": there is no diagram " +
                         DecimalText(diagram_id));
   }
+  last_diagram_ = diagram;
   return *diagram;
 }
 
+std::vector<MemoryHost::OpenSymbolEntry>::iterator MemoryHost::FindOpen(
+    int32_t reference) {
+  auto it = std::lower_bound(open_.begin(), open_.end(), reference,
+                             [](const OpenSymbolEntry& entry, int32_t r) {
+                               return entry.reference < r;
+                             });
+  return it != open_.end() && it->reference == reference ? it : open_.end();
+}
+
 Symbol* MemoryHost::ReferencedSymbol(int32_t diagram_id, int32_t reference) {
-  auto it = open_.find(reference);
-  if (it == open_.end() || it->second.diagram_number != diagram_id) {
-    return nullptr;
-  }
-  return &working_.FindDiagram(diagram_id)->symbols[it->second.index];
+  auto it = FindOpen(reference);
+  if (it == open_.end() || it->diagram_number != diagram_id) return nullptr;
+  return &WorkingDiagram(diagram_id, "ReferencedSymbol").symbols[it->index];
 }
 
 int32_t MemoryHost::NewReference(int32_t diagram_number, size_t index) {
@@ -131,7 +175,8 @@ int32_t MemoryHost::NewReference(int32_t diagram_number, size_t index) {
     throw HostCallError("OpenSymbol: no symbol references left");
   }
   int32_t reference = next_reference_++;
-  open_[reference] = OpenSymbolEntry{diagram_number, index};
+  // Larger than every reference handed out before: the order holds.
+  open_.push_back(OpenSymbolEntry{reference, diagram_number, index});
   return reference;
 }
 
@@ -144,7 +189,7 @@ std::optional<MemoryHost::SymbolPlace> MemoryHost::FindPlace(
 
 std::optional<size_t> MemoryHost::FindIndex(int32_t diagram_number,
                                             int32_t id) const {
-  auto it = indexes_.find({diagram_number, id});
+  auto it = indexes_.find(DiagramIdKey(diagram_number, id));
   if (it == indexes_.end()) return std::nullopt;
   return it->second;
 }
@@ -199,15 +244,12 @@ void MemoryHost::GetSymbolProperty(int32_t diagram_id, int32_t reference,
                                    int32_t /*length*/, int32_t& status) {
   WorkingDiagram(diagram_id, "GetSymbolProperty");
   const Symbol* symbol = ReferencedSymbol(diagram_id, reference);
-  std::optional<std::string> text;
-  if (symbol != nullptr) text = PropertyText(*symbol, property_code);
-  if (!text) {
+  // The whole value, whatever the buffer's length: a cut number would be a
+  // different number.
+  if (symbol == nullptr || !AssignPropertyText(*symbol, property_code, buffer)) {
     status = kStatusFailed;
     return;
   }
-  // The whole value, whatever the buffer's length: a cut number would be a
-  // different number.
-  buffer = std::move(*text);
   status = kStatusOk;
 }
 
@@ -223,17 +265,20 @@ void MemoryHost::SetSymbolProperty(int32_t diagram_id, int32_t reference,
     return;
   }
   diagram.modified = true;
+  written_since_save_[&diagram - working_.diagrams().data()].push_back(
+      static_cast<size_t>(symbol - diagram.symbols.data()));
   status = kStatusOk;
 }
 
 void MemoryHost::CloseSymbol(int32_t diagram_id, int32_t reference,
                              int32_t& status) {
   WorkingDiagram(diagram_id, "CloseSymbol");
-  if (ReferencedSymbol(diagram_id, reference) == nullptr) {
+  auto it = FindOpen(reference);
+  if (it == open_.end() || it->diagram_number != diagram_id) {
     status = kStatusFailed;
     return;
   }
-  open_.erase(reference);
+  open_.erase(it);
   status = kStatusOk;
 }
 
@@ -247,12 +292,20 @@ void MemoryHost::SaveDiagram(int32_t diagram_id, int32_t& /*flag*/,
                              int32_t& status) {
   Diagram& diagram = WorkingDiagram(diagram_id, "SaveDiagram");
   diagram.modified = false;
+  std::vector<size_t>& written =
+      written_since_save_[&diagram - working_.diagrams().data()];
   Diagram* saved = saved_.FindDiagram(diagram_id);
-  if (saved != nullptr) {
+  if (saved == nullptr) {
+    saved_.diagrams().push_back(diagram);
+  } else if (saved->symbols.size() != diagram.symbols.size()) {
     *saved = diagram;
   } else {
-    saved_.diagrams().push_back(diagram);
+    // The saved diagram is the working one as it was at its last save (or
+    // at the start): only the symbols written since then differ.
+    saved->modified = diagram.modified;
+    for (size_t index : written) saved->symbols[index] = diagram.symbols[index];
   }
+  written.clear();
   ++save_count_;
   status = kStatusOk;
 }

@@ -71,6 +71,7 @@ class MemoryHost : public HostModel {
   // Where an open reference points: the diagram and the symbol's index in
   // its list. Symbols are never added or removed, so indexes stay valid.
   struct OpenSymbolEntry {
+    int32_t reference;
     int32_t diagram_number;
     size_t index;
   };
@@ -85,6 +86,8 @@ class MemoryHost : public HostModel {
   Diagram& WorkingDiagram(int32_t diagram_id, const char* operation);
   // The symbol behind an open reference of `diagram_id`, or nullptr.
   Symbol* ReferencedSymbol(int32_t diagram_id, int32_t reference);
+  // The entry of an open reference, or open_.end().
+  std::vector<OpenSymbolEntry>::iterator FindOpen(int32_t reference);
   int32_t NewReference(int32_t diagram_number, size_t index);
   // Where the symbol with `id` is, in the document or in one diagram.
   std::optional<SymbolPlace> FindPlace(int32_t id) const;
@@ -98,11 +101,18 @@ class MemoryHost : public HostModel {
   DiagramStore saved_;
   int32_t active_diagram_;
   int32_t next_reference_ = 1;
-  std::map<int32_t, OpenSymbolEntry> open_;
+  // The open references in ascending order: new ones are the largest, so
+  // they go at the end, and the few open at a time are found at once.
+  std::vector<OpenSymbolEntry> open_;
   // Built once: the store's symbols are never added or removed. The first
   // symbol of an id wins, as a search in document order would find it.
   std::unordered_map<int32_t, SymbolPlace> places_;
-  std::map<std::pair<int32_t, int32_t>, size_t> indexes_;  // (diagram, id)
+  std::unordered_map<uint64_t, size_t> indexes_;  // (diagram, id)
+  // The working diagram found last, by its number: every call names one.
+  Diagram* last_diagram_ = nullptr;
+  // Per working diagram (by index), the symbols written since its last
+  // save: the saved diagram differs from the working one only in those.
+  std::vector<std::vector<size_t>> written_since_save_;
   int save_count_ = 0;
   int refresh_count_ = 0;
 };

@@ -18,13 +18,15 @@ namespace {
 
 constexpr int kWalksPerSearch = 100;
 
-// Int(count × r) for a fresh r: a 0-based choice among `count`.
-int16_t Pick(RandomSource& random, int16_t count, std::string_view what) {
+// Int(count × r) for a fresh r: a 0-based choice among `count`. The error
+// names what was chosen: `what` followed by `of`.
+int16_t Pick(RandomSource& random, int16_t count, std::string_view what,
+             std::string_view of = {}) {
   double r = random.Next();
   if (!(r >= 0.0 && r < 1.0)) {
     ThrowIndexOutOfRange("random number " + std::to_string(r) +
                          " lies outside [0, 1) when choosing " +
-                         std::string(what));
+                         std::string(what) + std::string(of));
   }
   double index = std::floor(count * r);
   // count × r can round up to count itself when r is just below 1.
@@ -41,65 +43,111 @@ void RequireTableSize(const TextList& table, int16_t size,
 }
 
 // The connections seen from their origins: the out-degree of each distinct
-// origin and its destinations in ConnectionList order.
+// origin and its destinations in ConnectionList order. Every id of the
+// tables and of the start symbols is numbered once (equal texts, equal
+// numbers), so that the walks compare and look up numbers, not texts.
 class WalkGraph {
  public:
-  WalkGraph(int16_t n, const TextList& origins, const TextList& destinations,
-            int16_t d, const TextList& distinct_origins,
+  WalkGraph(const TextList& StartSymbolList, int16_t n, const TextList& origins,
+            const TextList& destinations, int16_t d,
+            const TextList& distinct_origins,
             const std::vector<int16_t>& out_degrees) {
     for (int16_t i = 0; i < n; ++i) {
-      destinations_[origins[i]].push_back(&destinations[i]);
+      int32_t origin = Number(origins[i]);
+      int32_t destination = Number(destinations[i]);
+      destinations_[origin].push_back(destination);
     }
     for (int16_t j = 0; j < d; ++j) {
       const std::string& origin = distinct_origins[j];
-      auto found = destinations_.find(origin);
-      size_t available = found == destinations_.end() ? 0 : found->second.size();
+      int32_t node = Number(origin);
+      size_t available = destinations_[node].size();
       if (out_degrees[j] < 1 || static_cast<size_t>(out_degrees[j]) > available) {
         ThrowInvalidArgument("out-degree " + std::to_string(out_degrees[j]) +
                              " of origin \"" + origin + "\" does not match its " +
                              std::to_string(available) + " connections");
       }
-      out_degree_.emplace(origin, out_degrees[j]);
+      // The first entry of an origin decides (valid degrees are never 0).
+      if (out_degree_[node] == 0) out_degree_[node] = out_degrees[j];
+    }
+    for (const std::string& start : StartSymbolList) {
+      start_nodes_.push_back(Number(start));
     }
   }
 
-  // 0 when `id` is no distinct origin: the walk ends there.
-  int16_t OutDegree(const std::string& id) const {
-    auto found = out_degree_.find(id);
-    return found == out_degree_.end() ? 0 : found->second;
-  }
+  size_t NodeCount() const { return texts_.size(); }
+  const std::string& Text(int32_t node) const { return *texts_[node]; }
+  // The node of entry `i` of StartSymbolList.
+  int32_t StartNode(int16_t i) const { return start_nodes_[i]; }
 
-  // The destination of the b-th connection (from 1) whose origin is `id`.
-  const std::string& Destination(const std::string& id, int16_t b) const {
-    return *destinations_.at(id)[b - 1];
+  // 0 when the node is no distinct origin: the walk ends there.
+  int16_t OutDegree(int32_t node) const { return out_degree_[node]; }
+
+  // The destination of the b-th connection (from 1) whose origin is `node`.
+  int32_t Destination(int32_t node, int16_t b) const {
+    return destinations_[node][b - 1];
   }
 
  private:
-  std::unordered_map<std::string, int16_t> out_degree_;
-  std::unordered_map<std::string, std::vector<const std::string*>> destinations_;
+  int32_t Number(const std::string& id) {
+    auto [found, added] =
+        node_of_.emplace(id, static_cast<int32_t>(texts_.size()));
+    if (added) {
+      texts_.push_back(&id);
+      out_degree_.push_back(0);
+      destinations_.emplace_back();
+    }
+    return found->second;
+  }
+
+  std::unordered_map<std::string_view, int32_t> node_of_;
+  std::vector<const std::string*> texts_;
+  std::vector<int16_t> out_degree_;
+  std::vector<std::vector<int32_t>> destinations_;
+  std::vector<int32_t> start_nodes_;
 };
 
-// Whether the path already holds "|next|". While no id holds a bar, that is
-// exactly whether next is one of its entries, which the set answers.
+// One walk as it goes: its nodes and the length of its thread text
+// ("|a|b|"). Whether the path already holds "|next|": while no id holds a
+// bar, that is exactly whether next is one of its nodes, which a mark per
+// node answers; otherwise the text itself is searched.
 class WalkPath {
  public:
-  WalkPath(const std::string& start, bool plain_ids) : plain_ids_(plain_ids) {
-    Append(start);
+  WalkPath(const WalkGraph& graph, bool plain_ids)
+      : graph_(graph), plain_ids_(plain_ids), mark_(graph.NodeCount(), 0) {}
+
+  void Start(int32_t node) {
+    ++walk_;
+    nodes_.clear();
+    text_ = "|";
+    length_ = 1;
+    Append(node);
   }
-  bool Holds(const std::string& next) const {
-    if (plain_ids_) return entries_.count(next) != 0;
-    return text_.find("|" + next + "|") != std::string::npos;
+  bool Holds(int32_t node) const {
+    if (plain_ids_) return mark_[node] == walk_;
+    return text_.find("|" + graph_.Text(node) + "|") != std::string::npos;
   }
-  void Append(const std::string& next) {
-    AppendThreadEntry(text_, next);
-    if (plain_ids_) entries_.insert(next);
+  void Append(int32_t node) {
+    const std::string& id = graph_.Text(node);
+    RequireThreadRoom(length_, id);
+    length_ += id.size() + 1;
+    nodes_.push_back(node);
+    if (plain_ids_) {
+      mark_[node] = walk_;
+    } else {
+      AppendThreadEntry(text_, id);
+    }
   }
-  const std::string& text() const { return text_; }
+  size_t TextLength() const { return length_; }
+  const std::vector<int32_t>& Nodes() const { return nodes_; }
 
  private:
+  const WalkGraph& graph_;
   bool plain_ids_;
-  std::string text_ = "|";
-  std::unordered_set<std::string> entries_;
+  std::vector<uint32_t> mark_;
+  uint32_t walk_ = 0;
+  std::vector<int32_t> nodes_;
+  std::string text_;
+  size_t length_ = 0;
 };
 
 bool HoldsNoBar(const TextList& list, size_t count) {
@@ -109,22 +157,24 @@ bool HoldsNoBar(const TextList& list, size_t count) {
   return true;
 }
 
-std::string Walk(const TextList& StartSymbolList, const WalkGraph& graph,
-                 bool plain_ids, RandomSource& random) {
+void Walk(const TextList& StartSymbolList, const WalkGraph& graph,
+          RandomSource& random, WalkPath& path) {
   int16_t starts = EntryCount(StartSymbolList);
   int16_t start = starts == 1 ? 0 : Pick(random, starts, "a start symbol");
-  WalkPath path(StartSymbolList[start], plain_ids);
-  std::string current = StartSymbolList[start];
+  int32_t current = graph.StartNode(start);
+  path.Start(current);
   for (int16_t g = graph.OutDegree(current); g > 0;
        g = graph.OutDegree(current)) {
-    int16_t b = g == 1 ? 1 : Pick(random, g, "a connection of " + current) + 1;
-    const std::string& next = graph.Destination(current, b);
+    int16_t b = g == 1 ? 1
+                       : Pick(random, g, "a connection of ",
+                              graph.Text(current)) +
+                             1;
+    int32_t next = graph.Destination(current, b);
     // A thread never visits a symbol twice.
     if (path.Holds(next)) break;
     path.Append(next);
     current = next;
   }
-  return path.text();
 }
 
 // The thread's last symbol: the text between the last two bars.
@@ -204,17 +254,25 @@ std::string TraceRandomThreads(const TextList& StartSymbolList, int16_t n,
     ThrowInvalidArgument("out-degree table holds fewer than " +
                          std::to_string(d) + " entries");
   }
-  WalkGraph graph(n, origins, destinations, d, distinct_origins, out_degrees);
+  WalkGraph graph(StartSymbolList, n, origins, destinations, d,
+                  distinct_origins, out_degrees);
   bool plain_ids = HoldsNoBar(StartSymbolList, StartSymbolList.size()) &&
                    HoldsNoBar(destinations, n);
   random.Reseed();
-  std::string best;
+  WalkPath path(graph, plain_ids);
+  std::vector<int32_t> best;
+  size_t best_length = 0;
   for (int walk = 0; walk < kWalksPerSearch; ++walk) {
-    std::string path = Walk(StartSymbolList, graph, plain_ids, random);
+    Walk(StartSymbolList, graph, random, path);
     // Only a strictly longer text replaces the best: the first found stays.
-    if (path.size() > best.size()) best = std::move(path);
+    if (path.TextLength() > best_length) {
+      best = path.Nodes();
+      best_length = path.TextLength();
+    }
   }
-  return best;
+  std::string text = "|";
+  for (int32_t node : best) AppendThreadEntry(text, graph.Text(node));
+  return text;
 }
 
 void LookUpSymbolLanes(const AffiliatedSymbolLists& affiliated, int16_t count,

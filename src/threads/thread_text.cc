@@ -21,11 +21,15 @@ std::vector<std::string_view> ThreadEntries(std::string_view threadText) {
 }
 
 void AppendThreadEntry(std::string& threadText, std::string_view entry) {
-  if (threadText.size() + entry.size() + 1 > kMaxThreadTextLength) {
+  RequireThreadRoom(threadText.size(), entry);
+  threadText.append(entry).push_back('|');
+}
+
+void RequireThreadRoom(size_t length, std::string_view entry) {
+  if (length + entry.size() + 1 > kMaxThreadTextLength) {
     ThrowOverflow("thread text would pass 32767 characters at entry \"" +
                   std::string(entry) + "\"");
   }
-  threadText.append(entry).push_back('|');
 }
 
 std::string_view EntrySymbolId(std::string_view entry) {

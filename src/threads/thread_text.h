@@ -23,6 +23,10 @@ std::vector<std::string_view> ThreadEntries(std::string_view threadText);
 // 32,767 characters (text positions are 16-bit).
 void AppendThreadEntry(std::string& threadText, std::string_view entry);
 
+// The same overflow error for a text of `length` characters that `entry`
+// and its bar would take past 32,767; nothing when they fit.
+void RequireThreadRoom(size_t length, std::string_view entry);
+
 // The symbol id of an entry: the part before its first backslash, or the
 // whole entry when it has none.
 std::string_view EntrySymbolId(std::string_view entry);

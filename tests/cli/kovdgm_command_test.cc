@@ -80,8 +80,16 @@ TEST_F(KovdgmCommand, HelpAndVersion) {
   EXPECT_EQ(Run({"--help"}), kExitDone);
   EXPECT_NE(out_.str().find("layout"), std::string::npos);
   EXPECT_NE(out_.str().find("render"), std::string::npos);
-  EXPECT_EQ(Run({"layout", "--help"}), kExitDone);
-  EXPECT_NE(out_.str().find("--save-first"), std::string::npos);
+  EXPECT_NE(out_.str().find("check"), std::string::npos);
+  EXPECT_NE(out_.str().find("list"), std::string::npos);
+  // Each command is set up only when it is run: its help has its options.
+  const std::pair<const char*, const char*> own_options[] = {
+      {"layout", "--save-first"}, {"render", "--output"},
+      {"check", "--strict"}, {"list", "--json"}};
+  for (const auto& [command, option] : own_options) {
+    EXPECT_EQ(Run({command, "--help"}), kExitDone) << command;
+    EXPECT_NE(out_.str().find(option), std::string::npos) << command;
+  }
   EXPECT_EQ(Run({"--version"}), kExitDone);
   EXPECT_EQ(out_.str(), "kovdgm 0.1.0\n");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "kovdgm/errors.h"
@@ -56,6 +57,49 @@ TEST(GetKeyValue, KeyBeyondRecordLimitIsOverflow) {
     FAIL() << "expected an overflow";
   } catch (const LayoutError& error) {
     EXPECT_EQ(error.code(), ErrorCode::kOverflow);
+  }
+}
+
+// GetKeyValue as a search for the whole pattern "|KEY=" and the next bar.
+bool LiteralKeyValue(const std::string& key, const std::string& record,
+                     std::string& value) {
+  value.clear();
+  const std::string pattern = "|" + key + "=";
+  size_t start = record.find(pattern);
+  if (start == std::string::npos) return false;
+  start += pattern.size();
+  size_t end = record.find('|', start);
+  if (end == std::string::npos) return false;
+  value = record.substr(start, end - start);
+  return true;
+}
+
+TEST(FindKeyValue, AgreesWithAPatternSearchOnGeneratedRecords) {
+  // Records and keys of few letters, so that keys often start, end or sit
+  // inside other keys and values.
+  const std::string alphabet = "|=abK";
+  uint64_t state = 99;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<size_t>(state >> 33);
+  };
+  auto text = [&](size_t longest) {
+    std::string made;
+    for (size_t length = next() % (longest + 1); length > 0; --length) {
+      made.push_back(alphabet[next() % alphabet.size()]);
+    }
+    return made;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    const std::string record = text(16);
+    std::string key = text(3);
+    std::erase(key, '|');
+    std::string literal, fast;
+    const bool literal_found = LiteralKeyValue(key, record, literal);
+    ASSERT_EQ(GetKeyValue(key, record, fast), literal_found)
+        << "key \"" << key << "\" in \"" << record << '"';
+    ASSERT_EQ(fast, literal) << "key \"" << key << "\" in \"" << record << '"';
+    ASSERT_EQ(KeyView(key, record), literal);
   }
 }
 

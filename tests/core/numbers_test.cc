@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -80,6 +81,47 @@ TEST(NumericValue, WholeNumbersReadExactlyAsTheTextFormDoes) {
     const double literal = LiteralNumericValue(text);
     EXPECT_EQ(std::memcmp(&fast, &literal, sizeof fast), 0)
         << '"' << text << "\" gives " << fast << ", the text form " << literal;
+  }
+}
+
+TEST(NumericValue, GeneratedTextsReadAsTheTextFormDoes) {
+  // Texts of blanks, signs, digits, points and letters in every mix: the
+  // in-place reading of whole numbers must hand every other text on.
+  const std::string alphabet = " \t\n+-.0123456789a";
+  uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<size_t>(state >> 33);
+  };
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    for (size_t length = next() % 20; length > 0; --length) {
+      text.push_back(alphabet[next() % alphabet.size()]);
+    }
+    const double fast = NumericValue(text);
+    const double literal = LiteralNumericValue(text);
+    ASSERT_EQ(std::memcmp(&fast, &literal, sizeof fast), 0)
+        << '"' << text << "\" gives " << fast << ", the text form " << literal;
+  }
+}
+
+TEST(TextTo32, ANameMadeOnDemandGivesTheSameValuesAndErrors) {
+  for (const char* text : {"12", "-7.5", "2147483647", "2147483648", "x",
+                           "-2147483649", "32767", "32768"}) {
+    auto name = [] { return std::string("id of \"x\""); };
+    auto outcome = [](auto read) {
+      try {
+        return std::to_string(read());
+      } catch (const LayoutError& error) {
+        return std::string("error: ") + error.what();
+      }
+    };
+    EXPECT_EQ(outcome([&] { return TextTo32(text, name); }),
+              outcome([&] { return TextTo32(text, "id of \"x\""); }))
+        << text;
+    EXPECT_EQ(outcome([&] { return TextTo16(text, name); }),
+              outcome([&] { return TextTo16(text, "id of \"x\""); }))
+        << text;
   }
 }
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "kovdgm/errors.h"
 
 namespace kovdgm {
@@ -82,6 +86,130 @@ TEST(ResizeGrid, ShrinkingKeepsLabelsAndDropsRowZeroAndCellsBeyond) {
   int16_t column = 0;
   EXPECT_FALSE(FindSymbolInGrid(grid, "beyond", row, column));
   EXPECT_FALSE(FindSymbolInGrid(grid, "below", row, column));
+}
+
+// The grid as a plain table of rows, and the lookups as scans over it: the
+// reference for the grid's stride and occupancy index.
+using Table = std::vector<std::vector<std::string>>;
+
+Table Resized(const Table& table, int16_t last_row, int16_t last_column) {
+  Table resized(last_row + 1, std::vector<std::string>(last_column + 1));
+  for (size_t r = 1; r < table.size() && r <= static_cast<size_t>(last_row);
+       ++r) {
+    for (size_t c = 0;
+         c < table[r].size() && c <= static_cast<size_t>(last_column); ++c) {
+      resized[r][c] = table[r][c];
+    }
+  }
+  return resized;
+}
+
+std::vector<CellPosition> ScannedCells(const Table& table,
+                                       const std::string& text) {
+  std::vector<CellPosition> cells;
+  for (size_t r = 1; r < table.size(); ++r) {
+    for (size_t c = 1; c < table[r].size(); ++c) {
+      if (table[r][c] == text) {
+        cells.push_back({static_cast<int16_t>(r), static_cast<int16_t>(c)});
+      }
+    }
+  }
+  return cells;
+}
+
+TEST(LayoutGrid, CellsAndIndexFollowEveryWriteAndResize) {
+  const std::vector<std::string> texts = {"", "7", "8", "GB5", "X",
+                                          "a text longer than a short one"};
+  uint64_t state = 21;
+  auto next = [&state](uint64_t range) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int16_t>((state >> 33) % range);
+  };
+  for (int grid_number = 0; grid_number < 40; ++grid_number) {
+    int16_t rows = next(6);
+    int16_t columns = next(6);
+    LayoutGrid grid(rows, columns);
+    Table table(rows + 1, std::vector<std::string>(columns + 1));
+    for (int step = 0; step < 300; ++step) {
+      const int16_t what = next(10);
+      if (what == 0) {
+        rows = next(8);
+        columns = next(12);
+        ResizeGrid(grid, rows, columns);
+        table = Resized(table, rows, columns);
+      } else {
+        const int16_t r = next(rows + 1);
+        const int16_t c = next(columns + 1);
+        const std::string& text = texts[next(texts.size())];
+        // Writes through the cell itself give the index up; Set keeps it.
+        if (what < 3) grid.Cell(r, c) = text;
+        else grid.Set(r, c, text);
+        table[r][c] = text;
+      }
+      if (next(3) != 0) continue;
+      ASSERT_EQ(grid.LastRow(), rows);
+      ASSERT_EQ(grid.LastColumn(), columns);
+      for (int16_t r = 0; r <= rows; ++r) {
+        for (int16_t c = 0; c <= columns; ++c) {
+          ASSERT_EQ(grid.Cell(r, c), table[r][c])
+              << "grid " << grid_number << " step " << step;
+        }
+      }
+      for (const std::string& text : texts) {
+        const std::vector<CellPosition> expected =
+            text.empty() ? std::vector<CellPosition>{} : ScannedCells(table, text);
+        ASSERT_EQ(grid.CellsOf(text), expected)
+            << "grid " << grid_number << " step " << step << " text " << text;
+        const int16_t last_row = next(rows + 1);
+        const int16_t last_column = next(columns + 1);
+        bool scanned = false;
+        for (int16_t r = 1; r <= last_row && !scanned; ++r) {
+          for (int16_t c = 1; c <= last_column; ++c) {
+            if (table[r][c] == text) scanned = true;
+          }
+        }
+        ASSERT_EQ(StandsWithin(grid, text, last_row, last_column), scanned)
+            << "text \"" << text << "\" within " << last_row << ", "
+            << last_column;
+        int16_t row = 0;
+        int16_t column = 0;
+        const std::vector<CellPosition> all = ScannedCells(table, text);
+        ASSERT_EQ(FindSymbolInGrid(grid, text, row, column), !all.empty());
+        if (!all.empty()) {
+          EXPECT_EQ((CellPosition{row, column}), all.front());
+        }
+      }
+    }
+  }
+}
+
+TEST(RequireScanBounds, RaisesWhatAScanBeyondTheGridMeetsFirst) {
+  for (LayoutGrid grid : {LayoutGrid(3, 4), LayoutGrid(0, 2)}) {
+  auto message = [&](int16_t last_row, int16_t last_column) {
+    try {
+      RequireScanBounds(grid, last_row, last_column);
+      return std::string();
+    } catch (const LayoutError& error) {
+      return std::string(error.what());
+    }
+  };
+  auto scanned = [&](int16_t last_row, int16_t last_column) {
+    try {
+      for (int16_t r = 1; r <= last_row; ++r) {
+        for (int16_t c = 1; c <= last_column; ++c) grid.Cell(r, c);
+      }
+      return std::string();
+    } catch (const LayoutError& error) {
+      return std::string(error.what());
+    }
+  };
+  for (int16_t last_row = 0; last_row <= 5; ++last_row) {
+    for (int16_t last_column = 0; last_column <= 6; ++last_column) {
+      EXPECT_EQ(message(last_row, last_column), scanned(last_row, last_column))
+          << last_row << ", " << last_column;
+    }
+  }
+  }
 }
 
 }  // namespace

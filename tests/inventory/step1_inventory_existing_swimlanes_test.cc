@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,62 @@ TEST(FindSwimlaneAtY, BandBelowSixteenBitsIsAnOverflow) {
   std::string lane_name;
   ExpectLayoutError([&] { FindSwimlaneAtY(lanes, 0, lane_name); },
                     ErrorCode::kOverflow, "\"Deep\"");
+}
+
+// The outcome of one search: the record found ("" for none) or the error.
+template <typename Search>
+std::string Outcome(Search search) {
+  try {
+    return search();
+  } catch (const LayoutError& error) {
+    return std::string("error: ") + error.what();
+  }
+}
+
+TEST(BandIndex, FindsWhatTheSearchOverTheTextsFinds) {
+  // Overlapping, touching, empty, unreadable and missing bands, some far
+  // enough down that their lower edge leaves 16 bits.
+  uint64_t state = 7;
+  auto next = [&state](uint64_t range) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int64_t>((state >> 33) % range);
+  };
+  for (int list_number = 0; list_number < 300; ++list_number) {
+    TextList lanes, pools;
+    for (int64_t n = next(6); n > 0; --n) {
+      const std::string y = next(10) == 0 ? "-32760" : std::to_string(next(800));
+      const std::string height =
+          next(10) == 0 ? "40000" : std::to_string(next(300));
+      std::string lane = "|SwimlaneName=L" + std::to_string(n) +
+                         "|SwimlaneOrigPosY=" + y + "|";
+      if (next(8) != 0) lane += "SwimlaneOrigHeight=" + height + "|";
+      lanes.push_back(lane);
+      pools.push_back("|PoolName=P" + std::to_string(n) + "|PoolDDID=" +
+                      std::to_string(n) + "|PoolOrigPosY=" + y +
+                      "|PoolHeight=" + height + "|");
+    }
+    const BandIndex lane_bands = BandIndex::OfSwimlanes(lanes);
+    const BandIndex pool_bands = BandIndex::OfPools(pools);
+    for (int16_t y = -20; y <= 820; y += 7) {
+      SCOPED_TRACE(y);
+      EXPECT_EQ(Outcome([&] {
+                  int32_t i = lane_bands.FirstHolding(y);
+                  return i < 0 ? std::string() : lanes[i];
+                }),
+                Outcome([&] {
+                  const std::string* lane = FindSwimlaneRecordAtY(lanes, y);
+                  return lane == nullptr ? std::string() : *lane;
+                }));
+      EXPECT_EQ(Outcome([&] {
+                  int32_t i = pool_bands.FirstHolding(y);
+                  return i < 0 ? std::string() : KeyValue(kPoolDDID, pools[i]);
+                }),
+                Outcome([&] {
+                  std::string name, id;
+                  return FindPoolAtY(pools, y, name, id) ? id : std::string();
+                }));
+    }
+  }
 }
 
 }  // namespace

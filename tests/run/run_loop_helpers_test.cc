@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "core/keyed_record.h"
 #include "diagram_generator.h"
 #include "store/memory_host.h"
 #include "kovdgm/application.h"
@@ -93,6 +98,117 @@ TEST(IsPoolOrSwimlaneId, ExactTextOfEitherList) {
     bool result = !expected;
     IsPoolOrSwimlaneId(id, pools, lanes, result);
     EXPECT_EQ(result, expected) << id;
+  }
+}
+
+TEST(DropPoolAndSwimlaneConnections, DropsWhatIsPoolOrSwimlaneIdSaysTouches) {
+  // Records without their id key count as carrying the empty id, so that
+  // connections with an empty end are dropped with them.
+  const TextList pools = {"|PoolName=P|PoolDDID=100|", "|PoolName=Q|"};
+  const TextList lanes = {"|SwimlaneName=L|SwimlaneDDID=110|PoolDDID=100|",
+                          "|SwimlaneName=M|SwimlaneDDID=0|PoolDDID=7|"};
+  const std::vector<std::string> ids = {"", "0", "7", "100", "110", "1",
+                                        "2", "1100", "x|y"};
+  TextList connections;
+  for (const std::string& origin : ids) {
+    for (const std::string& destination : ids) {
+      connections.push_back("c|" + origin + "|" + destination);
+    }
+  }
+  TextList expected;
+  for (const std::string& record : connections) {
+    std::string id, origin, destination;
+    SplitThreeFields(record, id, origin, destination);
+    bool origin_touches = false;
+    bool destination_touches = false;
+    IsPoolOrSwimlaneId(origin, pools, lanes, origin_touches);
+    IsPoolOrSwimlaneId(destination, pools, lanes, destination_touches);
+    if (!origin_touches && !destination_touches) expected.push_back(record);
+  }
+  DropPoolAndSwimlaneConnections(connections, pools, lanes);
+  EXPECT_EQ(connections, expected);
+}
+
+// The list upkeep as whole-grid scans, as the steps read the grid before it
+// kept an index: the reference for the lookups through the index.
+void ScannedDropPlacedSymbolIds(TextList& SymbolIdList, const LayoutGrid& grid,
+                                int16_t GridRowBound, int16_t GridColumnBound) {
+  std::map<std::string, int32_t> to_remove;
+  for (int16_t r = 1; r <= GridRowBound; ++r) {
+    for (int16_t c = 1; c <= GridColumnBound; ++c) {
+      if (!grid.Cell(r, c).empty()) ++to_remove[grid.Cell(r, c)];
+    }
+  }
+  std::erase_if(SymbolIdList, [&](const std::string& id) {
+    auto found = to_remove.find(id);
+    if (found == to_remove.end() || found->second == 0) return false;
+    --found->second;
+    return true;
+  });
+}
+
+int16_t ScannedColumnBound(const LayoutGrid& grid, int16_t GridRowBound,
+                           int16_t GridColumnBound,
+                           const std::vector<std::string>& ids) {
+  int16_t bound = GridColumnBound;
+  for (const std::string& id : ids) {
+    int16_t leftmost = 0;
+    for (int16_t r = 1; r <= GridRowBound; ++r) {
+      for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+        if (grid.Cell(r, c) == id && (leftmost == 0 || c < leftmost)) {
+          leftmost = c;
+        }
+      }
+    }
+    bound = std::max(bound, leftmost);
+  }
+  return bound;
+}
+
+TEST(RunLoopHelpers, LookupsThroughTheGridIndexAnswerAsScansDo) {
+  const std::vector<std::string> texts = {"", "1", "2", "3", "10", "X"};
+  uint64_t state = 5;
+  auto next = [&state](uint64_t range) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int16_t>((state >> 33) % range);
+  };
+  for (int grid_number = 0; grid_number < 400; ++grid_number) {
+    SCOPED_TRACE(grid_number);
+    LayoutGrid grid(next(6), next(6));
+    for (int n = next(30); n > 0; --n) {
+      grid.Set(next(grid.LastRow() + 1), next(grid.LastColumn() + 1),
+               texts[next(texts.size())]);
+    }
+    const int16_t row_bound = next(grid.LastRow() + 1);
+    const int16_t column_bound = next(grid.LastColumn() + 1);
+    TextList ids;
+    for (int n = next(8); n > 0; --n) ids.push_back(texts[next(texts.size())]);
+
+    TextList fast = ids;
+    TextList scanned = ids;
+    DropPlacedSymbolIds(fast, grid, row_bound, column_bound);
+    ScannedDropPlacedSymbolIds(scanned, grid, row_bound, column_bound);
+    EXPECT_EQ(fast, scanned);
+
+    std::string thread = "|";
+    for (const std::string& id : ids) thread += id + "\\2|";
+    EXPECT_EQ(ExtendColumnBoundToThread(grid, row_bound, column_bound, thread),
+              ScannedColumnBound(grid, row_bound, column_bound, ids));
+
+    TextList connections;
+    for (const std::string& id : ids) connections.push_back("c|" + id + "|9");
+    TextList starts = ids;
+    bool again = false;
+    PruneStartSymbols(connections, starts, grid, again);
+    TextList expected;
+    for (const std::string& id : ids) {
+      // Not in the grid: no cell (a free one for the empty id) holds it.
+      if (ScannedColumnBound(grid, grid.LastRow(), 0, {id}) == 0) {
+        expected.push_back(id);
+      }
+    }
+    EXPECT_EQ(starts, expected);
+    EXPECT_EQ(again, !expected.empty());
   }
 }
 

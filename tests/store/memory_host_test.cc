@@ -293,6 +293,38 @@ TEST_F(MemoryHostTest, WritesAfterASaveStayOutOfTheSavedState) {
   EXPECT_EQ(flag, 1);
 }
 
+// A save copies only the symbols written since the diagram's last save:
+// after every save the saved diagram must equal the working one all the
+// same, while the other diagram keeps its own saved state.
+TEST_F(MemoryHostTest, EverySaveLeavesTheSavedDiagramEqualToTheWorkingOne) {
+  const int32_t ids[] = {1, 2, 3, 100, 110, 500};
+  const int32_t properties[] = {kPropertyPosition, kPropertySize,
+                                kPropertyNameLabel};
+  uint64_t state = 3;
+  auto next = [&state](uint64_t range) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int64_t>((state >> 33) % range);
+  };
+  const Diagram saved_other = host_->saved().diagrams()[1];
+  for (int step = 0; step < 400; ++step) {
+    int32_t status = -1;
+    if (next(5) == 0) {
+      int32_t flag = 0;
+      host_->SaveDiagram(1, flag, status);
+      ASSERT_EQ(host_->saved().diagrams()[0], host_->working().diagrams()[0])
+          << "after step " << step;
+      continue;
+    }
+    int32_t reference = Open(ids[next(6)]);
+    host_->SetSymbolProperty(
+        1, reference, properties[next(3)],
+        std::to_string(next(2000) - 1000) + " " + std::to_string(next(2000)),
+        status);
+    Close(reference);
+  }
+  EXPECT_EQ(host_->saved().diagrams()[1], saved_other);
+}
+
 TEST_F(MemoryHostTest, RefreshDiagramCounts) {
   int32_t status = -1;
   host_->RefreshDiagram(1, status);

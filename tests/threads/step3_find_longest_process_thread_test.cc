@@ -67,6 +67,13 @@ TEST(FindLongestProcessThread, TracesTheExpectedThread) {
       {"start chosen by its position in the list, copies included",
        {{"S", "A"}, {"T", "B"}, {"B", "C"}}, {"S", "S", "T"}, {0.6},
        "|S|A|", 2},
+      // A destination may hold bars (the rest of its record); the path's
+      // text is then searched for "|next|" as it stands, so "A|B" counts
+      // as visited once A and B are.
+      {"destination with a bar that the path text already holds",
+       {{"A", "B"}, {"B", "A|B"}}, {"A"}, {0.5}, "|A|B|", 2},
+      {"destination with a bar that the path text does not hold",
+       {{"A", "B"}, {"B", "B|C"}}, {"A"}, {0.5}, "|A|B|B|C|", 4},
   };
   for (const WalkCase& c : cases) {
     int16_t count = 0;
