@@ -108,10 +108,12 @@ class EdgeRouter {
     }
     for (auto& [plane, input] : planes) {
       const RoutedDiagram routes = RouteDiagram(input);
-      for (const RouteEdge& edge : input.edges) {
+      // The router answers one edge for each input edge, in input order.
+      for (size_t k = 0; k < input.edges.size(); ++k) {
+        const RouteEdge& edge = input.edges[k];
         const size_t i = Index(edge.id);
         if (!edge.kept.empty()) continue;
-        const RoutedEdge* routed = routes.FindEdge(edge.id);
+        const RoutedEdge* routed = k < routes.edges.size() ? &routes.edges[k] : nullptr;
         if (routed == nullptr || routed->points.size() < 2) {
           g_.route[i] = OriginalRoute(i);
           continue;

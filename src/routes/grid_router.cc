@@ -186,21 +186,25 @@ std::vector<RoutePoint> Cleaned(std::vector<RoutePoint> points) {
   return points;
 }
 
-// The axis-parallel segments of every edge's route in buckets by place, so
-// that finding a route running on top of another looks only at segments
-// near it, not at every route nor at every segment of a long line. Each
-// segment keeps its line and span, so that a look needs no route; a route
-// set anew leaves its old segments behind, marked as gone.
-class RouteLines {
+// The segments of every edge's route in buckets by place, so that finding
+// a route running on top of another looks only at segments near it, not
+// at every route nor along a whole line, and a name's place is checked
+// against the routes near it. A route set anew leaves its old segments
+// behind, marked as gone.
+class RouteSegments {
  public:
+  enum Kind : uint8_t { kVertical, kHorizontal, kOther };  // kOther: a point or slanted
   struct Segment {
     uint32_t edge;
-    bool vertical;
-    double at;      // x of a vertical segment, y of a horizontal one
-    double lo, hi;  // its span along the line
+    Kind kind;
+    SymbolBox box;  // SegmentBox of its ends
+    // Along its line (axis-parallel ones only): where the line is, and its span.
+    double At() const { return kind == kVertical ? box.x0 : box.y0; }
+    double Lo() const { return kind == kVertical ? box.y0 : box.x0; }
+    double Hi() const { return kind == kVertical ? box.y1 : box.x1; }
   };
 
-  RouteLines(const SymbolBox& extent, double cell) : index_(extent, cell) {}
+  RouteSegments(const SymbolBox& extent, double cell) : index_(extent, cell) {}
 
   void Set(size_t edge, const std::vector<RoutePoint>& points) {
     if (ranges_.size() <= edge) ranges_.resize(edge + 1, {0, 0});
@@ -209,13 +213,8 @@ class RouteLines {
     begin = segments_.size();
     for (size_t j = 0; j + 1 < points.size(); ++j) {
       const RoutePoint a = points[j], b = points[j + 1];
-      if (a.x == b.x && a.y == b.y) continue;  // a point runs on nothing
-      const bool vertical = a.x == b.x;
-      if (!vertical && a.y != b.y) continue;   // nor does a slanted segment
-      const Segment segment{static_cast<uint32_t>(edge), vertical, vertical ? a.x : a.y,
-                            vertical ? std::min(a.y, b.y) : std::min(a.x, b.x),
-                            vertical ? std::max(a.y, b.y) : std::max(a.x, b.x)};
-      index_.Add(BoxOf(segment, 0), static_cast<int64_t>(segments_.size()));
+      const Segment segment{static_cast<uint32_t>(edge), KindOf(a, b), SegmentBox(a, b)};
+      index_.Add(segment.box, static_cast<int64_t>(segments_.size()));
       segments_.push_back(segment);
     }
     end = segments_.size();
@@ -223,31 +222,40 @@ class RouteLines {
 
   // Calls visit(segment) for the segments of routes that lie on the same
   // kind of line as a-b, less than a unit from it, and meet its span; some
-  // maybe more than once.
+  // maybe more than once. Points and slanted segments run on nothing.
   template <typename Visit>
   void Near(RoutePoint a, RoutePoint b, const Visit& visit) const {
-    if ((a.x == b.x && a.y == b.y) || (a.x != b.x && a.y != b.y)) return;
-    const bool vertical = a.x == b.x;
-    const Segment query{0, vertical, vertical ? a.x : a.y,
-                        vertical ? std::min(a.y, b.y) : std::min(a.x, b.x),
-                        vertical ? std::max(a.y, b.y) : std::max(a.x, b.x)};
-    index_.Any(BoxOf(query, 1), [&](const SymbolBox&, int64_t tag) {
+    const Kind kind = KindOf(a, b);
+    if (kind == kOther) return;
+    const SymbolBox box = SegmentBox(a, b);
+    const double at = kind == kVertical ? a.x : a.y;
+    const SymbolBox query = kind == kVertical ? SymbolBox{at - 1, box.y0, at + 1, box.y1}
+                                              : SymbolBox{box.x0, at - 1, box.x1, at + 1};
+    index_.Any(query, [&](const SymbolBox&, int64_t tag) {
       const Segment& segment = segments_[static_cast<size_t>(tag)];
-      if (segment.edge != kGone && segment.vertical == vertical &&
-          std::abs(segment.at - query.at) < 1) {
+      if (segment.edge != kGone && segment.kind == kind && std::abs(segment.At() - at) < 1) {
         visit(segment);
       }
       return false;
     });
   }
 
+  // Whether visit(box) answers true for the box of a segment of a route
+  // that meets `query`.
+  template <typename Visit>
+  bool Any(const SymbolBox& query, const Visit& visit) const {
+    return index_.Any(query, [&](const SymbolBox& box, int64_t tag) {
+      return segments_[static_cast<size_t>(tag)].edge != kGone && visit(box);
+    });
+  }
+
  private:
   static constexpr uint32_t kGone = UINT32_MAX;  // as an edge: replaced since
 
-  // The segment's box, widened across its line by `across`.
-  static SymbolBox BoxOf(const Segment& s, double across) {
-    return s.vertical ? SymbolBox{s.at - across, s.lo, s.at + across, s.hi}
-                      : SymbolBox{s.lo, s.at - across, s.hi, s.at + across};
+  static Kind KindOf(RoutePoint a, RoutePoint b) {
+    if (a.x == b.x && a.y == b.y) return kOther;
+    if (a.x == b.x) return kVertical;
+    return a.y == b.y ? kHorizontal : kOther;
   }
 
   BoxIndex index_;  // tag: the segment's number
@@ -352,8 +360,8 @@ struct GridRouter::State {
   void Rescue(size_t e, std::vector<std::vector<RoutePoint>>& routes);
   int SharedSegment(size_t e, const std::vector<RoutePoint>& points,
                     const std::vector<std::vector<RoutePoint>>& routes) const;
-  // The segments of `routes` by line, kept in step with them.
-  std::optional<RouteLines> route_lines;
+  // The segments of `routes` (then of the result) by place, kept in step with them.
+  std::optional<RouteSegments> route_segments;
   std::vector<RoutePoint> Search(const Work& w, const SymbolBox& area,
                                  const std::vector<SymbolBox>& near) const;
   bool Apart(size_t e, std::vector<RoutePoint>& points,
@@ -386,10 +394,13 @@ struct GridRouter::State {
   }
   static size_t SideOf(const End& end) { return SideOf(end.node, end.side); }
   SymbolBox extent{0, 0, 0, 0};
-  std::optional<BoxIndex> obstacles;  // tag: node index
-  std::optional<BoxIndex> names_below;  // default name places; tag: node index
+  // What routes keep out of, in one index so that a segment is looked up
+  // once: the obstacles (tag: node index) and the default places of the
+  // names under nodes (tag: -1 - node index).
+  std::optional<BoxIndex> obstacles;
+  static bool IsName(int64_t tag) { return tag < 0; }
+  static size_t NodeOfTag(int64_t tag) { return static_cast<size_t>(tag < 0 ? -1 - tag : tag); }
   std::optional<BoxIndex> labels;     // tag: node index, or -1 - edge index
-  std::optional<BoxIndex> segments;   // tag: edge index
 };
 
 GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes) {
@@ -433,9 +444,7 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
   cell = std::max(cell, std::sqrt(extent.Width() * extent.Height() / (2 * things)));
   obstacles.emplace(extent, cell);
   labels.emplace(extent, cell);
-  names_below.emplace(extent, cell);
-  segments.emplace(extent, cell);
-  route_lines.emplace(extent, cell);
+  route_segments.emplace(extent, cell);
   for (size_t i = 0; i < nodes.size(); ++i) {
     const RouteNode& node = nodes[i];
     anchor[i] = static_cast<int>(i);
@@ -453,7 +462,7 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
       const double top = node.box.y1 + kLabelGap;
       label.box = {node.box.CenterX() - width / 2, top, node.box.CenterX() + width / 2,
                    top + height};
-      names_below->Add(label.box, static_cast<int64_t>(i));
+      obstacles->Add(label.box, -1 - static_cast<int64_t>(i));
       below[i] = std::move(label);
     }
   }
@@ -463,7 +472,7 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
     if (nodes[i].kind != RouteNodeKind::kContainer) continue;
     const SymbolBox& outer = nodes[i].box;
     holding[i] = obstacles->Any(outer, [&](const SymbolBox& box, int64_t tag) {
-      return static_cast<size_t>(tag) != i && box.CenterX() > outer.x0 &&
+      return !IsName(tag) && static_cast<size_t>(tag) != i && box.CenterX() > outer.x0 &&
              box.CenterX() < outer.x1 && box.CenterY() > outer.y0 && box.CenterY() < outer.y1;
     });
   }
@@ -472,8 +481,8 @@ GridRouter::State::State(const RouteInput& input) : in(input), nodes(input.nodes
   for (size_t i = 0; i < nodes.size(); ++i) {
     if (nodes[i].kind != RouteNodeKind::kPool) continue;
     const SymbolBox& pool = nodes[i].box;
-    black_box[i] = !obstacles->Any(pool, [&](const SymbolBox& box, int64_t) {
-      return box.CenterX() > pool.x0 && box.CenterX() < pool.x1 && box.CenterY() > pool.y0 &&
+    black_box[i] = !obstacles->Any(pool, [&](const SymbolBox& box, int64_t tag) {
+      return !IsName(tag) && box.CenterX() > pool.x0 && box.CenterX() < pool.x1 && box.CenterY() > pool.y0 &&
              box.CenterY() < pool.y1;
     });
   }
@@ -567,20 +576,18 @@ int GridRouter::State::GutterBefore(bool vertical, int band) {
 bool GridRouter::State::Free(RoutePoint a, RoutePoint b, const Work& w, bool names) const {
   const int own_a = Anchor(w.from.node), own_b = Anchor(w.to.node);
   const SymbolBox query = SegmentBox(a, b);
-  if (obstacles->Any(query, [&](const SymbolBox& box, int64_t tag) {
-        const int anchor_of = anchor[static_cast<size_t>(tag)];
-        if (anchor_of == own_a || anchor_of == own_b) return false;
-        if (holding[static_cast<size_t>(tag)] &&
-            (Holds(box, w.from.node) || Holds(box, w.to.node))) {
-          return false;
-        }
-        return Crosses(a, b, box);
-      })) {
-    return false;
-  }
-  return !names || !names_below->Any(query, [&](const SymbolBox& box, int64_t tag) {
-    const int node = static_cast<int>(tag);
-    if (node == w.from.node || node == w.to.node) return false;
+  return !obstacles->Any(query, [&](const SymbolBox& box, int64_t tag) {
+    if (IsName(tag)) {
+      const int node = static_cast<int>(NodeOfTag(tag));
+      if (!names || node == w.from.node || node == w.to.node) return false;
+      return Crosses(a, b, box);
+    }
+    const int anchor_of = anchor[static_cast<size_t>(tag)];
+    if (anchor_of == own_a || anchor_of == own_b) return false;
+    if (holding[static_cast<size_t>(tag)] &&
+        (Holds(box, w.from.node) || Holds(box, w.to.node))) {
+      return false;
+    }
     return Crosses(a, b, box);
   });
 }
@@ -1075,6 +1082,7 @@ void GridRouter::State::Rescue(size_t e, std::vector<std::vector<RoutePoint>>& r
   std::vector<SymbolBox> near;
   const int own_a = Anchor(w.from.node), own_b = Anchor(w.to.node);
   obstacles->Any(around, [&](const SymbolBox& box, int64_t tag) {
+    if (IsName(tag)) return false;
     const int anchor_of = anchor[static_cast<size_t>(tag)];
     if (anchor_of != own_a && anchor_of != own_b) near.push_back(box);
     return false;
@@ -1101,7 +1109,7 @@ void GridRouter::State::Rescue(size_t e, std::vector<std::vector<RoutePoint>>& r
   const bool apart = Apart(e, other, routes);
   if (apart || !clear_of_symbols) {
     points = std::move(other);
-    route_lines->Set(e, points);
+    route_segments->Set(e, points);
   }
 }
 
@@ -1281,11 +1289,11 @@ int GridRouter::State::SharedSegment(size_t e, const std::vector<RoutePoint>& po
     const double at = vertical ? a.x : a.y;
     const double lo = vertical ? std::min(a.y, b.y) : std::min(a.x, b.x);
     const double hi = vertical ? std::max(a.y, b.y) : std::max(a.x, b.x);
-    route_lines->Near(a, b, [&](const RouteLines::Segment& other) {
+    route_segments->Near(a, b, [&](const RouteSegments::Segment& other) {
       // On a line within a unit, overlapping for more than a unit.
       const size_t f = other.edge;
-      if (f >= best_edge || f == e || !(std::abs(at - other.at) < 1) ||
-          !(std::min(hi, other.hi) - std::max(lo, other.lo) > 1) ||
+      if (f >= best_edge || f == e || !(std::abs(at - other.At()) < 1) ||
+          !(std::min(hi, other.Hi()) - std::max(lo, other.Lo()) > 1) ||
           (in.edges[f].from == from && in.edges[f].to == to)) {
         return;
       }
@@ -1474,7 +1482,7 @@ std::vector<RoutePoint> GridRouter::State::Points(const Work& w) const {
 
 bool GridRouter::State::LabelFree(const SymbolBox& box, int own_node) const {
   if (obstacles->Any(box, [&](const SymbolBox& other, int64_t tag) {
-        if (holding[static_cast<size_t>(tag)]) return false;
+        if (IsName(tag) || holding[static_cast<size_t>(tag)]) return false;
         return static_cast<int>(tag) != own_node && Overlaps(box, other);
       })) {
     return false;
@@ -1482,7 +1490,7 @@ bool GridRouter::State::LabelFree(const SymbolBox& box, int own_node) const {
   if (labels->Any(box, [&](const SymbolBox& other, int64_t) { return Overlaps(box, other); })) {
     return false;
   }
-  return !segments->Any(box, [&](const SymbolBox& s, int64_t) {
+  return !route_segments->Any(box, [&](const SymbolBox& s) {
     const RoutePoint a{s.x0, s.y0}, b{s.x1, s.y1};
     if (a.y == b.y) return a.y > box.y0 && a.y < box.y1 && a.x < box.x1 && b.x > box.x0;
     return a.x > box.x0 && a.x < box.x1 && a.y < box.y1 && b.y > box.y0;
@@ -1584,7 +1592,7 @@ RoutedDiagram GridRouter::State::Run() {
   std::vector<std::vector<RoutePoint>> routes(work.size());
   for (size_t e = 0; e < work.size(); ++e) {
     routes[e] = Points(work[e]);
-    route_lines->Set(e, routes[e]);
+    route_segments->Set(e, routes[e]);
   }
   for (size_t e = 0; e < work.size(); ++e) {
     if (!work[e].lines.empty()) Rescue(e, routes);
@@ -1599,7 +1607,7 @@ RoutedDiagram GridRouter::State::Run() {
     std::vector<RoutePoint> moved = routes[e];
     if (Apart(e, moved, routes)) {
       routes[e] = std::move(moved);
-      route_lines->Set(e, routes[e]);
+      route_segments->Set(e, routes[e]);
     }
   }
   for (size_t e = 0; e < work.size(); ++e) {
@@ -1645,12 +1653,7 @@ RoutedDiagram GridRouter::State::Run() {
     if (const long n = node_of.Find(edge.to); n >= 0) w.to.node = static_cast<int>(n);
     PlanDirect(w, a, b);
     result.edges[e].points = Cleaned(w.points);
-  }
-  for (size_t e = 0; e < result.edges.size(); ++e) {
-    const std::vector<RoutePoint>& points = result.edges[e].points;
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-      segments->Add(SegmentBox(points[i], points[i + 1]), static_cast<int64_t>(e));
-    }
+    route_segments->Set(e, result.edges[e].points);
   }
   PlaceNodeLabels(result);
   PlaceEdgeLabels(result);
