@@ -19,11 +19,13 @@ const std::string* AffiliatedSymbolLists::FindFirstRecord(
   const std::array<ListShape, 3> shape = Shape();
   if (!indexed_ || shape != indexed_shape_) {
     first_record_.clear();
+    first_record_.reserve(SwimlaneSymbolList.size() + PoolSymbolList.size() +
+                          UnaffiliatedSymbolList.size());
     // emplace keeps the first record of an id, so list order decides.
     for (const TextList* list :
          {&SwimlaneSymbolList, &PoolSymbolList, &UnaffiliatedSymbolList}) {
       for (const std::string& record : *list) {
-        first_record_.emplace(KeyValue(kSymbolDDID, record), &record);
+        first_record_.emplace(KeyView(kSymbolDDID, record), &record);
       }
     }
     indexed_shape_ = shape;

@@ -1,6 +1,8 @@
 // Keyed records and the small text formats between the steps.
 #include "core/keyed_record.h"
 
+#include <algorithm>
+
 #include "core/layout_error.h"
 #include "core/numbers.h"
 #include "core/record_keys.h"
@@ -13,12 +15,15 @@ namespace kovdgm {
 bool FindKeyValue(std::string_view key, std::string_view record,
                   std::string_view& value) {
   value = {};
+  // The character after the bar that every match starts with.
+  const char first = key.empty() ? '=' : key.front();
   for (size_t bar = record.find('|'); bar != std::string_view::npos;
        bar = record.find('|', bar + 1)) {
     size_t start = bar + 1;
-    if (record.size() - start <= key.size() ||
-        record.compare(start, key.size(), key) != 0 ||
-        record[start + key.size()] != '=') {
+    // Later bars leave even less room for the key and its sign.
+    if (record.size() - start <= key.size()) break;
+    if (record[start] != first || record[start + key.size()] != '=' ||
+        record.compare(start, key.size(), key) != 0) {
       continue;
     }
     start += key.size() + 1;
@@ -59,9 +64,9 @@ void AppendKeyValue(std::string& record, std::string_view key,
     ThrowOverflow("record would pass 32767 characters at key " +
                   std::string(key));
   }
-  record.append(key).append("=");
-  for (char c : value) record.push_back(c == '|' ? '/' : c);
-  record.push_back('|');
+  size_t value_start = record.size() + key.size() + 1;
+  record.append(key).append("=").append(value).push_back('|');
+  std::replace(record.begin() + value_start, record.end() - 1, '|', '/');
 }
 
 std::string LaneIdentity(std::string_view record) {

@@ -164,7 +164,11 @@ int16_t Mul16(int32_t a, int32_t b, std::string_view what) {
 std::string DecimalText(int64_t value) { return std::to_string(value); }
 
 std::string PairText(int64_t first, int64_t second) {
-  return DecimalText(first) + " " + DecimalText(second);
+  char text[48];
+  char* end = std::to_chars(text, text + sizeof text, first).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, text + sizeof text, second).ptr;
+  return std::string(text, end);
 }
 
 }  // namespace kovdgm

@@ -47,7 +47,8 @@ void LayoutGrid::Resize(int16_t last_row, int16_t last_column) {
     std::vector<std::string> cells(static_cast<size_t>(last_row + 1) * stride);
     for (int16_t r = 1; r <= kept_rows; ++r) {
       for (int16_t c = 0; c <= kept_columns; ++c) {
-        cells[r * stride + c] = std::move(cells_[r * stride_ + c]);
+        std::string& cell = cells_[r * stride_ + c];
+        if (!cell.empty()) cells[r * stride + c] = std::move(cell);
       }
     }
     cells_ = std::move(cells);

@@ -164,10 +164,12 @@ std::vector<MemoryHost::OpenSymbolEntry>::iterator MemoryHost::FindOpen(
   return it != open_.end() && it->reference == reference ? it : open_.end();
 }
 
-Symbol* MemoryHost::ReferencedSymbol(int32_t diagram_id, int32_t reference) {
+Symbol* MemoryHost::ReferencedSymbol(Diagram& diagram, int32_t reference) {
   auto it = FindOpen(reference);
-  if (it == open_.end() || it->diagram_number != diagram_id) return nullptr;
-  return &WorkingDiagram(diagram_id, "ReferencedSymbol").symbols[it->index];
+  if (it == open_.end() || it->diagram_number != diagram.number) {
+    return nullptr;
+  }
+  return &diagram.symbols[it->index];
 }
 
 int32_t MemoryHost::NewReference(int32_t diagram_number, size_t index) {
@@ -242,8 +244,8 @@ void MemoryHost::OpenSymbolById(int32_t diagram_id, int32_t id,
 void MemoryHost::GetSymbolProperty(int32_t diagram_id, int32_t reference,
                                    int32_t property_code, std::string& buffer,
                                    int32_t /*length*/, int32_t& status) {
-  WorkingDiagram(diagram_id, "GetSymbolProperty");
-  const Symbol* symbol = ReferencedSymbol(diagram_id, reference);
+  const Symbol* symbol = ReferencedSymbol(
+      WorkingDiagram(diagram_id, "GetSymbolProperty"), reference);
   // The whole value, whatever the buffer's length: a cut number would be a
   // different number.
   if (symbol == nullptr || !AssignPropertyText(*symbol, property_code, buffer)) {
@@ -257,7 +259,7 @@ void MemoryHost::SetSymbolProperty(int32_t diagram_id, int32_t reference,
                                    int32_t property_code,
                                    const std::string& text, int32_t& status) {
   Diagram& diagram = WorkingDiagram(diagram_id, "SetSymbolProperty");
-  Symbol* symbol = ReferencedSymbol(diagram_id, reference);
+  Symbol* symbol = ReferencedSymbol(diagram, reference);
   std::optional<Pair16> pair = ParsePlainPair(text);
   if (symbol == nullptr || !pair ||
       !StoreGeometry(*symbol, property_code, *pair)) {

@@ -84,8 +84,8 @@ class MemoryHost : public HostModel {
   // The working diagram numbered `diagram_id`; throws HostCallError naming
   // `operation` and the id when there is none.
   Diagram& WorkingDiagram(int32_t diagram_id, const char* operation);
-  // The symbol behind an open reference of `diagram_id`, or nullptr.
-  Symbol* ReferencedSymbol(int32_t diagram_id, int32_t reference);
+  // The symbol behind an open reference of `diagram`, or nullptr.
+  Symbol* ReferencedSymbol(Diagram& diagram, int32_t reference);
   // The entry of an open reference, or open_.end().
   std::vector<OpenSymbolEntry>::iterator FindOpen(int32_t reference);
   int32_t NewReference(int32_t diagram_number, size_t index);

@@ -52,6 +52,7 @@ class WalkGraph {
             const TextList& destinations, int16_t d,
             const TextList& distinct_origins,
             const std::vector<int16_t>& out_degrees) {
+    node_of_.reserve(2 * static_cast<size_t>(n) + StartSymbolList.size());
     for (int16_t i = 0; i < n; ++i) {
       int32_t origin = Number(origins[i]);
       int32_t destination = Number(destinations[i]);
@@ -296,21 +297,22 @@ std::string TagThreadWithLaneNumbers(const TextList& SwimlaneList,
   for (int16_t p = 1; p <= EntryCount(SwimlaneList); ++p) {
     lane_position.emplace(LaneIdentity(SwimlaneList[p - 1]), p);
   }
-  // The table positions of each id, in table order.
-  std::unordered_map<std::string_view, std::vector<int16_t>> positions_of;
-  for (int16_t j = 0; j < count; ++j) positions_of[ids[j]].push_back(j);
+  // Each id's lane number from the first table position whose lane is in
+  // SwimlaneList; ids whose lanes are all unknown get none.
+  std::unordered_map<std::string_view, int16_t> number_of;
+  for (int16_t j = 0; j < count; ++j) {
+    auto lane = lane_position.find(lanes[j]);
+    if (lane != lane_position.end()) number_of.emplace(ids[j], lane->second);
+  }
 
   std::string out = "|";
+  std::string tagged;
   for (std::string_view entry : ThreadEntries(threadText)) {
-    auto candidates = positions_of.find(entry);
-    if (candidates == positions_of.end()) continue;
-    for (int16_t j : candidates->second) {
-      auto lane = lane_position.find(lanes[j]);
-      if (lane == lane_position.end()) continue;
-      AppendThreadEntry(out, std::string(entry) + kLaneSeparator +
-                                 DecimalText(lane->second));
-      break;
-    }
+    auto number = number_of.find(entry);
+    if (number == number_of.end()) continue;
+    tagged.assign(entry).push_back(kLaneSeparator);
+    tagged.append(DecimalText(number->second));
+    AppendThreadEntry(out, tagged);
   }
   return out;
 }

@@ -50,9 +50,10 @@ int16_t CountNonEmptyCells(const LayoutGrid& grid) {
 
 // Name and size of a symbol from the host; an entry that cannot be opened
 // keeps an empty name and 0 by 0. A size without a blank also gives 0 by 0,
-// never the size of a symbol read before.
+// never the size of a symbol read before. `size` is the buffer of the size
+// read, which ReadProperty fills with blanks anew each time.
 void ReadSymbolCell(HostModel& model, int32_t diagram_id,
-                    CellTableEntry& entry) {
+                    CellTableEntry& entry, std::string& size) {
   int32_t reference = 0;
   if (!OpenSymbolWithId(model, diagram_id,
                         TextTo32(entry.cell_text, "symbol id in the grid"),
@@ -61,7 +62,6 @@ void ReadSymbolCell(HostModel& model, int32_t diagram_id,
   }
   ReadProperty(model, diagram_id, reference, kPropertyName, kNameBufferLength,
                entry.name);
-  std::string size;
   ReadProperty(model, diagram_id, reference, kPropertySize, kSizeBufferLength,
                size);
   SplitNumberPair(size, entry.width, entry.height);
@@ -72,6 +72,7 @@ CellTable CollectCells(HostModel& model, int32_t diagram_id,
                        const LayoutGrid& grid, const TextList& GroupBoxList) {
   CellTable table;
   table.entries.reserve(static_cast<size_t>(CountNonEmptyCells(grid)));
+  std::string size;
   for (int16_t r = 1; r <= grid.LastRow(); ++r) {
     for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
       const std::string& text = grid.Cell(r, c);
@@ -84,7 +85,7 @@ CellTable CollectCells(HostModel& model, int32_t diagram_id,
         LookUpGroupBox(GroupBoxList, text, entry.name, entry.width,
                        entry.height);
       } else {
-        ReadSymbolCell(model, diagram_id, entry);
+        ReadSymbolCell(model, diagram_id, entry, size);
       }
     }
   }
@@ -110,17 +111,20 @@ GridMeasures MeasureGrid(const LayoutGrid& grid, const CellTable& table) {
                            kCellPitch),
       std::vector<int16_t>(static_cast<size_t>(grid.LastRow()) + 1,
                            kCellPitch)};
-  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
-    for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
-      int16_t excess = 0;
-      if (GetCellExcessWidth(grid, r, c, table, excess)) {
-        int16_t width = Add16(excess, kCellPitch, "column width");
-        measures.column_widths[c] = std::max(measures.column_widths[c], width);
-      }
-      if (GetCellExcessHeight(grid, r, c, table, excess)) {
-        int16_t height = Add16(excess, kCellPitch, "row height");
-        measures.row_heights[r] = std::max(measures.row_heights[r], height);
-      }
+  // The table holds every non-empty cell of the grid as it stands, in scan
+  // order; empty cells widen nothing, so its entries are the cells to look
+  // at.
+  for (const CellTableEntry& cell : table.entries) {
+    const int16_t r = cell.row;
+    const int16_t c = cell.column;
+    int16_t excess = 0;
+    if (GetCellExcessWidth(grid, r, c, table, excess)) {
+      int16_t width = Add16(excess, kCellPitch, "column width");
+      measures.column_widths[c] = std::max(measures.column_widths[c], width);
+    }
+    if (GetCellExcessHeight(grid, r, c, table, excess)) {
+      int16_t height = Add16(excess, kCellPitch, "row height");
+      measures.row_heights[r] = std::max(measures.row_heights[r], height);
     }
   }
   return measures;
@@ -169,18 +173,21 @@ std::vector<int16_t> Centers(const std::vector<int16_t>& sizes) {
 }
 
 // The first entry for a cell after the collapse: the symbol itself, or the
-// marks of the group box whose anchor it is.
+// marks of the group box whose anchor it is, whichever comes first in the
+// table.
 const CellTableEntry* FindWrittenEntry(const CellTable& table,
                                        const std::string& text,
                                        bool& is_anchor) {
-  const std::string mark = GroupBoxMark(text);
-  for (const CellTableEntry& entry : table.entries) {
-    if (entry.cell_text == text || entry.cell_text == mark) {
-      is_anchor = entry.cell_text == mark;
-      return &entry;
-    }
-  }
-  return nullptr;
+  const CellTableEntry* symbol = table.FindFirst(text);
+  const CellTableEntry* marks = table.FindFirst(GroupBoxMark(text));
+  // Entries of one table: the earlier lies at the lower address.
+  const CellTableEntry* first =
+      symbol == nullptr ? marks
+      : marks == nullptr ? symbol
+                         : std::min(symbol, marks);
+  if (first == nullptr) return nullptr;
+  is_anchor = first == marks;
+  return first;
 }
 
 void WriteSymbol(HostModel& model, int32_t diagram_id, const std::string& text,
