@@ -113,9 +113,15 @@ void DocumentFile::Save(const DiagramStore& laid_out, const std::string& path,
                                 " could not be written (" + error.what() + "); " + kept);
   }
   // The last guard before anything is replaced: what would not read back
-  // would leave the user with a file the tool itself refuses.
+  // would leave the user with a file the tool itself refuses. A BPMN text
+  // goes through every step of reading that can refuse it, without making
+  // the store it would be read into.
   try {
-    Parse(text, shown, format_);
+    if (format_ == DocumentFormat::kBpmn) {
+      BpmnDocument::Check(text, shown);
+    } else {
+      Parse(text, shown, format_);
+    }
   } catch (const DocumentError& error) {
     throw UnreadableOutputError("internal error: the document written for " + shown +
                                 " would not read back (" + error.what() + "); " + kept);

@@ -3,26 +3,38 @@
 #include "bpmn/bpmn_di_edits.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <set>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/numbers.h"
 
 namespace kovdgm::host {
 namespace {
 
-std::string Number(double value) {
-  if (value == std::floor(value) && std::fabs(value) < 1e15) {
-    return DecimalText(static_cast<int64_t>(value));
-  }
+// `value` as the writer puts it: whole numbers without a decimal point,
+// others with at most two decimals and no trailing zeros.
+void AppendNumber(std::string& out, double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  std::string text = buffer;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
+  if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(value));
+    out.append(buffer, end);
+    return;
+  }
+  int length = std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  std::string_view text(buffer, static_cast<size_t>(length));
+  while (text.back() == '0') text.remove_suffix(1);
+  if (text.back() == '.') text.remove_suffix(1);
+  out.append(text);
+}
+
+std::string Number(double value) {
+  std::string text;
+  AppendNumber(text, value);
   return text;
 }
 
@@ -47,24 +59,62 @@ struct Names {
   }
 };
 
+void AppendBounds(std::string& out, const std::string& dc, const Box& box) {
+  out += '<';
+  out += dc;
+  out += "Bounds x=\"";
+  AppendNumber(out, box.x);
+  out += "\" y=\"";
+  AppendNumber(out, box.y);
+  out += "\" width=\"";
+  AppendNumber(out, box.width);
+  out += "\" height=\"";
+  AppendNumber(out, box.height);
+  out += "\" />";
+}
+
 std::string BoundsText(const std::string& dc, const Box& box) {
-  return "<" + dc + "Bounds x=\"" + Number(box.x) + "\" y=\"" + Number(box.y) + "\" width=\"" +
-         Number(box.width) + "\" height=\"" + Number(box.height) + "\" />";
+  std::string text;
+  AppendBounds(text, dc, box);
+  return text;
+}
+
+void AppendLabel(std::string& out, const Names& names, const Box& box) {
+  out += '<';
+  out += names.bpmndi;
+  out += "BPMNLabel>";
+  AppendBounds(out, names.dc, box);
+  out += "</";
+  out += names.bpmndi;
+  out += "BPMNLabel>";
 }
 
 std::string LabelText(const Names& names, const Box& box) {
-  return "<" + names.bpmndi + "BPMNLabel>" + BoundsText(names.dc, box) + "</" + names.bpmndi +
-         "BPMNLabel>";
+  std::string text;
+  AppendLabel(text, names, box);
+  return text;
+}
+
+void AppendWaypoints(std::string& out, const std::string& di, const std::string& declarations,
+                     const std::vector<Point>& route, const std::string& separator) {
+  for (size_t i = 0; i < route.size(); ++i) {
+    if (i > 0) out += separator;
+    out += '<';
+    out += di;
+    out += "waypoint";
+    out += declarations;
+    out += " x=\"";
+    AppendNumber(out, route[i].x);
+    out += "\" y=\"";
+    AppendNumber(out, route[i].y);
+    out += "\" />";
+  }
 }
 
 std::string WaypointsText(const std::string& di, const std::string& declarations,
                           const std::vector<Point>& route, const std::string& separator) {
   std::string text;
-  for (size_t i = 0; i < route.size(); ++i) {
-    if (i > 0) text += separator;
-    text += "<" + di + "waypoint" + declarations + " x=\"" + Number(route[i].x) + "\" y=\"" +
-            Number(route[i].y) + "\" />";
-  }
+  AppendWaypoints(text, di, declarations, route, separator);
   return text;
 }
 
@@ -77,7 +127,7 @@ std::string Declare(std::string element, const std::string& declarations) {
 class DiEditor {
  public:
   DiEditor(const BpmnModel& model, const WrittenGeometry& geometry)
-      : m_(model), g_(geometry), created_(model.planes.size()) {}
+      : m_(model), g_(geometry), created_(model.planes.size()), plane_names_(model.planes.size()) {}
 
   std::string Run() {
     for (size_t i = 0; i < m_.elements.size(); ++i) EmitShape(i);
@@ -93,7 +143,7 @@ class DiEditor {
   }
   int PlaneOf(const BpmnElement& element) const { return m_.PlaneOfDiagram(element.diagram); }
 
-  std::string NewId(const std::string& base) {
+  std::string NewId(std::string base) {
     std::string id = base;
     for (int k = 2; m_.all_ids.count(id) || new_ids_.count(id); ++k) {
       id = base + "_" + std::to_string(k);
@@ -118,13 +168,21 @@ class DiEditor {
   }
 
 
+  // The names in scope at the root, where new diagrams go.
+  const Names& RootNames() {
+    if (!root_names_) root_names_.emplace(m_.xml.document_element());
+    return *root_names_;
+  }
+
   // Names for new DI in `plane`; in a plane still to be made, the new
-  // BPMNDiagram carries the declarations.
-  Names NamesFor(int plane) const {
+  // BPMNDiagram carries the declarations. Found once per plane.
+  const Names& NamesFor(int plane) {
+    std::optional<Names>& cached = plane_names_[static_cast<size_t>(plane)];
+    if (cached) return *cached;
     const BpmnPlane& entry = m_.planes[static_cast<size_t>(plane)];
-    Names names(entry.plane_node ? entry.plane_node : m_.xml.document_element());
-    if (!entry.plane_node) names.declarations.clear();
-    return names;
+    cached.emplace(entry.plane_node ? Names(entry.plane_node) : RootNames());
+    if (!entry.plane_node) cached->declarations.clear();
+    return *cached;
   }
 
   void ReplaceBounds(const pugi::xml_node& bounds, const Box& box) {
@@ -152,19 +210,30 @@ class DiEditor {
 
   std::string NewShapeText(size_t i) {
     const BpmnElement& element = El(i);
-    Names names = NamesFor(PlaneOf(element));
-    std::string text = "<" + names.bpmndi + "BPMNShape" + names.declarations + " id=\"" +
-                       EscapeXml(NewId(element.id + "_di")) + "\" bpmnElement=\"" +
-                       EscapeXml(element.id) + "\"";
+    const Names& names = NamesFor(PlaneOf(element));
+    std::string text;
+    text.reserve(256);
+    text += '<';
+    text += names.bpmndi;
+    text += "BPMNShape";
+    text += names.declarations;
+    text += " id=\"";
+    text += EscapeXml(NewId(element.id + "_di"));
+    text += "\" bpmnElement=\"";
+    text += EscapeXml(element.id);
+    text += '"';
     if (element.kind == BpmnKind::kParticipant || element.kind == BpmnKind::kLane) {
       text += " isHorizontal=\"true\"";
     }
     if (element.expanded) text += " isExpanded=\"true\"";
     if (element.drill_down) text += " isExpanded=\"false\"";
     text += '>';
-    text += BoundsText(names.dc, *g_.final_box[i]);
-    if (g_.label[i]) text += LabelText(names, *g_.label[i]);
-    return text + "</" + names.bpmndi + "BPMNShape>";
+    AppendBounds(text, names.dc, *g_.final_box[i]);
+    if (g_.label[i]) AppendLabel(text, names, *g_.label[i]);
+    text += "</";
+    text += names.bpmndi;
+    text += "BPMNShape>";
+    return text;
   }
 
   // New children of a drawn shape go in with one edit, so a self-closed
@@ -204,7 +273,7 @@ class DiEditor {
     const Names& names = NamesAt(edge);
     std::vector<pugi::xml_node> old;
     for (pugi::xml_node child : edge.children()) {
-      if (IsNamed(child, "waypoint", kDiNamespace)) {
+      if (m_.IsNamed(child, "waypoint", kDiNamespace)) {
         old.push_back(child);
       }
     }
@@ -254,21 +323,35 @@ class DiEditor {
       return;
     }
     int plane = PlaneOf(element);
-    Names names = NamesFor(plane);
-    std::string text = "<" + names.bpmndi + "BPMNEdge" + names.declarations + " id=\"" +
-                       EscapeXml(NewId(element.id + "_di")) + "\" bpmnElement=\"" +
-                       EscapeXml(element.id) + "\">" +
-                       WaypointsText(names.di, "", g_.route[i], "") +
-                       (g_.label[i] ? LabelText(names, *g_.label[i]) : std::string()) + "</" +
-                       names.bpmndi + "BPMNEdge>";
-    created_[static_cast<size_t>(plane)].push_back(text);
+    const Names& names = NamesFor(plane);
+    std::string text;
+    text.reserve(256);
+    text += '<';
+    text += names.bpmndi;
+    text += "BPMNEdge";
+    text += names.declarations;
+    text += " id=\"";
+    text += EscapeXml(NewId(element.id + "_di"));
+    text += "\" bpmnElement=\"";
+    text += EscapeXml(element.id);
+    text += "\">";
+    AppendWaypoints(text, names.di, "", g_.route[i], "");
+    if (g_.label[i]) AppendLabel(text, names, *g_.label[i]);
+    text += "</";
+    text += names.bpmndi;
+    text += "BPMNEdge>";
+    created_[static_cast<size_t>(plane)].push_back(std::move(text));
   }
 
   void AppendToPlane(size_t p) {
     std::string indent = IndentOfLine(m_.text, m_.OffsetOf(m_.planes[p].plane_node)) + "  ";
     std::string joined;
     for (size_t k = 0; k < created_[p].size(); ++k) {
-      joined += (k == 0 ? "" : "\n" + indent) + created_[p][k];
+      if (k > 0) {
+        joined += '\n';
+        joined += indent;
+      }
+      joined += created_[p][k];
     }
     AppendChild(m_.planes[p].plane_node, joined);
   }
@@ -290,21 +373,35 @@ class DiEditor {
   }
 
   std::string NewDiagramText(size_t p) {
-    Names names(m_.xml.document_element());
+    const Names& names = RootNames();
     const BpmnElement& root = El(static_cast<size_t>(m_.planes[p].root));
     std::string text = "  <" + names.bpmndi + "BPMNDiagram" + names.declarations + " id=\"" +
                        EscapeXml(NewId("BPMNDiagram_" + root.id)) + "\">\n    <" + names.bpmndi +
                        "BPMNPlane id=\"" + EscapeXml(NewId("BPMNPlane_" + root.id)) +
                        "\" bpmnElement=\"" + EscapeXml(root.id) + "\">\n";
-    for (const std::string& item : created_[p]) text += "      " + item + "\n";
-    return text + "    </" + names.bpmndi + "BPMNPlane>\n  </" + names.bpmndi + "BPMNDiagram>\n";
+    size_t size = text.size() + 64;
+    for (const std::string& item : created_[p]) size += item.size() + 7;
+    text.reserve(size);
+    for (const std::string& item : created_[p]) {
+      text += "      ";
+      text += item;
+      text += '\n';
+    }
+    text += "    </";
+    text += names.bpmndi;
+    text += "BPMNPlane>\n  </";
+    text += names.bpmndi;
+    text += "BPMNDiagram>\n";
+    return text;
   }
 
   const BpmnModel& m_;
   const WrittenGeometry& g_;
   std::vector<std::vector<std::string>> created_;  // new DI text per plane
-  std::set<std::string> new_ids_;  // ids given to new DI, beside the file's own
+  std::unordered_set<std::string> new_ids_;  // ids given to new DI, beside the file's own
   std::unordered_map<pugi::xml_node_struct*, Names> names_;
+  std::optional<Names> root_names_;
+  std::vector<std::optional<Names>> plane_names_;  // by plane, found when first needed
   TextEdits edits_;
 };
 

@@ -2,14 +2,15 @@
 #include "bpmn/bpmn_di_reader.h"
 
 #include <string>
+#include <string_view>
 
 #include "store/document_error.h"
 
 namespace kovdgm::host {
 namespace {
 
-double Number(const BpmnModel& model, const pugi::xml_node& node, const char* attribute) {
-  const char* text = node.attribute(attribute).value();
+double Number(const BpmnModel& model, const pugi::xml_node& node, const char* attribute,
+              const char* text) {
   std::optional<double> value = DecimalNumber(text);
   if (!value) {
     model.Fail(node, std::string("attribute ") + attribute + " is not a decimal number: " +
@@ -18,9 +19,28 @@ double Number(const BpmnModel& model, const pugi::xml_node& node, const char* at
   return *value;
 }
 
+double Number(const BpmnModel& model, const pugi::xml_node& node, const char* attribute) {
+  return Number(model, node, attribute, node.attribute(attribute).value());
+}
+
+// The four values are found in one pass over the attributes, then checked
+// in the order x, y, width, height.
 Box ReadBox(const BpmnModel& model, const pugi::xml_node& bounds) {
-  Box box{Number(model, bounds, "x"), Number(model, bounds, "y"), Number(model, bounds, "width"),
-          Number(model, bounds, "height")};
+  static constexpr const char* kNames[] = {"x", "y", "width", "height"};
+  const char* values[] = {"", "", "", ""};
+  bool seen[] = {false, false, false, false};
+  for (pugi::xml_attribute attribute : bounds.attributes()) {
+    std::string_view name = attribute.name();
+    for (int k = 0; k < 4; ++k) {
+      if (!seen[k] && name == kNames[k]) {
+        values[k] = attribute.value();
+        seen[k] = true;
+        break;
+      }
+    }
+  }
+  Box box{Number(model, bounds, kNames[0], values[0]), Number(model, bounds, kNames[1], values[1]),
+          Number(model, bounds, kNames[2], values[2]), Number(model, bounds, kNames[3], values[3])};
   if (box.width < 0 || box.height < 0) model.Fail(bounds, "negative width or height");
   return box;
 }
@@ -29,7 +49,7 @@ Box ReadBox(const BpmnModel& model, const pugi::xml_node& bounds) {
 // writer keeps or moves must be numbers it can read back.
 void ReadGeometryOf(const BpmnModel& model, DiItem& di, bool shape) {
   if (shape) {
-    di.bounds_node = ChildElement(di.node, "Bounds", kDcNamespace);
+    di.bounds_node = model.ChildElement(di.node, "Bounds", kDcNamespace);
     if (di.bounds_node) di.bounds = ReadBox(model, di.bounds_node);
   } else {
     for (pugi::xml_node child : di.node.children()) {
@@ -38,16 +58,16 @@ void ReadGeometryOf(const BpmnModel& model, DiItem& di, bool shape) {
       Number(model, child, "y");
     }
   }
-  di.label_node = ChildElement(di.node, "BPMNLabel", kBpmnDiNamespace);
+  di.label_node = model.ChildElement(di.node, "BPMNLabel", kBpmnDiNamespace);
   if (!di.label_node) return;
-  di.label_bounds_node = ChildElement(di.label_node, "Bounds", kDcNamespace);
+  di.label_bounds_node = model.ChildElement(di.label_node, "Bounds", kDcNamespace);
   if (di.label_bounds_node) di.label = ReadBox(model, di.label_bounds_node);
 }
 
 void ReadItems(BpmnModel& model, const pugi::xml_node& plane, int plane_index) {
   for (pugi::xml_node item : plane.children()) {
-    std::string local = LocalName(item.name());
-    if ((local != "BPMNShape" && local != "BPMNEdge") || NamespaceOf(item) != kBpmnDiNamespace) {
+    std::string_view local = LocalName(item.name());
+    if ((local != "BPMNShape" && local != "BPMNEdge") || !model.InNamespace(item, kBpmnDiNamespace)) {
       continue;
     }
     model.RecordId(item, true);
@@ -63,17 +83,18 @@ void ReadItems(BpmnModel& model, const pugi::xml_node& plane, int plane_index) {
 void ReadPlane(BpmnModel& model, const pugi::xml_node& diagram) {
   model.RecordId(diagram, true);
   // A diagram holds one plane.
-  pugi::xml_node plane = ChildElement(diagram, "BPMNPlane", kBpmnDiNamespace);
+  pugi::xml_node plane = model.ChildElement(diagram, "BPMNPlane", kBpmnDiNamespace);
   if (!plane) return;
   model.RecordId(plane, true);
   BpmnPlane entry;
   entry.diagram_node = diagram;
   entry.plane_node = plane;
   entry.name = diagram.attribute("name").value();
-  std::string root = plane.attribute("bpmnElement").value();
+  const char* root = plane.attribute("bpmnElement").value();
   entry.root = model.FindElement(root);
   if (entry.root < 0) {
-    model.Warn(plane, "bpmnElement \"" + root + "\" names no element: its shapes are ignored");
+    model.Warn(plane, "bpmnElement \"" + std::string(root) +
+                          "\" names no element: its shapes are ignored");
   }
   int plane_index = static_cast<int>(model.planes.size());
   model.planes.push_back(entry);
@@ -84,10 +105,11 @@ void ReadPlane(BpmnModel& model, const pugi::xml_node& diagram) {
 
 void ReadDiagramInterchange(BpmnModel& model, const pugi::xml_node& root) {
   for (pugi::xml_node child : root.children()) {
-    if (LocalName(child.name()) == "BPMNDiagram" && NamespaceOf(child) == kBpmnDiNamespace) {
+    if (LocalName(child.name()) == "BPMNDiagram" && model.InNamespace(child, kBpmnDiNamespace)) {
       ReadPlane(model, child);
     }
   }
+  model.shape_at.reserve(model.di.size());
   for (size_t i = 0; i < model.di.size(); ++i) {
     model.shape_at.emplace(std::make_pair(model.di[i].plane, model.di[i].element_id),
                            static_cast<int>(i));

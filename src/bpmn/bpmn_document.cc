@@ -15,6 +15,10 @@ BpmnDocument BpmnDocument::Parse(const std::string& xml_text,
   return BpmnDocument(ReadBpmnModel(xml_text, source_name));
 }
 
+void BpmnDocument::Check(const std::string& xml_text, const std::string& source_name) {
+  CheckBpmnText(xml_text, source_name);
+}
+
 BpmnDocument BpmnDocument::Load(const std::string& path) {
   return Parse(ReadWholeFile(path), path);
 }

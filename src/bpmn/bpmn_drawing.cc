@@ -27,15 +27,15 @@ BpmnDrawing BpmnDocument::Drawing(int32_t number) const {
     if (element.kind == BpmnKind::kConnection) {
       std::vector<RoutePoint> points;
       for (pugi::xml_node child : item.children()) {
-        if (LocalName(child.name()) == "waypoint" && NamespaceOf(child) == kDiNamespace) {
+        if (LocalName(child.name()) == "waypoint" && model.InNamespace(child, kDiNamespace)) {
           points.push_back({Attribute(child, "x"), Attribute(child, "y")});
         }
       }
       if (points.size() >= 2) drawing.waypoints[element.store_id] = std::move(points);
     }
     if (element.name.empty()) continue;
-    pugi::xml_node label = ChildElement(item, "BPMNLabel", kBpmnDiNamespace);
-    pugi::xml_node bounds = label ? ChildElement(label, "Bounds", kDcNamespace) : pugi::xml_node();
+    pugi::xml_node label = model.ChildElement(item, "BPMNLabel", kBpmnDiNamespace);
+    pugi::xml_node bounds = label ? model.ChildElement(label, "Bounds", kDcNamespace) : pugi::xml_node();
     if (!bounds) continue;
     const double x = Attribute(bounds, "x"), y = Attribute(bounds, "y");
     const double width = Attribute(bounds, "width"), height = Attribute(bounds, "height");

@@ -11,7 +11,7 @@ namespace {
 constexpr int kMaxDepth = 500;
 
 struct TagKind {
-  const char* tag;
+  std::string_view tag;
   BpmnKind kind;
   int32_t type;
 };
@@ -66,12 +66,13 @@ std::string ChildName(const pugi::xml_node& node, const char* local) {
   return colon == std::string::npos ? local : name.substr(0, colon + 1) + local;
 }
 
-int AddElement(BpmnModel& model, const pugi::xml_node& node, const std::string& tag,
-               int container, int owner) {
-  model.RecordId(node, false);
+int AddElement(BpmnModel& model, const pugi::xml_node& node, std::string_view tag,
+               const char* id, int container, int owner) {
+  int index = static_cast<int>(model.elements.size());
+  model.RecordId(node, id, false, index);
   BpmnElement element;
   element.node = node;
-  element.id = node.attribute("id").value();
+  element.id = id;
   element.tag = tag;
   element.name = node.attribute("name").value();
   element.line = model.LineOf(node);
@@ -81,13 +82,12 @@ int AddElement(BpmnModel& model, const pugi::xml_node& node, const std::string& 
     if (tag == kind.tag) {
       element.kind = kind.kind;
       element.type = kind.type;
+      break;
     }
   }
   element.is_container = element.kind == BpmnKind::kCollaboration ||
                          element.kind == BpmnKind::kProcess || IsSubProcessTag(tag);
   if (tag == "textAnnotation") element.name = node.child_value(ChildName(node, "text").c_str());
-  int index = static_cast<int>(model.elements.size());
-  model.element_by_id.emplace(element.id, index);
   model.elements.push_back(std::move(element));
   return index;
 }
@@ -96,13 +96,14 @@ void Walk(BpmnModel& model, const pugi::xml_node& node, int container, int owner
   if (depth > kMaxDepth) model.Fail(node, "elements are nested too deeply");
   for (pugi::xml_node child : node.children()) {
     if (child.type() != pugi::node_element) continue;
-    if (NamespaceOf(child) != kBpmnModelNamespace) continue;
-    std::string tag = LocalName(child.name());
+    if (!model.InNamespace(child, kBpmnModelNamespace)) continue;
+    std::string_view tag = LocalName(child.name());
     if (tag == "extensionElements") continue;
     int next_container = container;
     int next_owner = owner;
-    if (*child.attribute("id").value() != '\0') {
-      int index = AddElement(model, child, tag, container, owner);
+    const char* id = child.attribute("id").value();
+    if (*id != '\0') {
+      int index = AddElement(model, child, tag, id, container, owner);
       const BpmnElement& added = model.elements[static_cast<size_t>(index)];
       if (added.is_container) next_container = index;
       if (added.kind == BpmnKind::kFlowNode || added.kind == BpmnKind::kBoundaryEvent) {
@@ -115,9 +116,14 @@ void Walk(BpmnModel& model, const pugi::xml_node& node, int container, int owner
 
 }  // namespace
 
-void ReadElements(BpmnModel& model, const pugi::xml_node& root) { Walk(model, root, -1, -1, 0); }
+void ReadElements(BpmnModel& model, const pugi::xml_node& root) {
+  // Every element of the file was counted by the namespace check; few have
+  // no id, so that many ids are made room for at once.
+  model.all_ids.reserve(model.element_namespaces.size());
+  Walk(model, root, -1, -1, 0);
+}
 
-bool IsSubProcessTag(const std::string& tag) {
+bool IsSubProcessTag(std::string_view tag) {
   return tag == "subProcess" || tag == "transaction" || tag == "adHocSubProcess";
 }
 

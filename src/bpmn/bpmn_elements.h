@@ -2,7 +2,7 @@
 // the BPMN namespace becomes a BpmnElement, with its kind and type code.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -10,7 +10,7 @@
 
 namespace kovdgm::host {
 
-// Fills `model.elements`, `element_by_id` and `all_ids` from the children
+// Fills `model.elements` and `all_ids` from the children
 // of `root`, in document order, with each element's container (the
 // collaboration, process or sub-process holding it) and owner (the flow
 // node a data association belongs to). Extension elements and other
@@ -20,6 +20,6 @@ void ReadElements(BpmnModel& model, const pugi::xml_node& root);
 
 // subProcess, transaction and adHocSubProcess: activities that hold a
 // process of their own.
-bool IsSubProcessTag(const std::string& tag);
+bool IsSubProcessTag(std::string_view tag);
 
 }  // namespace kovdgm::host

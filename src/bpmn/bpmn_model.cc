@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <vector>
 
 #include "store/document_error.h"
 
@@ -46,13 +46,13 @@ const OwnPool* BpmnModel::FindOwnPool(int32_t diagram, int container) const {
   return nullptr;
 }
 
-int BpmnModel::FindElement(const std::string& id) const {
-  auto found = element_by_id.find(id);
-  return found == element_by_id.end() ? -1 : found->second;
+int BpmnModel::FindElement(std::string_view id) const {
+  auto found = all_ids.find(id);
+  return found == all_ids.end() ? -1 : found->second.element;
 }
 
-int BpmnModel::ShapeIn(int plane, const std::string& id) const {
-  auto found = shape_at.find(std::make_pair(plane, id));
+int BpmnModel::ShapeIn(int plane, std::string_view id) const {
+  auto found = shape_at.find(std::pair<int, std::string_view>(plane, id));
   return found == shape_at.end() ? -1 : found->second;
 }
 
@@ -60,13 +60,43 @@ int BpmnModel::PlaneOfDiagram(int32_t number) const {
   return diagrams[static_cast<size_t>(number - 1)].plane;
 }
 
+bool BpmnModel::InNamespace(const pugi::xml_node& node, const char* uri) const {
+  const pugi::xml_node_struct* key = node.internal_object();
+  auto found = std::lower_bound(
+      element_namespaces.begin(), element_namespaces.end(), key,
+      [](const ElementNamespace& entry, const pugi::xml_node_struct* n) { return entry.node < n; });
+  if (found == element_namespaces.end() || found->node != key) {
+    return host::InNamespace(node, uri);
+  }
+  return std::strcmp(found->uri, uri) == 0;
+}
+
+bool BpmnModel::IsNamed(const pugi::xml_node& node, const char* local, const char* uri) const {
+  const char* name = node.name();
+  const char* colon = std::strchr(name, ':');
+  if (std::strcmp(colon == nullptr ? name : colon + 1, local) != 0) return false;
+  return InNamespace(node, uri);
+}
+
+pugi::xml_node BpmnModel::ChildElement(const pugi::xml_node& node, const char* local,
+                                       const char* uri) const {
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_element && IsNamed(child, local, uri)) return child;
+  }
+  return {};
+}
+
 void BpmnModel::RecordId(const pugi::xml_node& node, bool is_di) {
-  std::string id = node.attribute("id").value();
+  RecordId(node, node.attribute("id").value(), is_di);
+}
+
+void BpmnModel::RecordId(const pugi::xml_node& node, std::string_view id, bool is_di,
+                         int element) {
   if (id.empty()) return;
-  auto [it, inserted] = all_ids.emplace(id, LineOf(node));
+  auto [it, inserted] = all_ids.emplace(std::string(id), IdEntry{node, element});
   if (inserted) return;
-  std::string what = "duplicate id \"" + id + "\" (first used on line " +
-                     std::to_string(it->second) + ")";
+  std::string what = "duplicate id \"" + std::string(id) + "\" (first used on line " +
+                     std::to_string(LineOf(it->second.node)) + ")";
   if (!is_di) Fail(node, what);
   Warn(node, what + ": kept");
 }
@@ -83,10 +113,11 @@ void BpmnModel::Fail(const pugi::xml_node& node, const std::string& what) const 
 }
 
 void BpmnModel::Warn(const pugi::xml_node& node, const std::string& what) {
+  if (!keep_warnings) return;
   warnings.push_back(TerminalSafe(Where(node) + ": " + what));
 }
 
-std::string LocalName(const char* qualified_name) {
+std::string_view LocalName(const char* qualified_name) {
   const char* colon = std::strchr(qualified_name, ':');
   return colon == nullptr ? qualified_name : colon + 1;
 }
@@ -127,6 +158,10 @@ std::string NamespaceOf(const pugi::xml_node& node) {
   return DeclarationOf(node).value();
 }
 
+bool InNamespace(const pugi::xml_node& node, const char* uri) {
+  return std::strcmp(DeclarationOf(node).value(), uri) == 0;
+}
+
 bool IsNamed(const pugi::xml_node& node, const char* local, const char* uri) {
   const char* name = node.name();
   const char* colon = std::strchr(name, ':');
@@ -143,20 +178,15 @@ pugi::xml_node ChildElement(const pugi::xml_node& node, const char* local, const
 
 std::optional<std::string> PrefixInScope(const pugi::xml_node& node,
                                          const std::string& uri) {
-  std::set<std::string> shadowed;
+  std::vector<std::string_view> shadowed;  // prefixes bound further in
   for (pugi::xml_node at = node; at; at = at.parent()) {
     for (pugi::xml_attribute attribute : at.attributes()) {
-      std::string name = attribute.name();
-      std::string prefix;
-      if (name == "xmlns") {
-        prefix = "";
-      } else if (name.rfind("xmlns:", 0) == 0) {
-        prefix = name.substr(6);
-      } else {
-        continue;
-      }
-      if (!shadowed.insert(prefix).second) continue;
-      if (attribute.value() == uri) return prefix;
+      const char* name = attribute.name();
+      if (std::strncmp(name, "xmlns", 5) != 0 || (name[5] != '\0' && name[5] != ':')) continue;
+      std::string_view prefix = name[5] == '\0' ? std::string_view() : std::string_view(name + 6);
+      if (std::find(shadowed.begin(), shadowed.end(), prefix) != shadowed.end()) continue;
+      shadowed.push_back(prefix);
+      if (attribute.value() == uri) return std::string(prefix);
     }
   }
   return std::nullopt;

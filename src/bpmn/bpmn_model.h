@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -132,22 +135,63 @@ struct OwnPool {
   Box box;                 // encloses its lanes, in whole units
 };
 
+// Hashing for maps keyed by id that are searched with a string_view, so
+// that a lookup builds no std::string.
+struct IdHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+};
+
+// The key of a shape drawn on a plane, (plane, element id), searched with
+// the id as a string_view.
+struct PlaneIdHash {
+  using is_transparent = void;
+  size_t operator()(const std::pair<int, std::string_view>& key) const {
+    return std::hash<std::string_view>()(key.second) * 31 + static_cast<size_t>(key.first);
+  }
+  size_t operator()(const std::pair<int, std::string>& key) const {
+    return (*this)(std::pair<int, std::string_view>(key.first, key.second));
+  }
+};
+struct PlaneIdEqual {
+  using is_transparent = void;
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const {
+    return a.first == b.first && std::string_view(a.second) == std::string_view(b.second);
+  }
+};
+
 struct BpmnModel {
   std::string source_name;
   std::string text;
   LineIndex lines{""};
   pugi::xml_document xml;
   std::vector<BpmnElement> elements;
-  std::map<std::string, int> element_by_id;
-  std::map<std::string, int> all_ids;  // every id in the file: id -> line
+  // Every id in the file: the element that has it first (whose line a
+  // message on a duplicate names) and, for the elements of the process
+  // model, the index in `elements` (-1 for DI and others).
+  struct IdEntry {
+    pugi::xml_node node;
+    int element = -1;
+  };
+  std::unordered_map<std::string, IdEntry, IdHash, std::equal_to<>> all_ids;
   std::vector<DiItem> di;
   std::vector<BpmnPlane> planes;
   std::vector<DiagramSource> diagrams;
-  std::map<std::pair<int, std::string>, int> shape_at;  // (plane, id) -> first DI item
+  // (plane, id) -> first DI item
+  std::unordered_map<std::pair<int, std::string>, int, PlaneIdHash, PlaneIdEqual> shape_at;
+  // The namespace of every element's own prefix, as NamespaceOf finds it,
+  // noted by the namespace check of the reader and sorted by node.
+  struct ElementNamespace {
+    const pugi::xml_node_struct* node;
+    const char* uri;  // "" for none
+  };
+  std::vector<ElementNamespace> element_namespaces;
   bool latin1 = false;  // names are ISO-8859-1 bytes, converted for the store
   std::vector<OwnPool> own_pools;
   DiagramStore store;
   std::vector<std::string> warnings;
+  bool keep_warnings = true;  // false when a text is only checked
 
   int LineOf(const pugi::xml_node& node) const;
   size_t OffsetOf(const pugi::xml_node& node) const;  // the '<' of its tag
@@ -156,16 +200,26 @@ struct BpmnModel {
   // The own pool of `container`'s lanes in `diagram`, nullptr for none.
   const OwnPool* FindOwnPool(int32_t diagram, int container) const;
   // -1 when no element has the id.
-  int FindElement(const std::string& id) const;
+  int FindElement(std::string_view id) const;
   // The first DI item of `plane` drawing element `id`, -1 for none.
-  int ShapeIn(int plane, const std::string& id) const;
+  int ShapeIn(int plane, std::string_view id) const;
   // The plane diagram `number` is drawn on.
   int PlaneOfDiagram(int32_t number) const;
+
+  // InNamespace, IsNamed and ChildElement (below) for the elements of
+  // `xml`, through `element_namespaces` rather than the node's scope.
+  bool InNamespace(const pugi::xml_node& node, const char* uri) const;
+  bool IsNamed(const pugi::xml_node& node, const char* local, const char* uri) const;
+  pugi::xml_node ChildElement(const pugi::xml_node& node, const char* local,
+                              const char* uri) const;
 
   // Notes the id of `node` in `all_ids`. A duplicate id of the process
   // model is refused (it makes references ambiguous); a duplicate DI id
   // (`is_di`) only names a shape twice and is a warning.
   void RecordId(const pugi::xml_node& node, bool is_di);
+  // The same for `id`, the value of the node's id attribute, of element
+  // `element` (-1 for none).
+  void RecordId(const pugi::xml_node& node, std::string_view id, bool is_di, int element = -1);
 
   // "line 12, <bpmn:task id="T">": where `node` stands, for messages.
   std::string Where(const pugi::xml_node& node) const;
@@ -175,10 +229,13 @@ struct BpmnModel {
   void Warn(const pugi::xml_node& node, const std::string& what);
 };
 
-// Local name (after any prefix) of an element or attribute name.
-std::string LocalName(const char* qualified_name);
+// Local name (after any prefix) of an element or attribute name; a view
+// into `qualified_name`.
+std::string_view LocalName(const char* qualified_name);
 // Namespace URI of the node's own prefix, found in the node's scope.
 std::string NamespaceOf(const pugi::xml_node& node);
+// Whether the node's own prefix names namespace `uri` in its scope.
+bool InNamespace(const pugi::xml_node& node, const char* uri);
 // Whether `node` has local name `local` in namespace `uri`.
 bool IsNamed(const pugi::xml_node& node, const char* local, const char* uri);
 // The first child element of `node` named `local` in namespace `uri`, a

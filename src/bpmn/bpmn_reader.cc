@@ -14,12 +14,17 @@
 
 namespace kovdgm::host {
 
-std::unique_ptr<BpmnModel> ReadBpmnModel(const std::string& text,
-                                         const std::string& source_name) {
+namespace {
+
+// With `build` false, the steps that only make the store and warnings are
+// left out: none of them refuses a text.
+std::unique_ptr<BpmnModel> ReadModel(const std::string& text, const std::string& source_name,
+                                     bool build) {
   auto model = std::make_unique<BpmnModel>();
   model->source_name = source_name;
   model->text = text;
   model->lines = LineIndex(model->text);
+  model->keep_warnings = build;
   pugi::xml_node root = ParseBpmnXml(*model);
   ReadElements(*model, root);
   ReadDiagramInterchange(*model, root);
@@ -32,9 +37,21 @@ std::unique_ptr<BpmnModel> ReadBpmnModel(const std::string& text,
   FindFramedSymbols(*model);
   SeparateFittedGroups(*model);
   PresentModelGeometry(*model);
+  if (!build) return model;
   WarnUnusedDi(*model);
   BuildStore(*model);
   return model;
+}
+
+}  // namespace
+
+std::unique_ptr<BpmnModel> ReadBpmnModel(const std::string& text,
+                                         const std::string& source_name) {
+  return ReadModel(text, source_name, true);
+}
+
+void CheckBpmnText(const std::string& text, const std::string& source_name) {
+  ReadModel(text, source_name, false);
 }
 
 }  // namespace kovdgm::host

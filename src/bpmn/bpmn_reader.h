@@ -18,4 +18,9 @@ namespace kovdgm::host {
 std::unique_ptr<BpmnModel> ReadBpmnModel(const std::string& text,
                                          const std::string& source_name);
 
+// Runs every step of ReadBpmnModel that can refuse `text` and throws the
+// DocumentError it would; only the store and the warnings, which refuse
+// nothing, are not made. For the check of a text about to be saved.
+void CheckBpmnText(const std::string& text, const std::string& source_name);
+
 }  // namespace kovdgm::host

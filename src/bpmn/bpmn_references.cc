@@ -2,6 +2,7 @@
 #include "bpmn/bpmn_references.h"
 
 #include <string>
+#include <string_view>
 
 #include "kovdgm/host_model.h"
 
@@ -9,17 +10,20 @@ namespace kovdgm::host {
 namespace {
 
 // The text of a reference element: an id, whatever blanks surround it.
-std::string ReferenceText(const pugi::xml_node& node) {
-  std::string id = node.child_value();
+std::string_view ReferenceText(const pugi::xml_node& node) {
+  std::string_view id = node.child_value();
   size_t begin = id.find_first_not_of(" \t\r\n");
   size_t end = id.find_last_not_of(" \t\r\n");
-  return begin == std::string::npos ? "" : id.substr(begin, end - begin + 1);
+  return begin == std::string_view::npos ? std::string_view() : id.substr(begin, end - begin + 1);
 }
 
-int Resolve(const BpmnModel& model, const pugi::xml_node& node, const std::string& attribute,
-            const std::string& id) {
+int Resolve(const BpmnModel& model, const pugi::xml_node& node, std::string_view attribute,
+            std::string_view id) {
   int index = model.FindElement(id);
-  if (index < 0) model.Fail(node, attribute + " \"" + id + "\" names no element of the document");
+  if (index < 0) {
+    model.Fail(node, std::string(attribute) + " \"" + std::string(id) +
+                         "\" names no element of the document");
+  }
   return index;
 }
 
@@ -29,9 +33,9 @@ void ResolveDataAssociation(const BpmnModel& model, BpmnElement& flow) {
   bool input = flow.tag == "dataInputAssociation";
   bool have_source = false;
   for (pugi::xml_node child : flow.node.children()) {
-    std::string local = LocalName(child.name());
+    std::string_view local = LocalName(child.name());
     if (local != "sourceRef" && local != "targetRef") continue;
-    std::string id = ReferenceText(child);
+    std::string_view id = ReferenceText(child);
     int index = id.empty() ? -1 : Resolve(model, child, local, id);
     if (input && local == "sourceRef" && !have_source) {
       flow.source = index;
@@ -51,8 +55,8 @@ void ResolveConnection(BpmnModel& model, BpmnElement& flow) {
     ResolveDataAssociation(model, flow);
     return;
   }
-  std::string source = flow.node.attribute("sourceRef").value();
-  std::string target = flow.node.attribute("targetRef").value();
+  std::string_view source = flow.node.attribute("sourceRef").value();
+  std::string_view target = flow.node.attribute("targetRef").value();
   if (source.empty() || target.empty()) {
     model.Warn(flow.node, std::string("has no ") + (source.empty() ? "sourceRef" : "targetRef") +
                               ": not laid out");
@@ -65,7 +69,7 @@ void ResolveConnection(BpmnModel& model, BpmnElement& flow) {
 void ResolveLaneNodes(BpmnModel& model, int lane_index) {
   BpmnElement& lane = model.elements[static_cast<size_t>(lane_index)];
   for (pugi::xml_node child : lane.node.children()) {
-    std::string local = LocalName(child.name());
+    std::string_view local = LocalName(child.name());
     if (local == "childLaneSet") {
       for (pugi::xml_node sub : child.children()) {
         int index = model.FindElement(sub.attribute("id").value());
@@ -73,10 +77,10 @@ void ResolveLaneNodes(BpmnModel& model, int lane_index) {
       }
     }
     if (local != "flowNodeRef") continue;
-    std::string id = ReferenceText(child);
+    std::string_view id = ReferenceText(child);
     int node = model.FindElement(id);
     if (node < 0) {
-      model.Warn(lane.node, "flowNodeRef \"" + id + "\" names no element: ignored");
+      model.Warn(lane.node, "flowNodeRef \"" + std::string(id) + "\" names no element: ignored");
       continue;
     }
     // Parent lanes come first in the walk, so the innermost lane wins.
@@ -86,7 +90,7 @@ void ResolveLaneNodes(BpmnModel& model, int lane_index) {
 
 void ResolveParticipant(BpmnModel& model, int index) {
   BpmnElement& participant = model.elements[static_cast<size_t>(index)];
-  std::string process = participant.node.attribute("processRef").value();
+  std::string_view process = participant.node.attribute("processRef").value();
   if (process.empty()) return;
   BpmnElement& target =
       model.elements[static_cast<size_t>(Resolve(model, participant.node, "processRef", process))];
@@ -97,7 +101,7 @@ void ResolveParticipant(BpmnModel& model, int index) {
 // boundary event, a gateway, itself) gives it nothing to follow, and a
 // chain of such references would never end.
 void ResolveAttachment(BpmnModel& model, BpmnElement& event) {
-  std::string host = event.node.attribute("attachedToRef").value();
+  std::string_view host = event.node.attribute("attachedToRef").value();
   if (host.empty()) {
     model.Warn(event.node, "has no attachedToRef: left where it is");
     return;
@@ -105,7 +109,8 @@ void ResolveAttachment(BpmnModel& model, BpmnElement& event) {
   int index = Resolve(model, event.node, "attachedToRef", host);
   const BpmnElement& activity = model.elements[static_cast<size_t>(index)];
   if (activity.kind != BpmnKind::kFlowNode || activity.type != kTypeActivity) {
-    model.Warn(event.node, "attachedToRef \"" + host + "\" names no activity: left where it is");
+    model.Warn(event.node, "attachedToRef \"" + std::string(host) +
+                               "\" names no activity: left where it is");
     return;
   }
   event.attached_to = index;

@@ -24,11 +24,10 @@ std::string EventDefinition(const pugi::xml_node& event) {
   std::string found;
   int count = 0;
   for (pugi::xml_node child : event.children()) {
-    if (child.type() != pugi::node_element ||
-        NamespaceOf(child) != kBpmnModelNamespace) {
+    if (child.type() != pugi::node_element || !InNamespace(child, kBpmnModelNamespace)) {
       continue;
     }
-    const std::string tag = LocalName(child.name());
+    const std::string_view tag = LocalName(child.name());
     if (tag == "eventDefinitionRef") {
       ++count;
       continue;

@@ -1,8 +1,10 @@
 // Encoding check, XML parse and root check of a BPMN file.
 #include "bpmn/bpmn_xml_input.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -59,19 +61,29 @@ void CheckEncoding(BpmnModel& model) {
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool IsNameStart(unsigned char c) {
+constexpr bool IsNameStart(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
 }
 
-bool IsNameChar(unsigned char c) {
+constexpr bool IsNameChar(unsigned char c) {
   return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
+
+// IsNameChar of every byte, looked up rather than worked out for each
+// byte of every name.
+struct NameCharTable {
+  bool is[256] = {};
+  constexpr NameCharTable() {
+    for (int c = 0; c < 256; ++c) is[c] = IsNameChar(static_cast<unsigned char>(c));
+  }
+};
+constexpr NameCharTable kNameChars;
 
 // A name without a colon, as namespace prefixes and local names must be.
 bool IsNcName(std::string_view name) {
   if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0]))) return false;
   for (char c : name) {
-    if (!IsNameChar(static_cast<unsigned char>(c))) return false;
+    if (!kNameChars.is[static_cast<unsigned char>(c)]) return false;
   }
   return true;
 }
@@ -80,6 +92,36 @@ bool IsXmlCharacter(uint32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
+
+// Control characters other than the blanks, which XML does not allow.
+constexpr bool IsControl(unsigned char c) {
+  return c < 0x20 && c != ' ' && c != '\t' && c != '\n' && c != '\r';
+}
+
+struct ByteTable {
+  bool stops[256] = {};
+  constexpr bool operator[](unsigned char c) const { return stops[c]; }
+};
+
+// The bytes that end a run of text inside the root element.
+constexpr ByteTable kStopsText = [] {
+  ByteTable table;
+  for (int c = 0; c < 256; ++c) {
+    table.stops[c] = c == '<' || c == '&' || IsControl(static_cast<unsigned char>(c));
+  }
+  return table;
+}();
+
+// The bytes that end a run inside an attribute value (either quote, to be
+// told apart by the caller).
+constexpr ByteTable kStopsValue = [] {
+  ByteTable table;
+  for (int c = 0; c < 256; ++c) {
+    table.stops[c] = c == '<' || c == '&' || c == '"' || c == '\'' ||
+                     IsControl(static_cast<unsigned char>(c));
+  }
+  return table;
+}();
 
 // What the parser lets pass but XML forbids, found in the text itself:
 // text or a second element outside the root element, references to
@@ -91,18 +133,23 @@ class MarkupChecker {
   explicit MarkupChecker(const BpmnModel& model) : m_(model), text_(model.text) {}
 
   void Run() {
+    const size_t size = text_.size();
     size_t i = text_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    while (i < text_.size()) {
+    while (i < size) {
       char c = text_[i];
       if (c == '<') {
         i = Markup(i);
       } else if (c == '&') {
         if (depth_ == 0) Fail(i, "text outside the root element");
         i = Reference(i);
-      } else {
-        if (depth_ == 0 && !IsXmlBlank(c)) Fail(i, "text outside the root element");
-        Character(i);
+      } else if (depth_ == 0) {
+        if (!IsXmlBlank(c)) Fail(i, "text outside the root element");
         ++i;
+      } else {
+        // A run of text inside the root: only markup, references and
+        // control characters stop it.
+        while (i < size && !kStopsText[static_cast<unsigned char>(text_[i])]) ++i;
+        if (i < size && text_[i] != '<' && text_[i] != '&') Character(i);
       }
     }
   }
@@ -147,22 +194,18 @@ class MarkupChecker {
 
   // Past the start tag at `at`, checking the references in its values.
   size_t StartTag(size_t at) {
-    char quote = 0;
-    for (size_t i = at + 1; i < text_.size(); ++i) {
-      char c = text_[i];
-      if (quote != 0) {
-        if (c == quote) {
-          quote = 0;
-        } else if (c == '<') {
-          Fail(i, "'<' inside an attribute value (write &lt;)");
-        } else if (c == '&') {
-          i = Reference(i) - 1;
-        } else {
-          Character(i);
-        }
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '>') {
+    const size_t size = text_.size();
+    size_t i = at + 1;
+    while (true) {
+      // The text is a std::string, so it ends in a NUL; one within it stops
+      // strcspn early and is stepped over, as bytes outside values are.
+      i += std::strcspn(text_.c_str() + i, "\"'>");
+      if (i >= size) return size;
+      if (text_[i] == '\0') {
+        ++i;
+        continue;
+      }
+      if (text_[i] == '>') {
         if (text_[i - 1] == '/') {
           if (depth_ == 0) root_done_ = true;
         } else if (++depth_ > kMaxDepth) {
@@ -170,8 +213,28 @@ class MarkupChecker {
         }
         return i + 1;
       }
+      i = PastValue(i);
     }
-    return text_.size();
+  }
+
+  // Past the quoted value whose opening quote is at `at`.
+  size_t PastValue(size_t at) {
+    const size_t size = text_.size();
+    const char quote = text_[at];
+    size_t i = at + 1;
+    while (true) {
+      while (i < size && !kStopsValue[static_cast<unsigned char>(text_[i])]) ++i;
+      if (i >= size) return size;
+      char c = text_[i];
+      if (c == quote) return i + 1;
+      if (c == '<') Fail(i, "'<' inside an attribute value (write &lt;)");
+      if (c == '&') {
+        i = Reference(i);
+      } else {
+        if (c != '"' && c != '\'') Character(i);  // the other quote is part of the value
+        ++i;
+      }
+    }
   }
 
   // Past the reference at `at` (its '&'), which must be defined.
@@ -219,10 +282,11 @@ class MarkupChecker {
 
 // Namespaces used as XML requires: prefixes that are names, declared
 // before use, bound to a namespace name, the reserved ones left alone; at
-// most one colon in a name; no attribute twice.
+// most one colon in a name; no attribute twice. On the way it notes the
+// namespace of every element in `model.element_namespaces`.
 class NamespaceChecker {
  public:
-  explicit NamespaceChecker(const BpmnModel& model) : m_(model) {}
+  explicit NamespaceChecker(BpmnModel& model) : m_(model) {}
 
   void Run(const pugi::xml_node& root) {
     struct Frame {
@@ -233,7 +297,10 @@ class NamespaceChecker {
     while (!stack.empty()) {
       Frame frame = stack.back();
       stack.pop_back();
-      bindings_.resize(frame.bindings);
+      if (bindings_.size() != frame.bindings) {
+        bindings_.resize(frame.bindings);
+        resolved_.clear();
+      }
       Check(frame.node);
       size_t scope = bindings_.size();
       // Children go on in reverse, so that the first is checked first.
@@ -242,18 +309,55 @@ class NamespaceChecker {
         if (child.type() == pugi::node_element) stack.push_back({child, scope});
       }
     }
+    std::vector<BpmnModel::ElementNamespace>& found = m_.element_namespaces;
+    auto by_node = [](const BpmnModel::ElementNamespace& a, const BpmnModel::ElementNamespace& b) {
+      return a.node < b.node;
+    };
+    if (!std::is_sorted(found.begin(), found.end(), by_node)) {
+      std::sort(found.begin(), found.end(), by_node);
+    }
   }
 
  private:
-  const std::string* Bound(std::string_view prefix) const {
+  // Attributes up to this many are told apart by comparing each with those
+  // before it; more go through hash sets.
+  static constexpr size_t kFewAttributes = 16;
+  // Element names whose namespace is kept for the scope; a diagram uses a
+  // handful.
+  static constexpr size_t kMostResolvedNames = 16;
+
+  struct ResolvedName {
+    std::string_view name;
+    const char* uri;
+  };
+
+  // One namespace declaration in scope. The views are of the document's own
+  // text, which outlives the check.
+  struct Binding {
+    std::string_view prefix;
+    const char* uri;
+    bool plain;  // declared by "xmlns" itself, not by "xmlns:..."
+  };
+
+  const Binding* Bound(std::string_view prefix) const {
     for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
-      if (it->first == prefix) return &it->second;
+      if (it->prefix == prefix) return &*it;
     }
     return nullptr;
   }
 
-  void Declare(const pugi::xml_node& node, std::string_view prefix, const std::string& uri) {
-    std::string quoted = "\"" + std::string(prefix) + "\"";
+  // The namespace an element's prefix names as NamespaceOf finds it: the
+  // innermost "xmlns:prefix" (or, without a prefix, "xmlns") in scope.
+  const char* DeclaredUri(std::string_view prefix) const {
+    for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
+      if (it->prefix == prefix && (!prefix.empty() || it->plain)) return it->uri;
+    }
+    return "";
+  }
+
+  void Declare(const pugi::xml_node& node, std::string_view prefix, const char* value,
+               bool plain) {
+    std::string_view uri = value;
     if (!prefix.empty() && !IsNcName(prefix)) {
       m_.Fail(node, "namespace prefix " + QuotedInput(prefix) + " is not a name");
     }
@@ -266,9 +370,11 @@ class NamespaceChecker {
     }
     if (uri == kXmlnsNamespace) m_.Fail(node, "the xmlns namespace cannot be declared");
     if (!prefix.empty() && uri.empty()) {
-      m_.Fail(node, "namespace prefix " + quoted + " is bound to an empty namespace name");
+      m_.Fail(node, "namespace prefix \"" + std::string(prefix) +
+                        "\" is bound to an empty namespace name");
     }
-    bindings_.emplace_back(std::string(prefix), uri);
+    bindings_.push_back(Binding{prefix, value, plain});
+    resolved_.clear();
   }
 
   // The namespace of a qualified name's prefix; "" for none.
@@ -277,8 +383,8 @@ class NamespaceChecker {
     if (colon == std::string_view::npos) {
       if (!IsNcName(name)) m_.Fail(node, QuotedInput(name) + " is not a name");
       if (attribute) return "";
-      const std::string* uri = Bound("");
-      return uri ? std::string_view(*uri) : std::string_view();
+      const Binding* bound = Bound("");
+      return bound ? std::string_view(bound->uri) : std::string_view();
     }
     std::string_view prefix = name.substr(0, colon), local = name.substr(colon + 1);
     if (!IsNcName(prefix) || !IsNcName(local)) {
@@ -286,41 +392,89 @@ class NamespaceChecker {
     }
     if (prefix == "xml") return kXmlNamespace;
     if (prefix == "xmlns") m_.Fail(node, QuotedInput(name) + " uses the reserved prefix xmlns");
-    const std::string* uri = Bound(prefix);
-    if (uri == nullptr) {
+    const Binding* bound = Bound(prefix);
+    if (bound == nullptr) {
       m_.Fail(node, "namespace prefix " + QuotedInput(prefix) + " is not declared");
     }
-    return *uri;
+    return bound->uri;
+  }
+
+  // Checks the name of `node` and gives its namespace as DeclaredUri does.
+  // Most elements repeat a name already met in the same scope, whose answer
+  // is kept until the bindings change.
+  const char* ResolveElementName(const pugi::xml_node& node) {
+    std::string_view name = node.name();
+    for (const ResolvedName& known : resolved_) {
+      if (known.name == name) return known.uri;
+    }
+    UriOf(node, name, false);
+    size_t colon = name.find(':');
+    const char* uri =
+        DeclaredUri(colon == std::string_view::npos ? std::string_view() : name.substr(0, colon));
+    if (resolved_.size() < kMostResolvedNames) resolved_.push_back({name, uri});
+    return uri;
+  }
+
+  static bool IsDeclaration(std::string_view name) {
+    return name == "xmlns" || name.starts_with("xmlns:");
   }
 
   void Check(const pugi::xml_node& node) {
-    for (pugi::xml_attribute attribute : node.attributes()) {
+    // One pass over the attributes through the parser; the checks below go
+    // over the names it gathered.
+    attributes_.clear();
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
       std::string_view name = attribute.name();
-      if (name == "xmlns") Declare(node, "", attribute.value());
-      if (name.starts_with("xmlns:")) Declare(node, name.substr(6), attribute.value());
+      attributes_.push_back(name);
+      if (name == "xmlns") Declare(node, "", attribute.value(), true);
+      if (name.starts_with("xmlns:")) Declare(node, name.substr(6), attribute.value(), false);
     }
-    UriOf(node, node.name(), false);
-    names_.clear();
-    expanded_.clear();
-    for (pugi::xml_attribute attribute : node.attributes()) {
-      std::string_view name = attribute.name();
-      if (!names_.insert(name).second) {
-        m_.Fail(node, "attribute " + QuotedInput(name) + " is given twice");
+    m_.element_namespaces.push_back({node.internal_object(), ResolveElementName(node)});
+    bool few = attributes_.size() <= kFewAttributes;
+    if (!few) {
+      names_.clear();
+      expanded_.clear();
+    }
+    few_expanded_.clear();
+    for (size_t k = 0; k < attributes_.size(); ++k) {
+      std::string_view name = attributes_[k];
+      bool repeated = false;
+      if (few) {
+        repeated = std::find(attributes_.begin(), attributes_.begin() + static_cast<long>(k),
+                             name) != attributes_.begin() + static_cast<long>(k);
+      } else {
+        repeated = !names_.insert(name).second;
       }
-      if (name == "xmlns" || name.starts_with("xmlns:") || name.find(':') == name.npos) continue;
+      if (repeated) m_.Fail(node, "attribute " + QuotedInput(name) + " is given twice");
+      if (IsDeclaration(name) || name.find(':') == name.npos) continue;
       std::string_view uri = UriOf(node, name, true);
       std::string_view local = name.substr(name.find(':') + 1);
-      if (!expanded_.insert(std::string(uri) + " " + std::string(local)).second) {
+      if (few) {
+        std::pair<std::string_view, std::string_view> key(uri, local);
+        repeated = std::find(few_expanded_.begin(), few_expanded_.end(), key) !=
+                   few_expanded_.end();
+        few_expanded_.push_back(key);
+      } else {
+        repeated = !expanded_.insert(std::string(uri) + " " + std::string(local)).second;
+      }
+      if (repeated) {
         m_.Fail(node, "attribute " + QuotedInput(name) +
                           " is given twice, under two prefixes of one namespace");
       }
     }
   }
 
-  const BpmnModel& m_;
-  std::vector<std::pair<std::string, std::string>> bindings_;  // prefix, namespace name
-  std::unordered_set<std::string_view> names_;  // attributes of the element checked
-  std::unordered_set<std::string> expanded_;    // their namespace and local names
+  BpmnModel& m_;
+  std::vector<Binding> bindings_;
+  std::vector<ResolvedName> resolved_;  // valid while `bindings_` stays as it is
+  // The attribute names of the element checked, and the namespace and
+  // local names of those with a prefix: in vectors for a few, in hash sets
+  // for many.
+  std::vector<std::string_view> attributes_;
+  std::vector<std::pair<std::string_view, std::string_view>> few_expanded_;
+  std::unordered_set<std::string_view> names_;
+  std::unordered_set<std::string> expanded_;
 };
 
 void ParseText(BpmnModel& model) {

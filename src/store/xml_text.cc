@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace kovdgm::host {
@@ -55,8 +57,12 @@ size_t SkipNonElementMarkup(std::string_view text, size_t at) {
 
 LineIndex::LineIndex(std::string_view text) {
   line_starts_.push_back(0);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') line_starts_.push_back(i + 1);
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  for (const char* at = begin; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+    if (at == nullptr) break;
+    line_starts_.push_back(static_cast<size_t>(at - begin) + 1);
   }
 }
 
@@ -175,22 +181,49 @@ std::optional<double> DecimalNumber(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  // Up to 15 digits are gathered into `mantissa` as they are checked;
+  // `scale` is the power of ten it is multiplied by.
+  uint64_t mantissa = 0;
+  int scale = 0;
   size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   size_t digits = 0;
-  while (digit(i)) ++i, ++digits;
+  while (digit(i)) mantissa = mantissa * 10 + static_cast<uint64_t>(text[i++] - '0'), ++digits;
   if (i < text.size() && text[i] == '.') {
     ++i;
-    while (digit(i)) ++i, ++digits;
+    while (digit(i)) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(text[i++] - '0');
+      ++digits;
+      --scale;
+    }
   }
   if (digits == 0) return std::nullopt;
+  bool exponent_small = true;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool exponent_negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) exponent_negative = text[i++] == '-';
     if (!digit(i)) return std::nullopt;
-    while (digit(i)) ++i;
+    int exponent = 0;
+    while (digit(i)) {
+      if (exponent < 1000) exponent = exponent * 10 + (text[i] - '0');
+      ++i;
+    }
+    exponent_small = exponent < 1000;
+    scale += exponent_negative ? -exponent : exponent;
   }
   if (i != text.size()) return std::nullopt;
+  // Fifteen digits and a power of ten up to 10^22 are both exact doubles,
+  // so one multiplication or division rounds exactly as strtod does.
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (digits <= 15 && exponent_small && scale >= -22 && scale <= 22) {
+    double value = static_cast<double>(mantissa);
+    value = scale >= 0 ? value * kPowers[scale] : value / kPowers[-scale];
+    return negative ? -value : value;
+  }
   std::string number(text);
   double value = std::strtod(number.c_str(), nullptr);
   if (!std::isfinite(value)) return std::nullopt;

@@ -342,6 +342,24 @@ struct BadInputCase {
   const char* what;   // expected in the error's text
 };
 
+// The check of a text before it is saved refuses what reading refuses, in
+// the same words, and accepts what reading accepts.
+void ExpectCheckRefusesAlike(const std::string& text) {
+  std::string read_error = "(accepted)";
+  std::string check_error = "(accepted)";
+  try {
+    BpmnDocument::Parse(text, "bad.bpmn");
+  } catch (const DocumentError& error) {
+    read_error = error.what();
+  }
+  try {
+    BpmnDocument::Check(text, "bad.bpmn");
+  } catch (const DocumentError& error) {
+    check_error = error.what();
+  }
+  EXPECT_EQ(check_error, read_error);
+}
+
 TEST(BpmnReader, BadInputGetsADocumentErrorNamingLineAndElement) {
   const BadInputCase cases[] = {
       {"not XML", "<bpmn:definitions", "line 1", "not well-formed"},
@@ -375,6 +393,7 @@ TEST(BpmnReader, BadInputGetsADocumentErrorNamingLineAndElement) {
       {"other encoding", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a/>", "line 1", "Shift_JIS"},
   };
   for (const BadInputCase& c : cases) {
+    ExpectCheckRefusesAlike(c.text);
     try {
       BpmnDocument::Parse(c.text, "bad.bpmn");
       ADD_FAILURE() << c.name << ": no error";
@@ -396,6 +415,50 @@ std::string TaskDrawn(const std::string& bounds, const std::string& label = "") 
 }
 
 const char kGoodBounds[] = "x=\"10\" y=\"10\" width=\"36\" height=\"36\"";
+
+TEST(BpmnReader, CheckingATextRefusesWhatReadingRefuses) {
+  // Refusals of the later steps of reading: placing undrawn nodes, pools of
+  // the host's own around lanes, bounds in the host's range. And texts that
+  // read with warnings only.
+  const std::string lanes =
+      "<bpmn:process id=\"P\"><bpmn:laneSet id=\"LS\"><bpmn:lane id=\"L1\" />"
+      "<bpmn:lane id=\"L2\" /></bpmn:laneSet></bpmn:process>\n";
+  const BadInputCase cases[] = {
+      {"no room to place",
+       Definitions("<bpmn:process id=\"P\"><bpmn:task id=\"T1\" /><bpmn:task id=\"T2\" />"
+                   "</bpmn:process>\n" + Plane("P", Shape("T1", 0, 32700, 100, 60))),
+       "line 3", "no room to place \"T2\""},
+      {"own pool beyond the range",
+       Definitions(lanes + Plane("P", Shape("L1", -30000, 0, 100, 100) +
+                                          Shape("L2", 30000, 0, 100, 100))),
+       "line 3", "span more than the host's coordinate range"},
+      {"label beyond the range",
+       TaskDrawn(kGoodBounds, "x=\"1e308\" y=\"1\" width=\"5\" height=\"1\""), "<dc:Bounds>",
+       "outside the 16-bit range"},
+  };
+  for (const BadInputCase& c : cases) {
+    ExpectCheckRefusesAlike(c.text);
+    try {
+      BpmnDocument::Check(c.text, "bad.bpmn");
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const DocumentError& error) {
+      EXPECT_NE(error.where().find(c.where), std::string::npos) << c.name << ": " << error.what();
+      EXPECT_NE(error.what_is_wrong().find(c.what), std::string::npos) << c.name << ": " << error.what();
+    }
+  }
+  ExpectCheckRefusesAlike(TaskDrawn(kGoodBounds));
+  ExpectCheckRefusesAlike(
+      Definitions(lanes + Plane("P", "<bpmndi:BPMNShape id=\"S\" bpmnElement=\"Ghost\" />")));
+}
+
+// ` a0="0" a1="1" ...`: `count` attributes of distinct names.
+std::string ManyAttributes(int count) {
+  std::string attributes;
+  for (int i = 0; i < count; ++i) {
+    attributes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  }
+  return attributes;
+}
 
 TEST(BpmnReader, XmlThatIsNotWellFormedIsRefusedWithItsPlace) {
   const std::string process = "<bpmn:process id=\"P\"><bpmn:task id=\"T\" />";
@@ -449,8 +512,25 @@ TEST(BpmnReader, XmlThatIsNotWellFormedIsRefusedWithItsPlace) {
       {"control character", Definitions(process + "<bpmn:task id=\"U\" name=\"a\x01\" /></bpmn:process>"),
        "line 3", "control character \\x01 is not allowed"},
       {"nesting too deep", Definitions(process + deep), "line 3", "nested more than 1000 deep"},
+      // Elements of many attributes are checked by another path than those of a few.
+      {"attribute twice among many",
+       Definitions(process + "<bpmn:task id=\"U\"" + ManyAttributes(20) +
+                   " a7=\"again\" /></bpmn:process>"),
+       "<bpmn:task id=\"U\">", "attribute \"a7\" is given twice"},
+      {"attribute twice under two prefixes among many",
+       Definitions(process + "<bpmn:task id=\"U\" xmlns:a=\"urn:x\" xmlns:b=\"urn:x\"" +
+                   ManyAttributes(20) + " a:k=\"1\" b:k=\"2\" /></bpmn:process>"),
+       "<bpmn:task id=\"U\">", "under two prefixes of one namespace"},
+      {"control character in text",
+       Definitions(process + "\n<bpmn:task id=\"U\"><bpmn:documentation>ab\x02"
+                             "</bpmn:documentation></bpmn:task></bpmn:process>"),
+       "line 4, column 41", "control character \\x02 is not allowed"},
+      {"'<' in a value after the other quote",
+       Definitions(process + "<bpmn:task id=\"U\" name='say \"a<b\"' /></bpmn:process>"), "line 3",
+       "'<' inside an attribute value"},
   };
   for (const BadInputCase& c : cases) {
+    ExpectCheckRefusesAlike(c.text);
     try {
       BpmnDocument::Parse(c.text, "bad.bpmn");
       ADD_FAILURE() << c.name << ": no error";
@@ -472,6 +552,27 @@ TEST(BpmnReader, WellFormedNamespaceUseAndReferencesAreRead) {
                           "good.bpmn");
   const Symbol& task = SymbolOf(document, document.store(), "T");
   EXPECT_EQ(task.name, "R & D \xE2\x98\xBA \xC2\xA9 <>\"'");
+}
+
+TEST(BpmnReader, EachElementIsReadInTheNamespaceOfItsOwnScope) {
+  // A prefix bound again further in, and a default namespace declared on a
+  // child, decide for that child and what it holds, not for its siblings.
+  std::string body =
+      "<bpmn:process id=\"P\">"
+      "<bpmn:task id=\"A\" name='say \"hi\"'" + ManyAttributes(20) + " />"
+      "<bpmn:subProcess id=\"S\" xmlns:bpmn=\"urn:other\"><bpmn:task id=\"Hidden\" /></bpmn:subProcess>"
+      "<task id=\"Shown\" xmlns=\"http://www.omg.org/spec/BPMN/20100524/MODEL\" />"
+      "<task id=\"Foreign\" xmlns=\"urn:other\" />"
+      "<bpmn:task id=\"B\" />"
+      "</bpmn:process>";
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "scopes.bpmn");
+  EXPECT_NE(document.SymbolId("A"), 0);
+  EXPECT_EQ(SymbolOf(document, document.store(), "A").name, "say \"hi\"");
+  EXPECT_EQ(document.SymbolId("S"), 0);
+  EXPECT_EQ(document.SymbolId("Hidden"), 0);
+  EXPECT_NE(document.SymbolId("Shown"), 0);
+  EXPECT_EQ(document.SymbolId("Foreign"), 0);
+  EXPECT_NE(document.SymbolId("B"), 0);
 }
 
 TEST(BpmnReader, BoundsOfShapesLabelsAndWaypointsMustBeDecimalNumbers) {
@@ -500,6 +601,7 @@ TEST(BpmnReader, BoundsOfShapesLabelsAndWaypointsMustBeDecimalNumbers) {
        "<dc:Bounds>", "\"7777777777777777777777777777777777777777...\" (5001 bytes)"},
   };
   for (const BadInputCase& c : cases) {
+    ExpectCheckRefusesAlike(c.text);
     try {
       BpmnDocument::Parse(c.text, "bad.bpmn");
       ADD_FAILURE() << c.name << ": no error";
