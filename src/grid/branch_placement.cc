@@ -83,6 +83,7 @@ void BranchPlacement::ParseConnections() {
   end_number_.clear();
   connections_.reserve(ConnectionList_.size());
   ends_.reserve(2 * ConnectionList_.size());
+  end_number_.reserve(2 * ConnectionList_.size());
   std::string_view connection_id, origin, destination;
   for (const std::string& record : ConnectionList_) {
     SplitThreeFields(record, connection_id, origin, destination);
