@@ -41,18 +41,27 @@ bool BranchPlacement::FindPlaced(int32_t end, CellPosition& cell) const {
 void BranchPlacement::Write(int16_t row, int16_t column, std::string_view id) {
   grid_.Set(row, column, id);
   if (id.empty()) return;
-  if (row <= R_ && column >= 1 && column <= C_ &&
-      records_by_origin_.count(id) != 0) {
+  const int32_t number = EndNumber(id);
+  if (number < 0) return;
+  if (row <= R_ && column >= 1 && column <= C_ && IsPhaseOrigin(number)) {
     candidates_.emplace(row, column);
   }
-  auto number = end_number_.find(id);
-  if (number == end_number_.end()) return;
-  End& end = ends_[number->second];
+  End& end = ends_[number];
   const CellPosition cell{row, column};
   if (!end.placed || cell < end.first) {
     end.placed = true;
     end.first = cell;
   }
+}
+
+int32_t BranchPlacement::EndNumber(std::string_view text) const {
+  auto found = end_number_.find(text);
+  return found == end_number_.end() ? -1 : found->second;
+}
+
+bool BranchPlacement::IsPhaseOrigin(int32_t end) const {
+  return static_cast<size_t>(end) < phase_origins_.size() &&
+         phase_origins_[end];
 }
 
 int16_t BranchPlacement::AddColumn() {
@@ -68,62 +77,68 @@ int16_t BranchPlacement::FirstEmptyRow(int16_t column, int16_t from) const {
   return 0;
 }
 
-// The ends' texts are views into connections_, whose room is set aside
-// first so that its strings never move during the phase.
 void BranchPlacement::ParseConnections() {
   connections_.clear();
   ends_.clear();
   end_number_.clear();
   connections_.reserve(ConnectionList_.size());
-  std::string connection_id;
+  ends_.reserve(2 * ConnectionList_.size());
+  end_number_.reserve(2 * ConnectionList_.size());
+  std::string_view connection_id, origin, destination;
   for (const std::string& record : ConnectionList_) {
+    SplitThreeFields(record, connection_id, origin, destination);
     Connection& connection = connections_.emplace_back();
-    SplitThreeFields(record, connection_id, connection.origin,
-                     connection.destination);
-    connection.origin_end = NumberEnd(connection.origin);
-    connection.destination_end = NumberEnd(connection.destination);
+    connection.origin = NumberEnd(origin);
+    connection.destination = NumberEnd(destination);
   }
 }
 
 int32_t BranchPlacement::NumberEnd(std::string_view text) {
-  auto [found, added] =
-      end_number_.emplace(text, static_cast<int32_t>(ends_.size()));
-  if (added) {
-    End& end = ends_.emplace_back();
-    end.text = text;
-    const std::vector<CellPosition>& cells = grid_.CellsOf(text);
-    end.placed = !cells.empty();
-    if (end.placed) end.first = cells.front();
-  }
-  return found->second;
+  if (int32_t known = EndNumber(text); known >= 0) return known;
+  const int32_t number = static_cast<int32_t>(ends_.size());
+  End& end = ends_.emplace_back();
+  end.text = text;
+  end_number_.emplace(end.text, number);
+  const std::vector<CellPosition>& cells = grid_.CellsOf(text);
+  end.placed = !cells.empty();
+  if (end.placed) end.first = cells.front();
+  return number;
 }
 
 void BranchPlacement::RemoveConnection(size_t k) {
   connections_[k].removed = true;
-  auto records = records_by_origin_.find(connections_[k].origin);
-  if (records != records_by_origin_.end()) std::erase(records->second, k);
+  if (!records_by_origin_.empty()) {
+    std::erase(records_by_origin_[connections_[k].origin], k);
+  }
 }
 
 void BranchPlacement::CommitRemovals() {
   size_t kept = 0;
   for (size_t k = 0; k < connections_.size(); ++k) {
     if (connections_[k].removed) continue;
-    if (kept != k) ConnectionList_[kept] = std::move(ConnectionList_[k]);
+    if (kept != k) {
+      ConnectionList_[kept] = std::move(ConnectionList_[k]);
+      connections_[kept] = connections_[k];
+    }
     ++kept;
   }
   ConnectionList_.resize(kept);
+  connections_.resize(kept);
 }
 
+// The records are read once: after the successor phase the records kept,
+// and the ends' first cells that Write keeps current, are what a new
+// reading of ConnectionList would give.
 void BranchPlacement::GrowAlongConnections() {
   if (ConnectionList_.empty()) return;
   ParseConnections();
   IndexSuccessorCandidates();
   RunPhase([this] { return SuccessorPass(); });
   records_by_origin_.clear();
+  phase_origins_.clear();
   candidates_.clear();
   CommitRemovals();
   if (ConnectionList_.empty()) return;
-  ParseConnections();
   RunPhase([this] { return PredecessorPass(); });
   CommitRemovals();
 }
@@ -143,12 +158,15 @@ void BranchPlacement::RunPhase(Pass pass) {
 // The cells of rows 1 to R and columns 1 to C holding an origin, from the
 // grid's index: empty cells start nothing.
 void BranchPlacement::IndexSuccessorCandidates() {
+  records_by_origin_.assign(ends_.size(), {});
+  phase_origins_.assign(ends_.size(), false);
   for (size_t k = 0; k < connections_.size(); ++k) {
     records_by_origin_[connections_[k].origin].push_back(k);
+    phase_origins_[connections_[k].origin] = true;
   }
-  for (const auto& [origin, records] : records_by_origin_) {
-    if (origin.empty()) continue;
-    for (const CellPosition& cell : grid_.CellsOf(origin)) {
+  for (size_t end = 0; end < ends_.size(); ++end) {
+    if (!phase_origins_[end] || ends_[end].text.empty()) continue;
+    for (const CellPosition& cell : grid_.CellsOf(ends_[end].text)) {
       if (cell.row <= R_ && cell.column <= C_) {
         candidates_.emplace(cell.row, cell.column);
       }
@@ -164,14 +182,14 @@ BranchPlacement::PassOutcome BranchPlacement::SuccessorPass() {
   bool met_work = false;
   for (auto cell = candidates_.begin(); cell != candidates_.end();) {
     auto [r, c] = *cell;
-    auto records = records_by_origin_.find(CellText(r, c));
-    if (records == records_by_origin_.end() || records->second.empty()) {
+    const int32_t origin = EndNumber(CellText(r, c));
+    if (!IsPhaseOrigin(origin) || records_by_origin_[origin].empty()) {
       cell = candidates_.erase(cell);
       continue;
     }
     met_work = true;
     // A successful placement changes the records; the pass ends at once.
-    for (size_t k : records->second) {
+    for (size_t k : records_by_origin_[origin]) {
       if (PlaceSuccessor(r, c, k)) return PassOutcome::kChanged;
     }
     ++cell;
@@ -181,9 +199,9 @@ BranchPlacement::PassOutcome BranchPlacement::SuccessorPass() {
 
 // True when the connection was used up (and the pass ends).
 bool BranchPlacement::PlaceSuccessor(int16_t row, int16_t column, size_t k) {
-  const std::string& destination = connections_[k].destination;
+  const std::string& destination = ends_[connections_[k].destination].text;
   CellPosition placed;
-  if (FindPlaced(connections_[k].destination_end, placed)) {
+  if (FindPlaced(connections_[k].destination, placed)) {
     RemoveConnection(k);
     return true;
   }
@@ -218,14 +236,15 @@ BranchPlacement::PassOutcome BranchPlacement::PredecessorPass() {
   for (size_t k = 0; k < connections_.size(); ++k) {
     if (connections_[k].removed) continue;
     CellPosition cell;
-    if (FindPlaced(connections_[k].origin_end, cell)) continue;
-    if (!FindPlaced(connections_[k].destination_end, cell)) continue;
+    if (FindPlaced(connections_[k].origin, cell)) continue;
+    if (!FindPlaced(connections_[k].destination, cell)) continue;
     met_work = true;
     int16_t column = PredecessorColumn(cell.column);
     if (column == 0) continue;
-    int16_t row = PredecessorRow(cell.row, column, connections_[k].origin);
+    const std::string& origin = ends_[connections_[k].origin].text;
+    int16_t row = PredecessorRow(cell.row, column, origin);
     if (row == 0) continue;
-    Write(row, column, connections_[k].origin);
+    Write(row, column, origin);
     RemoveConnection(k);
     return PassOutcome::kChanged;
   }

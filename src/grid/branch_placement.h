@@ -49,22 +49,20 @@ class BranchPlacement {
   void GrowAlongConnections();
 
  private:
-  // A record of ConnectionList as the phase found it. Removals are marked
-  // here and taken out of ConnectionList when the phase ends, so that record
-  // numbers stay valid for the lookups of the phase. Its ends are numbered
-  // (see Ends).
+  // A record of ConnectionList as the placement found it, by the numbers of
+  // its ends (see End). Removals are marked here and taken out of
+  // ConnectionList, and of this list alike, when a phase ends, so that
+  // record numbers stay valid for the lookups of the phase.
   struct Connection {
-    std::string origin;
-    std::string destination;
-    int32_t origin_end = 0;
-    int32_t destination_end = 0;
+    int32_t origin = 0;
+    int32_t destination = 0;
     bool removed = false;
   };
-  // Every distinct text among the phase's connection ends, numbered, with
-  // the first cell it stands in (FindSymbolInGrid's answer), kept current
-  // by Write: the passes look ends up by number, not by text.
+  // Every distinct text among the connections' ends, numbered, with the
+  // first cell it stands in (FindSymbolInGrid's answer), kept current by
+  // Write: the passes look ends up by number, not by text.
   struct End {
-    std::string_view text;
+    std::string text;
     bool placed = false;
     CellPosition first;
   };
@@ -79,6 +77,10 @@ class BranchPlacement {
   bool FindPlaced(int32_t end, CellPosition& cell) const;
   void ParseConnections();
   int32_t NumberEnd(std::string_view text);
+  // The number of the end with this text, or -1.
+  int32_t EndNumber(std::string_view text) const;
+  // Whether the successor phase counts the end as an origin.
+  bool IsPhaseOrigin(int32_t end) const;
   void RemoveConnection(size_t k);
   void CommitRemovals();
   template <typename Pass>
@@ -102,12 +104,16 @@ class BranchPlacement {
   int16_t R_;
   int16_t C_;
   std::vector<Connection> connections_;
+  // Room for every end is set aside before the first, so that the views
+  // of end_number_ into the texts never move.
   std::vector<End> ends_;
   std::unordered_map<std::string_view, int32_t> end_number_;
-  // Successor phase only: the records still there, by origin in list order,
-  // and the cells of rows 1 to R and columns 1 to C whose symbol is such an
-  // origin, in the order the successor scan visits them.
-  std::unordered_map<std::string_view, std::vector<size_t>> records_by_origin_;
+  // Successor phase only, by end number: the records still there whose
+  // origin it is, in list order, and whether it was an origin when the
+  // phase began; and the cells of rows 1 to R and columns 1 to C whose
+  // symbol is such an origin, in the order the successor scan visits them.
+  std::vector<std::vector<size_t>> records_by_origin_;
+  std::vector<bool> phase_origins_;
   std::set<std::pair<int16_t, int16_t>> candidates_;
 };
 

@@ -46,8 +46,10 @@ int16_t CompactGridRows(LayoutGrid& grid, int16_t& rowBound,
   LayoutGrid compacted(static_cast<int16_t>(kept.size()), columnBound);
   for (size_t i = 0; i < kept.size(); ++i) {
     for (int16_t c = 0; c <= columnBound; ++c) {
-      compacted.Cell(static_cast<int32_t>(i) + 1, c) =
-          std::move(grid.Cell(kept[i], c));
+      std::string& cell = grid.Cell(kept[i], c);
+      if (!cell.empty()) {
+        compacted.Cell(static_cast<int32_t>(i) + 1, c) = std::move(cell);
+      }
     }
   }
   grid = std::move(compacted);

@@ -12,14 +12,49 @@
 namespace kovdgm::host {
 
 // A coordinate with at most one decimal, locale-independent, never "-0".
+void AppendSvgNumber(std::string& out, double value) {
+  const double scaled = value * 10;
+  if (std::abs(scaled) < 1e15) {
+    // Whole tenths, rounded half away from zero as std::round does (the
+    // rest after truncation is exact this far from 2^53), written from
+    // their digits as the fixed form with one decimal below writes them.
+    long long tenths = static_cast<long long>(scaled);
+    const double rest = scaled - static_cast<double>(tenths);
+    if (rest >= 0.5) {
+      ++tenths;
+    } else if (rest <= -0.5) {
+      --tenths;
+    }
+    unsigned long long magnitude = tenths < 0 ? 0ULL - static_cast<unsigned long long>(tenths)
+                                              : static_cast<unsigned long long>(tenths);
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* at = end;
+    if (magnitude % 10 != 0) {
+      *--at = static_cast<char>('0' + magnitude % 10);
+      *--at = '.';
+    }
+    magnitude /= 10;
+    do {
+      *--at = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (tenths < 0) *--at = '-';
+    out.append(at, static_cast<size_t>(end - at));
+    return;
+  }
+  // Beyond that, or no number: the fixed form, with room for the largest.
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::round(scaled) / 10,
+                                    std::chars_format::fixed, 1);
+  std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+  if (text.ends_with(".0")) text.remove_suffix(2);
+  out.append(text);
+}
+
 std::string SvgNumber(double value) {
-  double rounded = std::round(value * 10) / 10;
-  if (rounded == 0) rounded = 0;
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded,
-                              std::chars_format::fixed, 1);
-  std::string text(buffer, result.ptr);
-  if (text.ends_with(".0")) text.resize(text.size() - 2);
+  std::string text;
+  AppendSvgNumber(text, value);
   return text;
 }
 
@@ -41,28 +76,24 @@ struct Point {
 // Collects SVG elements.
 class Shapes {
  public:
+  Shapes() { svg_.reserve(1024); }  // most shapes' elements without regrowing
   void Circle(double cx, double cy, double r, std::string_view style) {
-    svg_ += "<circle cx=\"" + SvgNumber(cx) + "\" cy=\"" + SvgNumber(cy) +
-            "\" r=\"" + SvgNumber(r) + "\" ";
-    svg_.append(style).append("/>\n");
+    AppendSvg(svg_, "<circle cx=\"", cx, "\" cy=\"", cy, "\" r=\"", r, "\" ", style, "/>\n");
   }
   void Rect(double x, double y, double w, double h, double radius,
             std::string_view style) {
-    svg_ += "<rect x=\"" + SvgNumber(x) + "\" y=\"" + SvgNumber(y) +
-            "\" width=\"" + SvgNumber(w) + "\" height=\"" + SvgNumber(h) + "\"";
-    if (radius > 0) svg_ += " rx=\"" + SvgNumber(radius) + "\"";
-    svg_ += ' ';
-    svg_.append(style).append("/>\n");
+    AppendSvg(svg_, "<rect x=\"", x, "\" y=\"", y, "\" width=\"", w, "\" height=\"", h, "\"");
+    if (radius > 0) AppendSvg(svg_, " rx=\"", radius, "\"");
+    AppendSvg(svg_, " ", style, "/>\n");
   }
   void Poly(const std::vector<Point>& points, bool closed,
             std::string_view style) {
     svg_ += closed ? "<polygon points=\"" : "<polyline points=\"";
     for (size_t i = 0; i < points.size(); ++i) {
       if (i > 0) svg_ += ' ';
-      svg_ += SvgNumber(points[i].x) + "," + SvgNumber(points[i].y);
+      AppendSvg(svg_, points[i].x, ",", points[i].y);
     }
-    svg_ += "\" ";
-    svg_.append(style).append("/>\n");
+    AppendSvg(svg_, "\" ", style, "/>\n");
   }
   void Path(const std::string& d, std::string_view style) {
     svg_ += "<path d=\"" + d + "\" ";
@@ -76,10 +107,10 @@ class Shapes {
 
 std::string Style(std::string_view fill, std::string_view stroke, double width,
                   std::string_view extra = "") {
-  std::string style = "fill=\"" + std::string(fill) + "\" stroke=\"" +
-                      std::string(stroke) + "\" stroke-width=\"" +
-                      SvgNumber(width) + "\"";
-  if (!extra.empty()) style.append(" ").append(extra);
+  std::string style;
+  style.reserve(64 + extra.size());
+  AppendSvg(style, "fill=\"", fill, "\" stroke=\"", stroke, "\" stroke-width=\"", width, "\"");
+  if (!extra.empty()) AppendSvg(style, " ", extra);
   return style;
 }
 
@@ -224,7 +255,7 @@ void Gateway(Shapes& s, const SymbolKind& kind, const SymbolBox& box) {
 
 // The icon of a task's kind in the square of frame `f`, at its top left.
 void TaskIcon(Shapes& s, const std::string& tag, const Frame& f) {
-  const std::string line = Style("none", kInk, 1);
+  const auto line = [] { return Style("none", kInk, 1); };
   if (tag == "userTask") {
     s.Circle(f.cx, f.cy - f.h * 0.45, f.h * 0.4, Style("#ffffff", kInk, 1));
     s.Path("M " + SvgNumber(f.cx - f.h * 0.9) + " " + SvgNumber(f.cy + f.h) +
@@ -254,7 +285,7 @@ void TaskIcon(Shapes& s, const std::string& tag, const Frame& f) {
                SvgNumber(f.cx - f.h * 0.5) + " " + SvgNumber(f.cy - f.h) + " Z",
            Style("#ffffff", kInk, 1));
     for (double v : {-0.5, 0.0, 0.5}) {
-      s.Poly({f.At(-0.3, v), f.At(0.4, v)}, false, line);
+      s.Poly({f.At(-0.3, v), f.At(0.4, v)}, false, line());
     }
   } else if (tag == "manualTask") {
     // An open hand: palm and four fingers.
@@ -272,8 +303,8 @@ void TaskIcon(Shapes& s, const std::string& tag, const Frame& f) {
            Style("#ffffff", kInk, 1));
     s.Rect(f.cx - f.h, f.cy - f.h * 0.75, f.h * 2, f.h * 0.4, 0,
            Style("#9e9e9e", kInk, 1));
-    s.Poly({f.At(-1, 0.2), f.At(1, 0.2)}, false, line);
-    s.Poly({f.At(-0.4, -0.35), f.At(-0.4, 0.75)}, false, line);
+    s.Poly({f.At(-1, 0.2), f.At(1, 0.2)}, false, line());
+    s.Poly({f.At(-0.4, -0.35), f.At(-0.4, 0.75)}, false, line());
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "routes/connection_routes.h"
 #include "store/diagram_store.h"
@@ -14,6 +15,19 @@ namespace kovdgm::host {
 // A coordinate as SVG writes it: at most one decimal, locale-independent,
 // never "-0".
 std::string SvgNumber(double value);
+void AppendSvgNumber(std::string& out, double value);  // SvgNumber(value) onto `out`
+
+// Appends each of `parts` to `out`: text as it is, numbers (doubles only)
+// as SvgNumber writes them; so that an element is written without a
+// string for each number.
+inline void AppendSvgPart(std::string& out, std::string_view text) { out.append(text); }
+inline void AppendSvgPart(std::string& out, double value) { AppendSvgNumber(out, value); }
+void AppendSvgPart(std::string& out, char) = delete;  // write "x", not 'x'
+void AppendSvgPart(std::string& out, int) = delete;   // say which number: a double
+template <typename... Parts>
+void AppendSvg(std::string& out, const Parts&... parts) {
+  (AppendSvgPart(out, parts), ...);
+}
 
 // SVG elements that draw a flow symbol of kind `kind` filling `box` (names
 // are not drawn here). Empty for a kind this notation has no shape for, so

@@ -135,12 +135,10 @@ void Picture::Cover(double x, double y) {
 
 void Picture::Rectangle(const SymbolBox& box, double radius,
                         std::string_view style) {
-  body_ += "<rect x=\"" + SvgNumber(box.x0) + "\" y=\"" + SvgNumber(box.y0) +
-           "\" width=\"" + SvgNumber(box.Width()) + "\" height=\"" +
-           SvgNumber(box.Height()) + "\"";
-  if (radius > 0) body_ += " rx=\"" + SvgNumber(radius) + "\"";
-  body_ += ' ';
-  body_.append(style).append("/>\n");
+  AppendSvg(body_, "<rect x=\"", box.x0, "\" y=\"", box.y0, "\" width=\"", box.Width(),
+            "\" height=\"", box.Height(), "\"");
+  if (radius > 0) AppendSvg(body_, " rx=\"", radius, "\"");
+  AppendSvg(body_, " ", style, "/>\n");
   Cover(box);
 }
 
@@ -149,7 +147,7 @@ void Picture::Polygon(const std::vector<RoutePoint>& points,
   body_.append("<").append(element).append(" points=\"");
   for (size_t i = 0; i < points.size(); ++i) {
     if (i > 0) body_ += ' ';
-    body_ += SvgNumber(points[i].x) + "," + SvgNumber(points[i].y);
+    AppendSvg(body_, points[i].x, ",", points[i].y);
     Cover(points[i].x, points[i].y);
   }
   body_.append("\" ").append(style).append("/>\n");
@@ -163,8 +161,8 @@ void Picture::TextLines(const std::vector<std::string>& lines, double center_x,
   for (size_t i = 0; i < lines.size(); ++i) {
     const double baseline =
         top + static_cast<double>(i) * kLineHeight + kBaseline;
-    body_ += "<tspan x=\"" + SvgNumber(center_x) + "\" y=\"" + SvgNumber(baseline) +
-             "\">" + EscapeXml(lines[i]) + "</tspan>";
+    AppendSvg(body_, "<tspan x=\"", center_x, "\" y=\"", baseline, "\">", EscapeXml(lines[i]),
+              "</tspan>");
   }
   body_ += "</text>\n";
   const double half = TextWidth(lines) / 2;
@@ -240,9 +238,8 @@ void Picture::NameInside(const Symbol& symbol, const SymbolBox& box) {
 // The largest circle centred in the box.
 void Picture::Circle(const SymbolBox& box, std::string_view style) {
   const double radius = std::min(box.Width(), box.Height()) / 2;
-  body_ += "<circle cx=\"" + SvgNumber(box.CenterX()) + "\" cy=\"" +
-           SvgNumber(box.CenterY()) + "\" r=\"" + SvgNumber(radius) + "\" ";
-  body_.append(style).append("/>\n");
+  AppendSvg(body_, "<circle cx=\"", box.CenterX(), "\" cy=\"", box.CenterY(), "\" r=\"", radius,
+            "\" ", style, "/>\n");
   Cover(box);
 }
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <optional>
 
 #include "kovdgm/host_model.h"
 #include "routes/grid_router.h"
@@ -77,8 +77,19 @@ RoutedDiagram RouteDiagram(const RouteInput& input) {
 
 RouteInput RouteInputOf(const Diagram& diagram) {
   RouteInput input;
-  std::map<int32_t, int32_t> type_of;
-  for (const Symbol& symbol : diagram.symbols) type_of[symbol.id] = symbol.type;
+  // Types by id, sorted once; of symbols sharing an id the last counts.
+  std::vector<std::pair<int32_t, int32_t>> types;
+  types.reserve(diagram.symbols.size());
+  for (const Symbol& symbol : diagram.symbols) types.emplace_back(symbol.id, symbol.type);
+  const auto by_id = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(types.begin(), types.end(), by_id)) {
+    std::stable_sort(types.begin(), types.end(), by_id);
+  }
+  const auto type_of = [&](int32_t id) -> std::optional<int32_t> {
+    auto after = std::upper_bound(types.begin(), types.end(), std::pair<int32_t, int32_t>{id, 0}, by_id);
+    if (after == types.begin() || (after - 1)->first != id) return std::nullopt;
+    return (after - 1)->second;
+  };
   for (const Symbol& symbol : diagram.symbols) {
     if (IsConnectionType(symbol.type)) continue;
     input.nodes.push_back({symbol.id, KindOfType(symbol.type),
@@ -86,11 +97,9 @@ RouteInput RouteInputOf(const Diagram& diagram) {
   }
   for (const Symbol& symbol : diagram.symbols) {
     if (!IsConnectionType(symbol.type)) continue;
-    const auto origin = type_of.find(symbol.origin);
-    const auto destination = type_of.find(symbol.destination);
-    if (origin == type_of.end() || destination == type_of.end() ||
-        IsConnectionType(origin->second) ||
-        IsConnectionType(destination->second)) {
+    const std::optional<int32_t> origin = type_of(symbol.origin);
+    const std::optional<int32_t> destination = type_of(symbol.destination);
+    if (!origin || !destination || IsConnectionType(*origin) || IsConnectionType(*destination)) {
       continue;
     }
     RouteEdge edge;

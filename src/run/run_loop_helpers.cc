@@ -34,13 +34,27 @@ void PruneStartSymbols(const TextList& ConnectionList,
   std::erase_if(StartSymbolList, [&](const std::string& start) {
     return StandsWithin(grid, start, grid.LastRow(), grid.LastColumn());
   });
-  std::unordered_set<std::string_view> origins;
-  for (const std::string& record : ConnectionList) {
-    origins.insert(OriginOf(record));
+  // The starts left that some connection starts at: the few starts are
+  // looked for among the origins, not the origins gathered.
+  std::unordered_map<std::string_view, bool> starts_a_connection;
+  for (const std::string& start : StartSymbolList) {
+    starts_a_connection.emplace(start, false);
   }
-  std::erase_if(StartSymbolList, [&](const std::string& start) {
-    return origins.count(start) == 0;
-  });
+  for (const std::string& record : ConnectionList) {
+    auto start = starts_a_connection.find(OriginOf(record));
+    if (start != starts_a_connection.end()) start->second = true;
+  }
+  // Decided for all before any is moved: the keys view the list's texts.
+  std::vector<bool> keep;
+  keep.reserve(StartSymbolList.size());
+  for (const std::string& start : StartSymbolList) {
+    keep.push_back(starts_a_connection.at(start));
+  }
+  TextList kept;
+  for (size_t i = 0; i < StartSymbolList.size(); ++i) {
+    if (keep[i]) kept.push_back(std::move(StartSymbolList[i]));
+  }
+  StartSymbolList = std::move(kept);
   again = !StartSymbolList.empty();
 }
 

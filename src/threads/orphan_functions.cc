@@ -2,6 +2,7 @@
 #include "threads/orphan_functions.h"
 
 #include <deque>
+#include <functional>
 
 #include "core/keyed_record.h"
 #include "core/layout_error.h"
@@ -109,8 +110,35 @@ void RemoveThreadSymbols(TextList& SymbolIdList,
   }
 }
 
+namespace {
+
+// Whether `record` is one of the list's entries (std::less orders any two
+// pointers).
+bool Holds(const TextList& list, const std::string* record) {
+  std::less<const std::string*> before;
+  return !list.empty() && !before(record, list.data()) &&
+         before(record, list.data() + list.size());
+}
+
+}  // namespace
+
+// The first record of the id across the three lists answers from its own
+// list, which the lists before it do not hold the id in, unless its number
+// is empty and a later list is still to be asked; then the lists are
+// searched in turn as they stand.
 std::string FindSymbolSwimlaneNumber(std::string_view id,
                                      const AffiliatedSymbolLists& affiliated) {
+  const std::string* first = affiliated.FindFirstRecord(std::string(id));
+  if (first == nullptr) return std::string();
+  std::string_view number = KeyView(kSwimlaneNumber, *first);
+  if (!number.empty() || Holds(affiliated.UnaffiliatedSymbolList, first)) {
+    return std::string(number);
+  }
+  return SearchSymbolSwimlaneNumber(id, affiliated);
+}
+
+std::string SearchSymbolSwimlaneNumber(
+    std::string_view id, const AffiliatedSymbolLists& affiliated) {
   std::string number = SwimlaneNumberInList(id, affiliated.SwimlaneSymbolList);
   if (number.empty()) number = SwimlaneNumberInList(id, affiliated.PoolSymbolList);
   if (number.empty()) {
@@ -121,7 +149,7 @@ std::string FindSymbolSwimlaneNumber(std::string_view id,
 
 std::string SwimlaneNumberInList(std::string_view id, const TextList& list) {
   for (const std::string& record : list) {
-    if (KeyValue(kSymbolDDID, record) == id) {
+    if (KeyView(kSymbolDDID, record) == id) {
       return KeyValue(kSwimlaneNumber, record);
     }
   }

@@ -35,8 +35,12 @@ void RemoveThreadSymbols(TextList& SymbolIdList, const std::string& threadText);
 
 // SwimlaneNumberInList on SwimlaneSymbolList, then on PoolSymbolList when
 // that gave "", then on UnaffiliatedSymbolList; the last answer stands.
+// Answered from the lists' index of first records where that gives the
+// same (SearchSymbolSwimlaneNumber is the search itself).
 std::string FindSymbolSwimlaneNumber(std::string_view id,
                                      const AffiliatedSymbolLists& affiliated);
+std::string SearchSymbolSwimlaneNumber(std::string_view id,
+                                       const AffiliatedSymbolLists& affiliated);
 
 // The SwimlaneNumber value of the first record of `list` whose SymbolDDID
 // equals `id`, or "" when none does.

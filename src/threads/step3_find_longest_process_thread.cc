@@ -53,25 +53,40 @@ class WalkGraph {
             const TextList& distinct_origins,
             const std::vector<int16_t>& out_degrees) {
     node_of_.reserve(2 * static_cast<size_t>(n) + StartSymbolList.size());
+    std::vector<int32_t> origin_nodes(n), destination_nodes(n);
     for (int16_t i = 0; i < n; ++i) {
-      int32_t origin = Number(origins[i]);
-      int32_t destination = Number(destinations[i]);
-      destinations_[origin].push_back(destination);
+      origin_nodes[i] = Number(origins[i]);
+      destination_nodes[i] = Number(destinations[i]);
     }
+    std::vector<int32_t> distinct_nodes(d);
+    for (int16_t j = 0; j < d; ++j) distinct_nodes[j] = Number(distinct_origins[j]);
+    for (const std::string& start : StartSymbolList) {
+      start_nodes_.push_back(Number(start));
+    }
+    // Destinations of all nodes in one table, each node's in ConnectionList
+    // order from first_[node] on.
+    first_.assign(texts_.size() + 1, 0);
+    for (int32_t origin : origin_nodes) ++first_[origin + 1];
+    for (size_t node = 0; node < texts_.size(); ++node) {
+      first_[node + 1] += first_[node];
+    }
+    targets_.resize(n);
+    std::vector<int32_t> filled(first_.begin(), first_.end() - 1);
+    for (int16_t i = 0; i < n; ++i) {
+      targets_[filled[origin_nodes[i]]++] = destination_nodes[i];
+    }
+    out_degree_.assign(texts_.size(), 0);
     for (int16_t j = 0; j < d; ++j) {
-      const std::string& origin = distinct_origins[j];
-      int32_t node = Number(origin);
-      size_t available = destinations_[node].size();
+      const int32_t node = distinct_nodes[j];
+      size_t available = first_[node + 1] - first_[node];
       if (out_degrees[j] < 1 || static_cast<size_t>(out_degrees[j]) > available) {
         ThrowInvalidArgument("out-degree " + std::to_string(out_degrees[j]) +
-                             " of origin \"" + origin + "\" does not match its " +
+                             " of origin \"" + distinct_origins[j] +
+                             "\" does not match its " +
                              std::to_string(available) + " connections");
       }
       // The first entry of an origin decides (valid degrees are never 0).
       if (out_degree_[node] == 0) out_degree_[node] = out_degrees[j];
-    }
-    for (const std::string& start : StartSymbolList) {
-      start_nodes_.push_back(Number(start));
     }
   }
 
@@ -85,25 +100,22 @@ class WalkGraph {
 
   // The destination of the b-th connection (from 1) whose origin is `node`.
   int32_t Destination(int32_t node, int16_t b) const {
-    return destinations_[node][b - 1];
+    return targets_[first_[node] + b - 1];
   }
 
  private:
   int32_t Number(const std::string& id) {
     auto [found, added] =
         node_of_.emplace(id, static_cast<int32_t>(texts_.size()));
-    if (added) {
-      texts_.push_back(&id);
-      out_degree_.push_back(0);
-      destinations_.emplace_back();
-    }
+    if (added) texts_.push_back(&id);
     return found->second;
   }
 
   std::unordered_map<std::string_view, int32_t> node_of_;
   std::vector<const std::string*> texts_;
   std::vector<int16_t> out_degree_;
-  std::vector<std::vector<int32_t>> destinations_;
+  std::vector<int32_t> first_;
+  std::vector<int32_t> targets_;
   std::vector<int32_t> start_nodes_;
 };
 
@@ -214,7 +226,8 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
   }
   // 2, 3. Distinct origins in the order of first appearance, out-degrees.
   TextList ids;
-  std::unordered_map<std::string, size_t> position;
+  std::unordered_map<std::string_view, size_t> position;
+  position.reserve(n);
   std::vector<int16_t> out_degrees;
   for (const std::string& origin : origins) {
     auto [found, added] = position.emplace(origin, ids.size());
@@ -230,7 +243,17 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
   if (hasLanes) {
     // Every thread symbol but the last is an origin; the last gets entry d+1.
     ids.push_back(LastSymbol(threadText));
-    int16_t count = Add16(d, 1, "thread symbol count");
+    Add16(d, 1, "thread symbol count");
+    // Only the table's ids that the thread holds can tag an entry; the rest
+    // are left out, in table order, before their lanes are looked up.
+    std::unordered_set<std::string_view> in_thread;
+    for (std::string_view entry : ThreadEntries(threadText)) {
+      in_thread.insert(entry);
+    }
+    std::erase_if(ids, [&](const std::string& id) {
+      return in_thread.count(id) == 0;
+    });
+    int16_t count = EntryCount(ids);
     TextList lanes;
     LookUpSymbolLanes(affiliated, count, ids, lanes);
     threadText = TagThreadWithLaneNumbers(SwimlaneList, threadText, count, ids,

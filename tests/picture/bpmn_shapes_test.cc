@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
@@ -31,6 +32,29 @@ void ExpectWellFormed(const std::string& shape, const std::string& what) {
   pugi::xml_document document;
   const std::string wrapped = "<g>" + shape + "</g>";
   EXPECT_TRUE(document.load_string(wrapped.c_str())) << what << ": " << shape;
+}
+
+// Numbers as the pictures write them: tenths rounded half away from zero,
+// no ".0", no "-0", and far numbers in full rather than cut off.
+TEST(SvgNumber, WritesTenthsRoundedHalfAwayFromZero) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},          {-0.0, "0"},        {-0.04, "0"},       {0.04, "0"},
+      {0.05, "0.1"},     {-0.05, "-0.1"},    {0.25, "0.3"},      {-0.25, "-0.3"},
+      {12, "12"},        {-12, "-12"},       {12.34, "12.3"},    {12.35, "12.4"},
+      {99.96, "100"},    {-99.96, "-100"},   {0.5, "0.5"},       {-1.5, "-1.5"},
+      {32767, "32767"},  {-32768, "-32768"}, {123456.78, "123456.8"},
+      {1e14, "100000000000000"},             {-1e16, "-10000000000000000"},
+      {1e20, "100000000000000000000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SvgNumber(c.value), c.text) << c.value;
+  std::string appended = "x=";
+  AppendSvgNumber(appended, 2.25);
+  EXPECT_EQ(appended, "x=2.3");
+  // 2^1000 in full: all 302 digits, nothing after them.
+  EXPECT_EQ(SvgNumber(std::ldexp(1.0, 1000)), "10715086071862673209484250490600018105614048117055336074437503883703510511249361224931983788156958581275946729175531468251871452856923140435984577574698574803934567774824230985421074605062371141877954182153046474983581941267398767559165543946077062914571196477686542167660429831652624386837205668069376");
 }
 
 TEST(BpmnShape, EveryTriggerGatewayAndTaskKindHasAMarkOfItsOwn) {

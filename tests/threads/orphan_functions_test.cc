@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "kovdgm/errors.h"
 
@@ -136,6 +138,37 @@ TEST(SwimlaneNumberInList, FirstRecordWithTheIdWins) {
                    "|SymbolDDID=1|SwimlaneNumber=3|"};
   EXPECT_EQ(SwimlaneNumberInList("1", list), "2");
   EXPECT_EQ(SwimlaneNumberInList("01", list), "");
+}
+
+TEST(FindSymbolSwimlaneNumber, AnswersAsTheSearchOfTheListsInTurn) {
+  // Ids filed in one list or several, first with an empty number or none,
+  // and records without an id.
+  uint64_t state = 11;
+  auto next = [&state](uint64_t range) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((state >> 33) % range);
+  };
+  auto record = [&] {
+    std::string text = "|SymbolName=s|";
+    if (next(6) != 0) text += "SymbolDDID=" + std::to_string(next(6)) + "|";
+    const int number = next(4);
+    if (number == 1) text += "SwimlaneNumber=|";
+    if (number >= 2) text += "SwimlaneNumber=" + std::to_string(next(5)) + "|";
+    return text;
+  };
+  for (int lists = 0; lists < 500; ++lists) {
+    AffiliatedSymbolLists affiliated;
+    for (TextList* list :
+         {&affiliated.SwimlaneSymbolList, &affiliated.PoolSymbolList,
+          &affiliated.UnaffiliatedSymbolList}) {
+      for (int n = next(4); n > 0; --n) list->push_back(record());
+    }
+    for (const std::string id : {"", "0", "1", "2", "3", "4", "5", "6"}) {
+      EXPECT_EQ(FindSymbolSwimlaneNumber(id, affiliated),
+                SearchSymbolSwimlaneNumber(id, affiliated))
+          << "id \"" << id << "\" in list set " << lists;
+    }
+  }
 }
 
 }  // namespace
