@@ -17,8 +17,8 @@ class BoxIndex {
   // the border buckets, so nothing is lost, only found more slowly.
   BoxIndex(const SymbolBox& extent, double cell) : extent_(extent) {
     cell_ = std::max(cell, 1.0);
-    columns_ = std::clamp<long>(static_cast<long>(std::ceil(extent.Width() / cell_)) + 1, 1, 2048);
-    rows_ = std::clamp<long>(static_cast<long>(std::ceil(extent.Height() / cell_)) + 1, 1, 2048);
+    columns_ = Count(extent.Width() / cell_);
+    rows_ = Count(extent.Height() / cell_);
     heads_.assign(static_cast<size_t>(columns_ * rows_), kEnd);
     tails_.assign(static_cast<size_t>(columns_ * rows_), kEnd);
   }
@@ -70,6 +70,13 @@ class BoxIndex {
   }
 
  private:
+  // ceil(cells) + 1 within [1, 2048]; 1 for what is no number (an extent
+  // without end).
+  static long Count(double cells) {
+    if (!(cells >= 0)) return 1;
+    if (cells >= 2047) return 2048;
+    return static_cast<long>(std::ceil(cells)) + 1;
+  }
   long Column(double x) const { return Slot((x - extent_.x0) / cell_, columns_); }
   long Row(double y) const { return Slot((y - extent_.y0) / cell_, rows_); }
   // floor(at) within [0, count - 1]; what lies before the extent (or is no

@@ -22,7 +22,6 @@
 #include <memory>
 #include <optional>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 #include "routes/box_index.h"
