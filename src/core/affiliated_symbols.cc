@@ -25,7 +25,7 @@ const std::string* AffiliatedSymbolLists::FindFirstRecord(
     for (const TextList* list :
          {&SwimlaneSymbolList, &PoolSymbolList, &UnaffiliatedSymbolList}) {
       for (const std::string& record : *list) {
-        first_record_.emplace(KeyView(kSymbolDDID, record), &record);
+        first_record_.try_emplace(std::string(KeyView(kSymbolDDID, record)), &record);
       }
     }
     indexed_shape_ = shape;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <set>
 #include <string>
@@ -107,7 +108,10 @@ class BranchPlacement {
   // Room for every end is set aside before the first, so that the views
   // of end_number_ into the texts never move.
   std::vector<End> ends_;
-  std::unordered_map<std::string_view, int32_t> end_number_;
+  // The ends are numbered once per placement; their entries come from one
+  // arena that goes with it instead of an allocation each.
+  std::pmr::monotonic_buffer_resource arena_;
+  std::pmr::unordered_map<std::string_view, int32_t> end_number_{&arena_};
   // Successor phase only, by end number: the records still there whose
   // origin it is, in list order, and whether it was an origin when the
   // phase began; and the cells of rows 1 to R and columns 1 to C whose

@@ -38,7 +38,7 @@ void PruneStartSymbols(const TextList& ConnectionList,
   // looked for among the origins, not the origins gathered.
   std::unordered_map<std::string_view, bool> starts_a_connection;
   for (const std::string& start : StartSymbolList) {
-    starts_a_connection.emplace(start, false);
+    starts_a_connection.try_emplace(start, false);
   }
   for (const std::string& record : ConnectionList) {
     auto start = starts_a_connection.find(OriginOf(record));
@@ -81,7 +81,7 @@ void DropPlacedSymbolIds(TextList& SymbolIdList, const LayoutGrid& grid,
     return count;
   };
   std::erase_if(SymbolIdList, [&](const std::string& id) {
-    auto [found, added] = to_remove.emplace(id, 0);
+    auto [found, added] = to_remove.try_emplace(id, 0);
     if (added) found->second = cells_within(id);
     if (found->second == 0) return false;
     --found->second;

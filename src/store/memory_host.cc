@@ -130,8 +130,8 @@ void MemoryHost::IndexSymbols() {
   for (size_t d = 0; d < diagrams.size(); ++d) {
     for (size_t i = 0; i < diagrams[d].symbols.size(); ++i) {
       int32_t id = diagrams[d].symbols[i].id;
-      places_.emplace(id, SymbolPlace{d, i});
-      indexes_.emplace(DiagramIdKey(diagrams[d].number, id), i);
+      places_.try_emplace(id, SymbolPlace{d, i});
+      indexes_.try_emplace(DiagramIdKey(diagrams[d].number, id), i);
     }
   }
   written_since_save_.resize(diagrams.size());

@@ -3,6 +3,7 @@
 #include "threads/step3_find_longest_process_thread.h"
 
 #include <cmath>
+#include <memory_resource>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -106,12 +107,16 @@ class WalkGraph {
  private:
   int32_t Number(const std::string& id) {
     auto [found, added] =
-        node_of_.emplace(id, static_cast<int32_t>(texts_.size()));
+        node_of_.try_emplace(id, static_cast<int32_t>(texts_.size()));
     if (added) texts_.push_back(&id);
     return found->second;
   }
 
-  std::unordered_map<std::string_view, int32_t> node_of_;
+  // The numbering's entries come from one arena that goes with the graph:
+  // a walk search numbers every id anew, and a thousand small allocations
+  // and frees per search would cost more than the lookups.
+  std::pmr::monotonic_buffer_resource arena_;
+  std::pmr::unordered_map<std::string_view, int32_t> node_of_{&arena_};
   std::vector<const std::string*> texts_;
   std::vector<int16_t> out_degree_;
   std::vector<int32_t> first_;
@@ -226,11 +231,12 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
   }
   // 2, 3. Distinct origins in the order of first appearance, out-degrees.
   TextList ids;
-  std::unordered_map<std::string_view, size_t> position;
+  std::pmr::monotonic_buffer_resource arena;
+  std::pmr::unordered_map<std::string_view, size_t> position(&arena);
   position.reserve(n);
   std::vector<int16_t> out_degrees;
   for (const std::string& origin : origins) {
-    auto [found, added] = position.emplace(origin, ids.size());
+    auto [found, added] = position.try_emplace(origin, ids.size());
     if (added) {
       ids.push_back(origin);
       out_degrees.push_back(0);
@@ -325,7 +331,7 @@ std::string TagThreadWithLaneNumbers(const TextList& SwimlaneList,
   std::unordered_map<std::string_view, int16_t> number_of;
   for (int16_t j = 0; j < count; ++j) {
     auto lane = lane_position.find(lanes[j]);
-    if (lane != lane_position.end()) number_of.emplace(ids[j], lane->second);
+    if (lane != lane_position.end()) number_of.try_emplace(ids[j], lane->second);
   }
 
   std::string out = "|";

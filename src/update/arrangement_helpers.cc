@@ -103,7 +103,7 @@ const CellTableEntry* CellTable::FindFirst(std::string_view text) const {
   if (indexed_entries_ != entries.size() || indexed_data_ != entries.data()) {
     first_by_text_.clear();
     for (size_t i = 0; i < entries.size(); ++i) {
-      first_by_text_.emplace(entries[i].cell_text, i);  // keeps the first
+      first_by_text_.try_emplace(entries[i].cell_text, i);  // keeps the first
     }
     indexed_entries_ = entries.size();
     indexed_data_ = entries.data();
