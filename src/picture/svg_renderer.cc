@@ -90,8 +90,12 @@ bool IsFlowSymbol(int32_t type) {
 // Collects the SVG elements of the picture and the extent they cover.
 class Picture {
  public:
-  explicit Picture(const RoutedDiagram& routes, bool notation)
-      : routes_(routes), notation_(notation) {}
+  // `symbols`: how many the picture will draw, for room in its body (a
+  // symbol takes about 200 bytes), so that the body does not regrow.
+  Picture(const RoutedDiagram& routes, bool notation, size_t symbols)
+      : routes_(routes), notation_(notation) {
+    body_.reserve(symbols * 256);
+  }
 
   void DrawFrame(const Symbol& symbol);
   void DrawGroupBox(const Symbol& symbol);
@@ -336,7 +340,11 @@ std::string Picture::Finish(std::string_view title) const {
   svg += "<rect x=\"" + SvgNumber(view.x0) + "\" y=\"" + SvgNumber(view.y0) +
          "\" width=\"" + SvgNumber(view.Width()) + "\" height=\"" +
          SvgNumber(view.Height()) + "\" fill=\"#ffffff\"/>\n";
-  return svg + body_ + "</svg>\n";
+  // The body is copied once, behind the head.
+  svg.reserve(svg.size() + body_.size() + 7);
+  svg += body_;
+  svg += "</svg>\n";
+  return svg;
 }
 
 // `lane` widened to the left to start at its pool's name band, when the
@@ -359,7 +367,7 @@ std::string RenderSvg(const Diagram& diagram) {
   const bool notation = std::any_of(
       diagram.symbols.begin(), diagram.symbols.end(),
       [](const Symbol& symbol) { return !symbol.kind.empty(); });
-  Picture picture(routes, notation);
+  Picture picture(routes, notation, diagram.symbols.size());
   // Back to front: pools under their lanes, then group boxes, routes,
   // shapes, and last the names outside shapes so that nothing hides them.
   for (int32_t frame_type : {kTypePool, kTypeSwimlane}) {
