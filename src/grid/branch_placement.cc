@@ -60,8 +60,8 @@ int32_t BranchPlacement::EndNumber(std::string_view text) const {
 }
 
 bool BranchPlacement::IsPhaseOrigin(int32_t end) const {
-  return static_cast<size_t>(end) < phase_origins_.size() &&
-         phase_origins_[end];
+  return end >= 0 && static_cast<size_t>(end) < live_origin_records_.size() &&
+         first_origin_record_[end + 1] > first_origin_record_[end];
 }
 
 int16_t BranchPlacement::AddColumn() {
@@ -107,8 +107,8 @@ int32_t BranchPlacement::NumberEnd(std::string_view text) {
 
 void BranchPlacement::RemoveConnection(size_t k) {
   connections_[k].removed = true;
-  if (!records_by_origin_.empty()) {
-    std::erase(records_by_origin_[connections_[k].origin], k);
+  if (!live_origin_records_.empty()) {
+    --live_origin_records_[connections_[k].origin];
   }
 }
 
@@ -134,8 +134,9 @@ void BranchPlacement::GrowAlongConnections() {
   ParseConnections();
   IndexSuccessorCandidates();
   RunPhase([this] { return SuccessorPass(); });
-  records_by_origin_.clear();
-  phase_origins_.clear();
+  origin_records_.clear();
+  first_origin_record_.clear();
+  live_origin_records_.clear();
   candidates_.clear();
   CommitRemovals();
   if (ConnectionList_.empty()) return;
@@ -158,14 +159,25 @@ void BranchPlacement::RunPhase(Pass pass) {
 // The cells of rows 1 to R and columns 1 to C holding an origin, from the
 // grid's index: empty cells start nothing.
 void BranchPlacement::IndexSuccessorCandidates() {
-  records_by_origin_.assign(ends_.size(), {});
-  phase_origins_.assign(ends_.size(), false);
+  live_origin_records_.assign(ends_.size(), 0);
+  for (const Connection& connection : connections_) {
+    ++live_origin_records_[connection.origin];
+  }
+  first_origin_record_.assign(ends_.size() + 1, 0);
+  for (size_t end = 0; end < ends_.size(); ++end) {
+    first_origin_record_[end + 1] =
+        first_origin_record_[end] + live_origin_records_[end];
+  }
+  origin_records_.resize(connections_.size());
+  std::vector<size_t> filled(first_origin_record_.begin(),
+                             first_origin_record_.end() - 1);
   for (size_t k = 0; k < connections_.size(); ++k) {
-    records_by_origin_[connections_[k].origin].push_back(k);
-    phase_origins_[connections_[k].origin] = true;
+    origin_records_[filled[connections_[k].origin]++] = k;
   }
   for (size_t end = 0; end < ends_.size(); ++end) {
-    if (!phase_origins_[end] || ends_[end].text.empty()) continue;
+    if (!IsPhaseOrigin(static_cast<int32_t>(end)) || ends_[end].text.empty()) {
+      continue;
+    }
     for (const CellPosition& cell : grid_.CellsOf(ends_[end].text)) {
       if (cell.row <= R_ && cell.column <= C_) {
         candidates_.emplace(cell.row, cell.column);
@@ -183,13 +195,16 @@ BranchPlacement::PassOutcome BranchPlacement::SuccessorPass() {
   for (auto cell = candidates_.begin(); cell != candidates_.end();) {
     auto [r, c] = *cell;
     const int32_t origin = EndNumber(CellText(r, c));
-    if (!IsPhaseOrigin(origin) || records_by_origin_[origin].empty()) {
+    if (!IsPhaseOrigin(origin) || live_origin_records_[origin] == 0) {
       cell = candidates_.erase(cell);
       continue;
     }
     met_work = true;
     // A successful placement changes the records; the pass ends at once.
-    for (size_t k : records_by_origin_[origin]) {
+    for (size_t i = first_origin_record_[origin];
+         i < first_origin_record_[origin + 1]; ++i) {
+      const size_t k = origin_records_[i];
+      if (connections_[k].removed) continue;
       if (PlaceSuccessor(r, c, k)) return PassOutcome::kChanged;
     }
     ++cell;

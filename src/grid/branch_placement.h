@@ -80,7 +80,8 @@ class BranchPlacement {
   int32_t NumberEnd(std::string_view text);
   // The number of the end with this text, or -1.
   int32_t EndNumber(std::string_view text) const;
-  // Whether the successor phase counts the end as an origin.
+  // Whether the end was the origin of a record when the successor phase
+  // began.
   bool IsPhaseOrigin(int32_t end) const;
   void RemoveConnection(size_t k);
   void CommitRemovals();
@@ -112,13 +113,15 @@ class BranchPlacement {
   // arena that goes with it instead of an allocation each.
   std::pmr::monotonic_buffer_resource arena_;
   std::pmr::unordered_map<std::string_view, int32_t> end_number_{&arena_};
-  // Successor phase only, by end number: the records still there whose
-  // origin it is, in list order, and whether it was an origin when the
-  // phase began; and the cells of rows 1 to R and columns 1 to C whose
-  // symbol is such an origin, in the order the successor scan visits them.
-  std::vector<std::vector<size_t>> records_by_origin_;
-  std::vector<bool> phase_origins_;
-  std::set<std::pair<int16_t, int16_t>> candidates_;
+  // Successor phase only: the records whose origin each end is, in list
+  // order, ends one after the other (those of end e from
+  // first_origin_record_[e] on), and how many of them are still there; and
+  // the cells of rows 1 to R and columns 1 to C whose symbol is such an
+  // origin, in the order the successor scan visits them.
+  std::vector<size_t> origin_records_;
+  std::vector<size_t> first_origin_record_;
+  std::vector<int32_t> live_origin_records_;
+  std::pmr::set<std::pair<int16_t, int16_t>> candidates_{&arena_};
 };
 
 }  // namespace kovdgm
