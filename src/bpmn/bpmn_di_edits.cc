@@ -357,28 +357,34 @@ class DiEditor {
   }
 
   void EmitCreated() {
+    // New diagrams go in one piece before the root's end tag, on a line of
+    // their own.
     std::string new_diagrams;
+    std::optional<size_t> insert_at;
     for (size_t p = 0; p < m_.planes.size(); ++p) {
       const BpmnPlane& plane = m_.planes[p];
       if (plane.plane_node) {
         if (!created_[p].empty()) AppendToPlane(p);
       } else if (plane.root >= 0) {
-        new_diagrams += NewDiagramText(p);
+        if (!insert_at) {
+          ElementSpan root = Span(m_.xml.document_element());
+          insert_at = root.end_tag_begin;
+          bool at_line_start = root.end_tag_begin > 0 && m_.text[root.end_tag_begin - 1] == '\n';
+          if (!at_line_start) new_diagrams += '\n';
+        }
+        AppendNewDiagram(new_diagrams, p);
       }
     }
-    if (new_diagrams.empty()) return;
-    ElementSpan root = Span(m_.xml.document_element());
-    bool at_line_start = root.end_tag_begin > 0 && m_.text[root.end_tag_begin - 1] == '\n';
-    edits_.Insert(root.end_tag_begin, (at_line_start ? "" : "\n") + new_diagrams);
+    if (insert_at) edits_.Insert(*insert_at, std::move(new_diagrams));
   }
 
-  std::string NewDiagramText(size_t p) {
+  void AppendNewDiagram(std::string& text, size_t p) {
     const Names& names = RootNames();
     const BpmnElement& root = El(static_cast<size_t>(m_.planes[p].root));
-    std::string text = "  <" + names.bpmndi + "BPMNDiagram" + names.declarations + " id=\"" +
-                       EscapeXml(NewId("BPMNDiagram_" + root.id)) + "\">\n    <" + names.bpmndi +
-                       "BPMNPlane id=\"" + EscapeXml(NewId("BPMNPlane_" + root.id)) +
-                       "\" bpmnElement=\"" + EscapeXml(root.id) + "\">\n";
+    text += "  <" + names.bpmndi + "BPMNDiagram" + names.declarations + " id=\"" +
+            EscapeXml(NewId("BPMNDiagram_" + root.id)) + "\">\n    <" + names.bpmndi +
+            "BPMNPlane id=\"" + EscapeXml(NewId("BPMNPlane_" + root.id)) + "\" bpmnElement=\"" +
+            EscapeXml(root.id) + "\">\n";
     size_t size = text.size() + 64;
     for (const std::string& item : created_[p]) size += item.size() + 7;
     text.reserve(size);
@@ -392,7 +398,6 @@ class DiEditor {
     text += "BPMNPlane>\n  </";
     text += names.bpmndi;
     text += "BPMNDiagram>\n";
-    return text;
   }
 
   const BpmnModel& m_;

@@ -46,19 +46,25 @@ Box ReadBox(const BpmnModel& model, const pugi::xml_node& bounds) {
 }
 
 // The shape's or edge's bounds, label and waypoints, all checked: what the
-// writer keeps or moves must be numbers it can read back.
+// writer keeps or moves must be numbers it can read back. One pass over the
+// children finds the first bounds (of a shape) and the first label, and
+// checks every waypoint (of an edge).
 void ReadGeometryOf(const BpmnModel& model, DiItem& di, bool shape) {
-  if (shape) {
-    di.bounds_node = model.ChildElement(di.node, "Bounds", kDcNamespace);
-    if (di.bounds_node) di.bounds = ReadBox(model, di.bounds_node);
-  } else {
-    for (pugi::xml_node child : di.node.children()) {
-      if (LocalName(child.name()) != "waypoint") continue;
+  for (pugi::xml_node child = di.node.first_child(); child; child = child.next_sibling()) {
+    std::string_view local = LocalName(child.name());
+    if (!shape && local == "waypoint") {
       Number(model, child, "x");
       Number(model, child, "y");
     }
+    if (child.type() != pugi::node_element) continue;
+    if (shape && !di.bounds_node && local == "Bounds" && model.InNamespace(child, kDcNamespace)) {
+      di.bounds_node = child;
+    } else if (!di.label_node && local == "BPMNLabel" &&
+               model.InNamespace(child, kBpmnDiNamespace)) {
+      di.label_node = child;
+    }
   }
-  di.label_node = model.ChildElement(di.node, "BPMNLabel", kBpmnDiNamespace);
+  if (di.bounds_node) di.bounds = ReadBox(model, di.bounds_node);
   if (!di.label_node) return;
   di.label_bounds_node = model.ChildElement(di.label_node, "Bounds", kDcNamespace);
   if (di.label_bounds_node) di.label = ReadBox(model, di.label_bounds_node);

@@ -70,12 +70,11 @@ int AddElement(BpmnModel& model, const pugi::xml_node& node, std::string_view ta
                const char* id, int container, int owner) {
   int index = static_cast<int>(model.elements.size());
   model.RecordId(node, id, false, index);
-  BpmnElement element;
+  BpmnElement& element = model.elements.emplace_back();
   element.node = node;
   element.id = id;
   element.tag = tag;
   element.name = node.attribute("name").value();
-  element.line = model.LineOf(node);
   element.container = container;
   element.owner = owner;
   for (const TagKind& kind : kTagKinds) {
@@ -88,7 +87,6 @@ int AddElement(BpmnModel& model, const pugi::xml_node& node, std::string_view ta
   element.is_container = element.kind == BpmnKind::kCollaboration ||
                          element.kind == BpmnKind::kProcess || IsSubProcessTag(tag);
   if (tag == "textAnnotation") element.name = node.child_value(ChildName(node, "text").c_str());
-  model.elements.push_back(std::move(element));
   return index;
 }
 

@@ -61,11 +61,11 @@ int BpmnModel::PlaneOfDiagram(int32_t number) const {
 }
 
 bool BpmnModel::InNamespace(const pugi::xml_node& node, const char* uri) const {
-  const pugi::xml_node_struct* key = node.internal_object();
+  const char* key = node.name();
   auto found = std::lower_bound(
       element_namespaces.begin(), element_namespaces.end(), key,
-      [](const ElementNamespace& entry, const pugi::xml_node_struct* n) { return entry.node < n; });
-  if (found == element_namespaces.end() || found->node != key) {
+      [](const ElementNamespace& entry, const char* name) { return std::less<>()(entry.name, name); });
+  if (found == element_namespaces.end() || found->name != key) {
     return host::InNamespace(node, uri);
   }
   return std::strcmp(found->uri, uri) == 0;

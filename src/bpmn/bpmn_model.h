@@ -85,7 +85,6 @@ struct BpmnElement {
   std::string id;
   std::string tag;   // local name: "userTask", "sequenceFlow" ...
   std::string name;
-  int line = 0;
   BpmnKind kind = BpmnKind::kOther;
   int32_t type = 0;  // store type code of the kind, 0 when none
   int container = -1;      // collaboration, process or sub-process holding it
@@ -181,9 +180,11 @@ struct BpmnModel {
   // (plane, id) -> first DI item
   std::unordered_map<std::pair<int, std::string>, int, PlaneIdHash, PlaneIdEqual> shape_at;
   // The namespace of every element's own prefix, as NamespaceOf finds it,
-  // noted by the namespace check of the reader and sorted by node.
+  // noted by the namespace check of the reader in document order. Each is
+  // keyed by the element's name as pugixml keeps it, in its one copy of the
+  // text, so the keys rise in document order too.
   struct ElementNamespace {
-    const pugi::xml_node_struct* node;
+    const char* name;
     const char* uri;  // "" for none
   };
   std::vector<ElementNamespace> element_namespaces;

@@ -29,7 +29,7 @@ OwnPool* FindOwnPool(BpmnModel& model, const BpmnElement& lane) {
 void CheckExtent(const BpmnModel& model, const OwnPool& pool) {
   if (pool.box.width <= kMaxExtent && pool.box.height <= kMaxExtent) return;
   const BpmnElement& container = model.elements[static_cast<size_t>(pool.container)];
-  throw DocumentError(model.source_name, "line " + std::to_string(container.line),
+  throw DocumentError(model.source_name, "line " + std::to_string(model.LineOf(container.node)),
                       "the lanes of \"" + container.id +
                           "\" span more than the host's coordinate range");
 }

@@ -83,7 +83,7 @@ class Placer {
     bool in_range = box.x >= -32768 && box.y >= -32768 && box.right() <= 32767 &&
                     box.bottom() <= 32767 && box.width <= 32767 && box.height <= 32767;
     if (!in_range) {
-      throw DocumentError(m_.source_name, "line " + std::to_string(element.line),
+      throw DocumentError(m_.source_name, "line " + std::to_string(m_.LineOf(element.node)),
                           "no room to place \"" + element.id +
                               "\" within the host's coordinate range");
     }
@@ -119,9 +119,33 @@ class Placer {
     return pool >= 0 && IsMember(At(pool), diagram) ? pool : -1;
   }
 
+  // The undrawn flow nodes and artifacts of the diagram being placed by
+  // the band they go into, in document order: made once its lanes are
+  // known, so that each band does not look through every element again.
+  // Placing only ever gives boxes, so what has one now never comes back.
+  void IndexBands(int32_t diagram) {
+    members_by_band_.clear();
+    indexed_diagram_ = diagram;
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      const BpmnElement& element = m_.elements[i];
+      bool node = element.kind == BpmnKind::kFlowNode || element.kind == BpmnKind::kArtifact;
+      if (node && IsMember(element, diagram) && !element.read_box) {
+        members_by_band_[BandOf(element, diagram)].push_back(static_cast<int>(i));
+      }
+    }
+  }
+
   // Undrawn flow nodes and artifacts of `diagram` whose band is `band`.
   std::vector<int> Unplaced(int32_t diagram, int band) {
     std::vector<int> items;
+    if (diagram == indexed_diagram_) {
+      auto members = members_by_band_.find(band);
+      if (members == members_by_band_.end()) return items;
+      for (int i : members->second) {
+        if (!At(i).read_box) items.push_back(i);
+      }
+      return items;
+    }
     for (size_t i = 0; i < m_.elements.size(); ++i) {
       BpmnElement& element = m_.elements[i];
       bool node = element.kind == BpmnKind::kFlowNode || element.kind == BpmnKind::kArtifact;
@@ -293,6 +317,7 @@ class Placer {
   void PlaceDiagram(const DiagramSource& diagram) {
     StartCursor(diagram);
     CollectLanes(diagram.number);
+    IndexBands(diagram.number);
     std::map<int, bool> generated;
     for (const BpmnElement& element : m_.elements) {
       bool band = element.kind == BpmnKind::kParticipant || element.kind == BpmnKind::kLane;
@@ -309,6 +334,8 @@ class Placer {
   std::map<int, int32_t> subprocess_diagram_;
   std::map<int, std::vector<int>> leaf_lanes_;  // container -> leaf lanes
   std::map<int, int> parent_lane_;              // lane -> the lane holding it
+  std::map<int, std::vector<int>> members_by_band_;  // see IndexBands
+  int32_t indexed_diagram_ = 0;                      // the diagram they are of
   double left_ = kLeft;
   double cursor_y_ = kTop;
 };

@@ -155,7 +155,7 @@ class Presenter {
     }
     bool in_range = box.y >= -32768 && box.bottom() <= 32767;
     if (!in_range) {
-      throw DocumentError(m_.source_name, "line " + std::to_string(element.line),
+      throw DocumentError(m_.source_name, "line " + std::to_string(m_.LineOf(element.node)),
                           "no room to lay out \"" + element.id +
                               "\" in its pool within the host's coordinate range");
     }

@@ -201,8 +201,16 @@ void WarnUnusedDi(BpmnModel& model) {
 }
 
 void BuildStore(BpmnModel& model) {
+  // Room for the symbols of each diagram is made at once: its elements
+  // and the host's own pools in it.
+  std::vector<size_t> symbol_count(model.diagrams.size() + 1, 0);
+  for (const BpmnElement& element : model.elements) {
+    if (element.store_id != 0) ++symbol_count[static_cast<size_t>(element.diagram)];
+  }
+  for (const OwnPool& pool : model.own_pools) ++symbol_count[static_cast<size_t>(pool.diagram)];
   for (const DiagramSource& source : model.diagrams) {
     Diagram diagram;
+    diagram.symbols.reserve(symbol_count[static_cast<size_t>(source.number)]);
     diagram.number = source.number;
     diagram.name = NameForStore(model, DiagramName(model, source));
     diagram.lanes_from_pool_band = true;

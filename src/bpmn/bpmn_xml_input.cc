@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -310,11 +311,13 @@ class NamespaceChecker {
       }
     }
     std::vector<BpmnModel::ElementNamespace>& found = m_.element_namespaces;
-    auto by_node = [](const BpmnModel::ElementNamespace& a, const BpmnModel::ElementNamespace& b) {
-      return a.node < b.node;
+    // The walk goes in document order, so they are in order already; the
+    // sort is there should the parser ever keep names elsewhere.
+    auto by_name = [](const BpmnModel::ElementNamespace& a, const BpmnModel::ElementNamespace& b) {
+      return std::less<>()(a.name, b.name);
     };
-    if (!std::is_sorted(found.begin(), found.end(), by_node)) {
-      std::sort(found.begin(), found.end(), by_node);
+    if (!std::is_sorted(found.begin(), found.end(), by_name)) {
+      std::sort(found.begin(), found.end(), by_name);
     }
   }
 
@@ -430,7 +433,7 @@ class NamespaceChecker {
       if (name == "xmlns") Declare(node, "", attribute.value(), true);
       if (name.starts_with("xmlns:")) Declare(node, name.substr(6), attribute.value(), false);
     }
-    m_.element_namespaces.push_back({node.internal_object(), ResolveElementName(node)});
+    m_.element_namespaces.push_back({node.name(), ResolveElementName(node)});
     bool few = attributes_.size() <= kFewAttributes;
     if (!few) {
       names_.clear();

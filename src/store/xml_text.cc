@@ -231,6 +231,9 @@ std::optional<double> DecimalNumber(std::string_view text) {
 }
 
 std::string EscapeXml(std::string_view text) {
+  bool plain = true;
+  for (char c : text) plain = plain && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  if (plain) return std::string(text);
   std::string out;
   for (char c : text) {
     switch (c) {
