@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
+#include "core/text_hash.h"
 #include "core/text_list.h"
 
 namespace kovdgm {
@@ -33,7 +35,9 @@ struct AffiliatedSymbolLists {
   };
   std::array<ListShape, 3> Shape() const;
 
-  mutable std::unordered_map<std::string, const std::string*> first_record_;
+  mutable std::unordered_map<std::string, const std::string*, TextHash,
+                             std::equal_to<>>
+      first_record_;
   mutable std::array<ListShape, 3> indexed_shape_{};
   mutable bool indexed_ = false;
 };

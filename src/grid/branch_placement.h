@@ -16,6 +16,7 @@
 
 #include "grid/layout_grid.h"
 #include "core/affiliated_symbols.h"
+#include "core/text_hash.h"
 #include "core/text_list.h"
 
 namespace kovdgm {
@@ -112,7 +113,8 @@ class BranchPlacement {
   // The ends are numbered once per placement; their entries come from one
   // arena that goes with it instead of an allocation each.
   std::pmr::monotonic_buffer_resource arena_;
-  std::pmr::unordered_map<std::string_view, int32_t> end_number_{&arena_};
+  std::pmr::unordered_map<std::string_view, int32_t, TextHash> end_number_{
+      &arena_};
   // Successor phase only: the records whose origin each end is, in list
   // order, ends one after the other (those of end e from
   // first_origin_record_[e] on), and how many of them are still there; and

@@ -11,6 +11,10 @@ namespace {
 
 const std::vector<CellPosition> kNoCells;
 
+// Columns held beyond the last one when a grid is made: placements widen
+// their grid a column or two at a time.
+constexpr size_t kSpareColumns = 4;
+
 void RequireBounds(int16_t last_row, int16_t last_column) {
   if (last_row < 0 || last_column < 0) {
     ThrowIndexOutOfRange("grid bounds " + std::to_string(last_row) + ", " +
@@ -28,7 +32,7 @@ void LayoutGrid::Recreate(int16_t last_row, int16_t last_column) {
   RequireBounds(last_row, last_column);
   last_row_ = last_row;
   last_column_ = last_column;
-  stride_ = static_cast<size_t>(last_column) + 1;
+  stride_ = static_cast<size_t>(last_column) + 1 + kSpareColumns;
   cells_.assign(static_cast<size_t>(last_row + 1) * stride_, std::string());
   occupancy_.clear();
   index_valid_ = true;
@@ -40,10 +44,10 @@ void LayoutGrid::Resize(int16_t last_row, int16_t last_column) {
   const int16_t kept_columns = std::min(last_column, last_column_);
   const bool shrinks = last_row < last_row_ || last_column < last_column_;
   if (static_cast<size_t>(last_column) + 1 > stride_) {
-    // Twice the room at least, so that widening one column at a time moves
-    // the cells only now and then.
-    const size_t stride =
-        std::max(static_cast<size_t>(last_column) + 1, 2 * stride_);
+    // Half as much room again at least, so that widening one column at a
+    // time moves the cells only now and then.
+    const size_t stride = std::max(static_cast<size_t>(last_column) + 1,
+                                   stride_ + stride_ / 2);
     std::vector<std::string> cells(static_cast<size_t>(last_row + 1) * stride);
     for (int16_t r = 1; r <= kept_rows; ++r) {
       for (int16_t c = 0; c <= kept_columns; ++c) {

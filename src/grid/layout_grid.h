@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text_hash.h"
+
 namespace kovdgm {
 
 inline constexpr int16_t kRowsPerLane = 20;
@@ -63,12 +65,6 @@ class LayoutGrid {
   const std::vector<CellPosition>& CellsOf(std::string_view text) const;
 
  private:
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
   using Occupancy = std::unordered_map<std::string, std::vector<CellPosition>,
                                        TextHash, std::equal_to<>>;
 

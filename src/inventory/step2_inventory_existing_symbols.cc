@@ -11,6 +11,7 @@
 #include "core/host_calls.h"
 #include "core/keyed_record.h"
 #include "core/numbers.h"
+#include "core/text_hash.h"
 
 namespace kovdgm {
 namespace {
@@ -153,7 +154,7 @@ bool InventoryExistingSymbols(HostModel& model, int32_t diagramId,
 
 void RemoveDuplicateConnections(TextList& ConnectionList) {
   TextList kept;
-  std::unordered_set<std::string> kept_ends;
+  std::unordered_set<std::string, TextHash> kept_ends;
   for (std::string& record : ConnectionList) {
     if (!kept_ends.emplace(EndsOf(record)).second) continue;
     kept.push_back(std::move(record));

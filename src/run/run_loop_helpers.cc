@@ -8,6 +8,7 @@
 
 #include "core/keyed_record.h"
 #include "core/record_keys.h"
+#include "core/text_hash.h"
 #include "threads/thread_text.h"
 
 namespace kovdgm {
@@ -36,7 +37,7 @@ void PruneStartSymbols(const TextList& ConnectionList,
   });
   // The starts left that some connection starts at: the few starts are
   // looked for among the origins, not the origins gathered.
-  std::unordered_map<std::string_view, bool> starts_a_connection;
+  std::unordered_map<std::string_view, bool, TextHash> starts_a_connection;
   for (const std::string& start : StartSymbolList) {
     starts_a_connection.try_emplace(start, false);
   }
@@ -71,7 +72,7 @@ void DropPlacedSymbolIds(TextList& SymbolIdList, const LayoutGrid& grid,
                          int16_t GridRowBound, int16_t GridColumnBound) {
   RequireScanBounds(grid, GridRowBound, GridColumnBound);
   // Keyed by copies: the filter moves the list's strings about.
-  std::unordered_map<std::string, int32_t> to_remove;
+  std::unordered_map<std::string, int32_t, TextHash> to_remove;
   auto cells_within = [&](std::string_view id) {
     int32_t count = 0;
     for (const CellPosition& cell : grid.CellsOf(id)) {
@@ -95,7 +96,7 @@ void DropPlacedSymbolIds(TextList& SymbolIdList, const LayoutGrid& grid,
 void DropPoolAndSwimlaneConnections(TextList& ConnectionList,
                                     const TextList& PoolList,
                                     const TextList& SwimlaneList) {
-  std::unordered_set<std::string_view> frame_ids;
+  std::unordered_set<std::string_view, TextHash> frame_ids;
   for (const std::string& record : PoolList) {
     frame_ids.insert(KeyView(kPoolDDID, record));
   }

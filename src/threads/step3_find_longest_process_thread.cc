@@ -12,6 +12,7 @@
 #include "core/layout_error.h"
 #include "core/numbers.h"
 #include "core/record_keys.h"
+#include "core/text_hash.h"
 #include "threads/thread_text.h"
 
 namespace kovdgm {
@@ -116,7 +117,8 @@ class WalkGraph {
   // a walk search numbers every id anew, and a thousand small allocations
   // and frees per search would cost more than the lookups.
   std::pmr::monotonic_buffer_resource arena_;
-  std::pmr::unordered_map<std::string_view, int32_t> node_of_{&arena_};
+  std::pmr::unordered_map<std::string_view, int32_t, TextHash> node_of_{
+      &arena_};
   std::vector<const std::string*> texts_;
   std::vector<int16_t> out_degree_;
   std::vector<int32_t> first_;
@@ -232,7 +234,7 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
   // 2, 3. Distinct origins in the order of first appearance, out-degrees.
   TextList ids;
   std::pmr::monotonic_buffer_resource arena;
-  std::pmr::unordered_map<std::string_view, size_t> position(&arena);
+  std::pmr::unordered_map<std::string_view, size_t, TextHash> position(&arena);
   position.reserve(n);
   std::vector<int16_t> out_degrees;
   for (const std::string& origin : origins) {
@@ -252,7 +254,7 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
     Add16(d, 1, "thread symbol count");
     // Only the table's ids that the thread holds can tag an entry; the rest
     // are left out, in table order, before their lanes are looked up.
-    std::unordered_set<std::string_view> in_thread;
+    std::unordered_set<std::string_view, TextHash> in_thread;
     for (std::string_view entry : ThreadEntries(threadText)) {
       in_thread.insert(entry);
     }
@@ -328,7 +330,7 @@ std::string TagThreadWithLaneNumbers(const TextList& SwimlaneList,
   }
   // Each id's lane number from the first table position whose lane is in
   // SwimlaneList; ids whose lanes are all unknown get none.
-  std::unordered_map<std::string_view, int16_t> number_of;
+  std::unordered_map<std::string_view, int16_t, TextHash> number_of;
   for (int16_t j = 0; j < count; ++j) {
     auto lane = lane_position.find(lanes[j]);
     if (lane != lane_position.end()) number_of.try_emplace(ids[j], lane->second);

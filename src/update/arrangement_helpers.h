@@ -11,6 +11,7 @@
 
 #include "grid/layout_grid.h"
 #include "kovdgm/host_model.h"
+#include "core/text_hash.h"
 #include "core/text_list.h"
 
 namespace kovdgm {
@@ -43,7 +44,7 @@ struct CellTable {
   const CellTableEntry* FindFirst(std::string_view text) const;
 
  private:
-  mutable std::unordered_map<std::string_view, size_t> first_by_text_;
+  mutable std::unordered_map<std::string_view, size_t, TextHash> first_by_text_;
   mutable size_t indexed_entries_ = 0;
   mutable const CellTableEntry* indexed_data_ = nullptr;
 };

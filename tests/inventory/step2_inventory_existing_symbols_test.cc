@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/keyed_record.h"
 #include "faulty_host.h"
 #include "inventory_fixtures.h"
 #include "kovdgm/errors.h"
@@ -185,6 +190,39 @@ TEST(RemoveDuplicateConnections, KeepsFirstRecordOfEachExactPair) {
     TextList list = c.input;
     RemoveDuplicateConnections(list);
     EXPECT_EQ(list, c.expected);
+  }
+}
+
+TEST(RemoveDuplicateConnections, KeepsWhatAPairwiseSearchKeeps) {
+  // Generated records with few ids, bars in destinations and empty fields;
+  // the reference compares each record's two ends with every record kept.
+  uint64_t state = 17;
+  auto next = [&state](uint64_t range) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((state >> 33) % range);
+  };
+  const std::vector<std::string> ends = {"", "1", "2", "12", "1|2", "2|"};
+  for (int list_number = 0; list_number < 300; ++list_number) {
+    TextList list;
+    for (int n = next(12); n > 0; --n) {
+      list.push_back("c" + std::to_string(n) + "|" + ends[next(4)] + "|" +
+                     ends[next(ends.size())]);
+    }
+    TextList expected;
+    std::vector<std::pair<std::string, std::string>> kept_ends;
+    for (const std::string& record : list) {
+      std::string id, origin, destination;
+      SplitThreeFields(record, id, origin, destination);
+      std::pair<std::string, std::string> pair{origin, destination};
+      if (std::find(kept_ends.begin(), kept_ends.end(), pair) !=
+          kept_ends.end()) {
+        continue;
+      }
+      kept_ends.push_back(pair);
+      expected.push_back(record);
+    }
+    RemoveDuplicateConnections(list);
+    EXPECT_EQ(list, expected) << "list " << list_number;
   }
 }
 

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "core/keyed_record.h"
 #include "kovdgm/errors.h"
 #include "scripted_services.h"
 
@@ -227,6 +230,70 @@ TEST(TagThreadWithLaneNumbers, TriesEveryTablePositionOfAnEntry) {
        "|SwimlaneName=L|SwimlaneDDID=2|PoolDDID=5|"},
       "|7|8|", 3, {"7", "8", "7"}, {"nowhere", "1 5", "2 5"});
   EXPECT_EQ(tagged, "|7\\2|8\\1|");
+}
+
+// TagThreadWithLaneNumbers as it reads: each entry tries its table
+// positions in order and takes the first whose lane is listed.
+std::string LiteralTag(const TextList& SwimlaneList, const std::string& thread,
+                       const TextList& ids, const TextList& lanes) {
+  std::string out = "|";
+  size_t start = 1;
+  for (size_t bar = thread.find('|', start); bar != std::string::npos;
+       start = bar + 1, bar = thread.find('|', start)) {
+    const std::string entry = thread.substr(start, bar - start);
+    for (size_t j = 0; j < ids.size(); ++j) {
+      if (ids[j] != entry) continue;
+      size_t p = 0;
+      while (p < SwimlaneList.size() && LaneIdentity(SwimlaneList[p]) != lanes[j]) {
+        ++p;
+      }
+      if (p == SwimlaneList.size()) continue;
+      out += entry + "\\" + std::to_string(p + 1) + "|";
+      break;
+    }
+  }
+  return out;
+}
+
+TEST(TagThreadWithLaneNumbers, AnswersAsTheLiteralSearchAlsoOnTheThreadsIdsAlone) {
+  // The thread search tags from the table's ids that the thread holds; the
+  // others cannot change a tag.
+  uint64_t state = 29;
+  auto next = [&state](uint64_t range) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((state >> 33) % range);
+  };
+  const TextList SwimlaneList = {
+      "|SwimlaneName=A|SwimlaneDDID=10|PoolDDID=1|",
+      "|SwimlaneName=B|SwimlaneDDID=11|PoolDDID=1|",
+      "|SwimlaneName=A|SwimlaneDDID=10|PoolDDID=1|",
+      "|SwimlaneName=D|SwimlaneDDID=0|PoolDDID=2|"};
+  const TextList known_lanes = {"10 1", "11 1", "0 2", "12 1", ""};
+  for (int table = 0; table < 500; ++table) {
+    TextList ids, lanes;
+    for (int n = next(8); n > 0; --n) {
+      ids.push_back(std::to_string(next(6)));
+      lanes.push_back(known_lanes[next(known_lanes.size())]);
+    }
+    std::string thread = "|";
+    for (int n = next(6); n > 0; --n) thread += std::to_string(next(7)) + "|";
+    const std::string expected = LiteralTag(SwimlaneList, thread, ids, lanes);
+    EXPECT_EQ(TagThreadWithLaneNumbers(SwimlaneList, thread, EntryCount(ids),
+                                       ids, lanes),
+              expected)
+        << thread;
+    TextList thread_ids, thread_lanes;
+    for (size_t j = 0; j < ids.size(); ++j) {
+      if (thread.find("|" + ids[j] + "|") == std::string::npos) continue;
+      thread_ids.push_back(ids[j]);
+      thread_lanes.push_back(lanes[j]);
+    }
+    EXPECT_EQ(TagThreadWithLaneNumbers(SwimlaneList, thread,
+                                       EntryCount(thread_ids), thread_ids,
+                                       thread_lanes),
+              expected)
+        << thread;
+  }
 }
 
 TEST(LookUpSymbolLanes, SearchesTheListsInOrderFirstRecordWinning) {
