@@ -177,6 +177,12 @@ class MarkupChecker {
   }
 
   size_t Markup(size_t at) {
+    // Most markup is a start tag, told by the byte after the '<'.
+    char next = at + 1 < text_.size() ? text_[at + 1] : '\0';
+    if (next != '!' && next != '?' && next != '/') {
+      if (depth_ == 0 && root_done_) Fail(at, "a second element outside the root element");
+      return StartTag(at);
+    }
     std::string_view rest = std::string_view(text_).substr(at);
     if (rest.starts_with("<!--")) return Past(at + 4, "-->");
     if (rest.starts_with("<![CDATA[")) {
