@@ -15,7 +15,7 @@ std::array<AffiliatedSymbolLists::ListShape, 3> AffiliatedSymbolLists::Shape()
 }
 
 const std::string* AffiliatedSymbolLists::FindFirstRecord(
-    const std::string& id) const {
+    std::string_view id) const {
   const std::array<ListShape, 3> shape = Shape();
   if (!indexed_ || shape != indexed_shape_) {
     first_record_.clear();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/text_hash.h"
@@ -25,7 +26,7 @@ struct AffiliatedSymbolLists {
   // The answer comes from an index of first records by id, made anew on
   // the first search after a list was given other entries (a copy of the
   // lists makes its own). A record's SymbolDDID never changes once listed.
-  const std::string* FindFirstRecord(const std::string& id) const;
+  const std::string* FindFirstRecord(std::string_view id) const;
 
  private:
   struct ListShape {

@@ -68,6 +68,12 @@ double NumericValueOfAnyText(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
+// The decimal digits of `value`, written into `digits`.
+std::string_view DigitsOf(int64_t value, char (&digits)[24]) {
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return std::string_view(digits, static_cast<size_t>(end - digits));
+}
+
 }  // namespace
 
 // Whole numbers of up to 15 digits are exact in a double, so they need not
@@ -164,11 +170,14 @@ int16_t Mul16(int32_t a, int32_t b, std::string_view what) {
 std::string DecimalText(int64_t value) { return std::to_string(value); }
 
 std::string PairText(int64_t first, int64_t second) {
-  char text[48];
-  char* end = std::to_chars(text, text + sizeof text, first).ptr;
-  *end++ = ' ';
-  end = std::to_chars(end, text + sizeof text, second).ptr;
-  return std::string(text, end);
+  char first_digits[24];
+  char second_digits[24];
+  const std::string_view x = DigitsOf(first, first_digits);
+  const std::string_view y = DigitsOf(second, second_digits);
+  std::string text;
+  text.reserve(x.size() + 1 + y.size());
+  text.append(x).append(" ").append(y);
+  return text;
 }
 
 }  // namespace kovdgm

@@ -2,6 +2,7 @@
 // along the remaining connections, shared by both placements.
 #include "grid/branch_placement.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/keyed_record.h"
@@ -82,7 +83,6 @@ void BranchPlacement::ParseConnections() {
   ends_.clear();
   end_number_.clear();
   connections_.reserve(ConnectionList_.size());
-  ends_.reserve(2 * ConnectionList_.size());
   end_number_.reserve(2 * ConnectionList_.size());
   std::string_view connection_id, origin, destination;
   for (const std::string& record : ConnectionList_) {
@@ -94,11 +94,12 @@ void BranchPlacement::ParseConnections() {
 }
 
 int32_t BranchPlacement::NumberEnd(std::string_view text) {
-  if (int32_t known = EndNumber(text); known >= 0) return known;
-  const int32_t number = static_cast<int32_t>(ends_.size());
+  auto [known, added] =
+      end_number_.try_emplace(text, static_cast<int32_t>(ends_.size()));
+  if (!added) return known->second;
+  const int32_t number = known->second;
   End& end = ends_.emplace_back();
   end.text = text;
-  end_number_.emplace(end.text, number);
   const std::vector<CellPosition>& cells = grid_.CellsOf(text);
   end.placed = !cells.empty();
   if (end.placed) end.first = cells.front();
@@ -126,9 +127,10 @@ void BranchPlacement::CommitRemovals() {
   connections_.resize(kept);
 }
 
-// The records are read once: after the successor phase the records kept,
-// and the ends' first cells that Write keeps current, are what a new
-// reading of ConnectionList would give.
+// The records are read once: after the successor phase the records not
+// removed, in their order, and the ends' first cells that Write keeps
+// current, are what a new reading of the shortened ConnectionList would
+// give; the removals of both phases are taken out at the end.
 void BranchPlacement::GrowAlongConnections() {
   if (ConnectionList_.empty()) return;
   ParseConnections();
@@ -138,9 +140,10 @@ void BranchPlacement::GrowAlongConnections() {
   first_origin_record_.clear();
   live_origin_records_.clear();
   candidates_.clear();
-  CommitRemovals();
-  if (ConnectionList_.empty()) return;
-  RunPhase([this] { return PredecessorPass(); });
+  const bool any_left =
+      std::any_of(connections_.begin(), connections_.end(),
+                  [](const Connection& connection) { return !connection.removed; });
+  if (any_left) RunPhase([this] { return PredecessorPass(); });
   CommitRemovals();
 }
 
@@ -214,7 +217,7 @@ BranchPlacement::PassOutcome BranchPlacement::SuccessorPass() {
 
 // True when the connection was used up (and the pass ends).
 bool BranchPlacement::PlaceSuccessor(int16_t row, int16_t column, size_t k) {
-  const std::string& destination = ends_[connections_[k].destination].text;
+  std::string_view destination = ends_[connections_[k].destination].text;
   CellPosition placed;
   if (FindPlaced(connections_[k].destination, placed)) {
     RemoveConnection(k);
@@ -231,14 +234,14 @@ bool BranchPlacement::PlaceSuccessor(int16_t row, int16_t column, size_t k) {
 }
 
 int16_t BranchPlacement::SuccessorRow(int16_t row, int16_t column,
-                                      const std::string& destination) {
+                                      std::string_view destination) {
   if (lanes_ == nullptr) {
     if (CellText(row, column).empty()) return row;
     return FirstEmptyRow(column, 1);
   }
   int16_t lane_row = FirstRowOfLaneRecord(lanes_->FindFirstRecord(destination));
   if (lane_row < 1 || lane_row > R_) {
-    ThrowInvalidArgument("the lane of symbol \"" + destination +
+    ThrowInvalidArgument("the lane of symbol \"" + std::string(destination) +
                          "\" starts at grid row " + std::to_string(lane_row) +
                          ", outside rows 1 to " + std::to_string(R_));
   }
@@ -256,7 +259,7 @@ BranchPlacement::PassOutcome BranchPlacement::PredecessorPass() {
     met_work = true;
     int16_t column = PredecessorColumn(cell.column);
     if (column == 0) continue;
-    const std::string& origin = ends_[connections_[k].origin].text;
+    std::string_view origin = ends_[connections_[k].origin].text;
     int16_t row = PredecessorRow(cell.row, column, origin);
     if (row == 0) continue;
     Write(row, column, origin);
@@ -270,11 +273,11 @@ BranchPlacement::PassOutcome BranchPlacement::PredecessorPass() {
 // lane (a flow that crosses lanes or pools) goes into its own lane's band,
 // which decides the lane it is drawn in.
 int16_t BranchPlacement::PredecessorRow(int16_t row, int16_t column,
-                                        const std::string& origin) {
+                                        std::string_view origin) {
   if (lanes_ == nullptr) return FirstEmptyRow(column, row);
   int16_t lane_row = FirstRowOfLaneRecord(lanes_->FindFirstRecord(origin));
   if (lane_row < 1 || lane_row > R_) {
-    ThrowInvalidArgument("the lane of symbol \"" + origin +
+    ThrowInvalidArgument("the lane of symbol \"" + std::string(origin) +
                          "\" starts at grid row " + std::to_string(lane_row) +
                          ", outside rows 1 to " + std::to_string(R_));
   }

@@ -53,8 +53,8 @@ class BranchPlacement {
  private:
   // A record of ConnectionList as the placement found it, by the numbers of
   // its ends (see End). Removals are marked here and taken out of
-  // ConnectionList, and of this list alike, when a phase ends, so that
-  // record numbers stay valid for the lookups of the phase.
+  // ConnectionList, and of this list alike, when the growth ends, so that
+  // record numbers and the records' texts stay as they are until then.
   struct Connection {
     int32_t origin = 0;
     int32_t destination = 0;
@@ -64,7 +64,7 @@ class BranchPlacement {
   // first cell it stands in (FindSymbolInGrid's answer), kept current by
   // Write: the passes look ends up by number, not by text.
   struct End {
-    std::string text;
+    std::string_view text;  // in its first record
     bool placed = false;
     CellPosition first;
   };
@@ -92,14 +92,14 @@ class BranchPlacement {
   PassOutcome SuccessorPass();
   bool PlaceSuccessor(int16_t row, int16_t column, size_t k);
   int16_t SuccessorRow(int16_t row, int16_t column,
-                       const std::string& destination);
+                       std::string_view destination);
   PassOutcome PredecessorPass();
   int16_t PredecessorColumn(int16_t column) const;
   // The row for the origin of a connection whose destination stands at
   // `row`: the first empty one of `column` from there down, unless, with
   // lanes, the origin's lane is another, whose band it then goes into.
   int16_t PredecessorRow(int16_t row, int16_t column,
-                         const std::string& origin);
+                         std::string_view origin);
 
   LayoutGrid& grid_;
   TextList& ConnectionList_;
@@ -107,8 +107,9 @@ class BranchPlacement {
   int16_t R_;
   int16_t C_;
   std::vector<Connection> connections_;
-  // Room for every end is set aside before the first, so that the views
-  // of end_number_ into the texts never move.
+  // The ends' texts, and the keys of end_number_, are views into the
+  // records of ConnectionList, which stay where they are until the growth
+  // ends.
   std::vector<End> ends_;
   // The ends are numbered once per placement; their entries come from one
   // arena that goes with it instead of an allocation each.

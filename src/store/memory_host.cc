@@ -45,13 +45,12 @@ void AssignDecimal(std::string& buffer, int64_t value) {
 }
 
 void AssignPair(std::string& buffer, const Pair16& pair) {
+  // A 16-bit number takes at most 6 characters.
   char digits[16];
-  auto [middle, first_error] =
-      std::to_chars(digits, digits + sizeof digits, pair[0]);
+  char* middle = std::to_chars(digits, digits + 7, pair[0]).ptr;
   *middle++ = ' ';
-  auto [end, second_error] =
-      std::to_chars(middle, digits + sizeof digits, pair[1]);
-  buffer.assign(digits, end);
+  char* end = std::to_chars(middle, digits + sizeof digits, pair[1]).ptr;
+  buffer.assign(digits, static_cast<size_t>(end - digits));
 }
 
 // Puts the value text of a readable property into `buffer`, reusing its
@@ -102,6 +101,12 @@ bool StoreGeometry(Symbol& symbol, int32_t property_code, const Pair16& pair) {
   }
 }
 
+// The key of a symbol id within a diagram number.
+uint64_t DiagramIdKey(int32_t diagram_number, int32_t id) {
+  return (uint64_t{static_cast<uint32_t>(diagram_number)} << 32) |
+         static_cast<uint32_t>(id);
+}
+
 void AnswerOne(int32_t value, int32_t& found, int32_t& end) {
   found = value;
   end = value == 0 ? 1 : 0;
@@ -113,12 +118,6 @@ MemoryHost::MemoryHost(DiagramStore store, int32_t active_diagram)
     : working_(store), saved_(std::move(store)),
       active_diagram_(active_diagram) {
   IndexSymbols();
-}
-
-// The key of a symbol id within a diagram number.
-uint64_t DiagramIdKey(int32_t diagram_number, int32_t id) {
-  return (uint64_t{static_cast<uint32_t>(diagram_number)} << 32) |
-         static_cast<uint32_t>(id);
 }
 
 void MemoryHost::IndexSymbols() {

@@ -34,6 +34,8 @@ class MemoryHost : public HostModel {
  public:
   // `active_diagram` is the diagram that IsDiagramModified answers for.
   MemoryHost(DiagramStore store, int32_t active_diagram);
+  MemoryHost(const MemoryHost&) = delete;
+  MemoryHost& operator=(const MemoryHost&) = delete;
 
   const DiagramStore& working() const { return working_; }
   const DiagramStore& saved() const { return saved_; }
@@ -108,7 +110,8 @@ class MemoryHost : public HostModel {
   // symbol of an id wins, as a search in document order would find it.
   std::unordered_map<int32_t, SymbolPlace> places_;
   std::unordered_map<uint64_t, size_t> indexes_;  // (diagram, id)
-  // The working diagram found last, by its number: every call names one.
+  // The working diagram found last: every call names one, mostly the same.
+  // It points into working_, so the host is not copied.
   Diagram* last_diagram_ = nullptr;
   // Per working diagram (by index), the symbols written since its last
   // save: the saved diagram differs from the working one only in those.

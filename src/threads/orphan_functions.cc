@@ -128,7 +128,7 @@ bool Holds(const TextList& list, const std::string* record) {
 // searched in turn as they stand.
 std::string FindSymbolSwimlaneNumber(std::string_view id,
                                      const AffiliatedSymbolLists& affiliated) {
-  const std::string* first = affiliated.FindFirstRecord(std::string(id));
+  const std::string* first = affiliated.FindFirstRecord(id);
   if (first == nullptr) return std::string();
   std::string_view number = KeyView(kSwimlaneNumber, *first);
   if (!number.empty() || Holds(affiliated.UnaffiliatedSymbolList, first)) {

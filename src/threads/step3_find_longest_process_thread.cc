@@ -35,7 +35,8 @@ int16_t Pick(RandomSource& random, int16_t count, std::string_view what,
   return static_cast<int16_t>(index < count ? index : count - 1);
 }
 
-void RequireTableSize(const TextList& table, int16_t size,
+template <typename Table>
+void RequireTableSize(const Table& table, int16_t size,
                       std::string_view name) {
   if (size < 0 || table.size() < static_cast<size_t>(size)) {
     ThrowInvalidArgument(std::string(name) + " table holds " +
@@ -50,9 +51,9 @@ void RequireTableSize(const TextList& table, int16_t size,
 // numbers), so that the walks compare and look up numbers, not texts.
 class WalkGraph {
  public:
-  WalkGraph(const TextList& StartSymbolList, int16_t n, const TextList& origins,
-            const TextList& destinations, int16_t d,
-            const TextList& distinct_origins,
+  WalkGraph(const TextList& StartSymbolList, int16_t n,
+            const TextViews& origins, const TextViews& destinations,
+            int16_t d, const TextViews& distinct_origins,
             const std::vector<int16_t>& out_degrees) {
     node_of_.reserve(2 * static_cast<size_t>(n) + StartSymbolList.size());
     std::vector<int32_t> origin_nodes(n), destination_nodes(n);
@@ -83,7 +84,7 @@ class WalkGraph {
       size_t available = first_[node + 1] - first_[node];
       if (out_degrees[j] < 1 || static_cast<size_t>(out_degrees[j]) > available) {
         ThrowInvalidArgument("out-degree " + std::to_string(out_degrees[j]) +
-                             " of origin \"" + distinct_origins[j] +
+                             " of origin \"" + std::string(distinct_origins[j]) +
                              "\" does not match its " +
                              std::to_string(available) + " connections");
       }
@@ -93,7 +94,7 @@ class WalkGraph {
   }
 
   size_t NodeCount() const { return texts_.size(); }
-  const std::string& Text(int32_t node) const { return *texts_[node]; }
+  std::string_view Text(int32_t node) const { return texts_[node]; }
   // The node of entry `i` of StartSymbolList.
   int32_t StartNode(int16_t i) const { return start_nodes_[i]; }
 
@@ -106,10 +107,10 @@ class WalkGraph {
   }
 
  private:
-  int32_t Number(const std::string& id) {
+  int32_t Number(std::string_view id) {
     auto [found, added] =
         node_of_.try_emplace(id, static_cast<int32_t>(texts_.size()));
-    if (added) texts_.push_back(&id);
+    if (added) texts_.push_back(id);
     return found->second;
   }
 
@@ -119,7 +120,7 @@ class WalkGraph {
   std::pmr::monotonic_buffer_resource arena_;
   std::pmr::unordered_map<std::string_view, int32_t, TextHash> node_of_{
       &arena_};
-  std::vector<const std::string*> texts_;
+  std::vector<std::string_view> texts_;
   std::vector<int16_t> out_degree_;
   std::vector<int32_t> first_;
   std::vector<int32_t> targets_;
@@ -144,10 +145,12 @@ class WalkPath {
   }
   bool Holds(int32_t node) const {
     if (plain_ids_) return mark_[node] == walk_;
-    return text_.find("|" + graph_.Text(node) + "|") != std::string::npos;
+    std::string entry = "|";
+    entry.append(graph_.Text(node)).push_back('|');
+    return text_.find(entry) != std::string::npos;
   }
   void Append(int32_t node) {
-    const std::string& id = graph_.Text(node);
+    std::string_view id = graph_.Text(node);
     RequireThreadRoom(length_, id);
     length_ += id.size() + 1;
     nodes_.push_back(node);
@@ -170,7 +173,8 @@ class WalkPath {
   size_t length_ = 0;
 };
 
-bool HoldsNoBar(const TextList& list, size_t count) {
+template <typename Table>
+bool HoldsNoBar(const Table& list, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     if (list[i].find('|') != std::string::npos) return false;
   }
@@ -225,19 +229,19 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
   int16_t n = Checked16(static_cast<int64_t>(ConnectionList.size()),
                         "ConnectionList entry count");
   // 1. Origins and destinations, one per connection record.
-  TextList origins(n), destinations(n);
-  std::string connection_id;
+  TextViews origins(n), destinations(n);
+  std::string_view connection_id;
   for (int16_t i = 0; i < n; ++i) {
     SplitThreeFields(ConnectionList[i], connection_id, origins[i],
                      destinations[i]);
   }
   // 2, 3. Distinct origins in the order of first appearance, out-degrees.
-  TextList ids;
+  TextViews ids;
   std::pmr::monotonic_buffer_resource arena;
   std::pmr::unordered_map<std::string_view, size_t, TextHash> position(&arena);
   position.reserve(n);
   std::vector<int16_t> out_degrees;
-  for (const std::string& origin : origins) {
+  for (std::string_view origin : origins) {
     auto [found, added] = position.try_emplace(origin, ids.size());
     if (added) {
       ids.push_back(origin);
@@ -245,12 +249,13 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
     }
     ++out_degrees[found->second];
   }
-  int16_t d = EntryCount(ids);
+  int16_t d = static_cast<int16_t>(ids.size());  // as EntryCount counts
   threadText = TraceRandomThreads(StartSymbolList, n, origins, destinations, d,
                                   ids, out_degrees, random);
   if (hasLanes) {
     // Every thread symbol but the last is an origin; the last gets entry d+1.
-    ids.push_back(LastSymbol(threadText));
+    const std::string last = LastSymbol(threadText);
+    ids.push_back(last);
     Add16(d, 1, "thread symbol count");
     // Only the table's ids that the thread holds can tag an entry; the rest
     // are left out, in table order, before their lanes are looked up.
@@ -258,22 +263,23 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
     for (std::string_view entry : ThreadEntries(threadText)) {
       in_thread.insert(entry);
     }
-    std::erase_if(ids, [&](const std::string& id) {
-      return in_thread.count(id) == 0;
-    });
-    int16_t count = EntryCount(ids);
+    TextList thread_ids;
+    for (std::string_view id : ids) {
+      if (in_thread.count(id) != 0) thread_ids.emplace_back(id);
+    }
+    int16_t count = EntryCount(thread_ids);
     TextList lanes;
-    LookUpSymbolLanes(affiliated, count, ids, lanes);
-    threadText = TagThreadWithLaneNumbers(SwimlaneList, threadText, count, ids,
-                                          lanes);
+    LookUpSymbolLanes(affiliated, count, thread_ids, lanes);
+    threadText = TagThreadWithLaneNumbers(SwimlaneList, threadText, count,
+                                          thread_ids, lanes);
   }
   return BarsAfterFirstCharacter(threadText);
 }
 
 std::string TraceRandomThreads(const TextList& StartSymbolList, int16_t n,
-                               const TextList& origins,
-                               const TextList& destinations, int16_t d,
-                               const TextList& distinct_origins,
+                               const TextViews& origins,
+                               const TextViews& destinations, int16_t d,
+                               const TextViews& distinct_origins,
                                const std::vector<int16_t>& out_degrees,
                                RandomSource& random) {
   if (StartSymbolList.empty()) {

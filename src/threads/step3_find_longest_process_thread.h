@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kovdgm/host_model.h"
@@ -34,10 +35,13 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
 // then random.Next() for each draw. Result without lane numbers.
 // Errors: an empty StartSymbolList or tables shorter than n or d (invalid
 // argument); a random number outside [0, 1) (index out of range).
+// The tables are views: the thread search reads them out of the connection
+// records without copying them.
+using TextViews = std::vector<std::string_view>;
 std::string TraceRandomThreads(const TextList& StartSymbolList, int16_t n,
-                               const TextList& origins,
-                               const TextList& destinations, int16_t d,
-                               const TextList& distinct_origins,
+                               const TextViews& origins,
+                               const TextViews& destinations, int16_t d,
+                               const TextViews& distinct_origins,
                                const std::vector<int16_t>& out_degrees,
                                RandomSource& random);
 
