@@ -128,5 +128,23 @@ BENCHMARK(BM_ReadBpmn)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// What a save spends making sure its text reads back: every check of
+// reading, without building the store.
+void BM_CheckBpmn(benchmark::State& state) {
+  const std::string text = ManyTasks(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    host::BpmnDocument::Check(text, "generated");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_CheckBpmn)
+    ->ArgName("symbols")
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace
 }  // namespace kovdgm::bench
