@@ -121,6 +121,7 @@ Route ClearRoute(const Box& source, const Box& target, const std::vector<Box>& o
 // Whole units, without repeated points or points inside a straight run.
 std::vector<Point> Rounded(const std::vector<RoutePoint>& route) {
   std::vector<Point> points;
+  points.reserve(route.size());
   for (const RoutePoint& at : route) {
     Point point{std::round(at.x), std::round(at.y)};
     if (!points.empty() && points.back() == point) continue;
