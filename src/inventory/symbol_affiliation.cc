@@ -51,6 +51,9 @@ void FileSymbol(const std::string& name, const std::string& id_text,
                 const BandIndex& lane_bands,
                 AffiliatedSymbolLists& affiliated) {
   std::string record;
+  // Room for the keys and values to come, the lane's number included, so
+  // that the record is not moved as it grows.
+  record.reserve(name.size() + id_text.size() + 160);
   AppendKeyValue(record, kSymbolName, name);
   AppendKeyValue(record, kSymbolDDID, id_text);
   if (int32_t lane = lane_bands.FirstHolding(y); lane >= 0) {
