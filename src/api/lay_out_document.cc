@@ -175,7 +175,7 @@ Try RunOnce(const DiagramStore& store, int32_t number, std::optional<uint64_t> s
   Application application(launcher, strings, box, *random);
   one.outcome.result = application.Run(DecimalText(number));
   one.outcome.saved = model.has_saved();
-  if (one.outcome.saved) one.saved = model.saved();
+  if (one.outcome.saved) one.saved = std::move(model).TakeSaved();
   return one;
 }
 

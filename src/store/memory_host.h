@@ -39,6 +39,8 @@ class MemoryHost : public HostModel {
 
   const DiagramStore& working() const { return working_; }
   const DiagramStore& saved() const { return saved_; }
+  // The saved store, given away: for a caller done with the host.
+  DiagramStore TakeSaved() && { return std::move(saved_); }
   // True once SaveDiagram has committed anything.
   bool has_saved() const { return save_count_ > 0; }
   int save_count() const { return save_count_; }
