@@ -80,6 +80,15 @@ std::string_view DigitsOf(int64_t value, char (&digits)[24]) {
 // go through strtod (which gives the same value, -0 included): they are
 // read in place, blanks skipped as anywhere.
 double NumericValue(std::string_view text) {
+  // Most texts the layout reads are nothing but a few digits (ids, types).
+  if (!text.empty() && text.size() <= 15) {
+    uint64_t plain = 0;
+    size_t k = 0;
+    for (; k < text.size() && IsDigit(text[k]); ++k) {
+      plain = plain * 10 + static_cast<uint64_t>(text[k] - '0');
+    }
+    if (k == text.size()) return static_cast<double>(plain);
+  }
   size_t i = 0;
   auto next = [&]() -> int {
     while (i < text.size() && IsSkipped(text[i])) ++i;
