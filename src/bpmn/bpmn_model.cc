@@ -68,7 +68,23 @@ bool BpmnModel::InNamespace(const pugi::xml_node& node, const char* uri) const {
   if (found == element_namespaces.end() || found->name != key) {
     return host::InNamespace(node, uri);
   }
+  // The namespaces the reader asks for are told by their address, without
+  // comparing the text.
+  int wanted = uri == kBpmnModelNamespace ? 1
+               : uri == kBpmnDiNamespace  ? 2
+               : uri == kDcNamespace      ? 3
+               : uri == kDiNamespace      ? 4
+                                          : 0;
+  if (wanted != 0) return found->known == wanted;
   return std::strcmp(found->uri, uri) == 0;
+}
+
+int KnownNamespace(const char* uri) {
+  if (std::strcmp(uri, kBpmnModelNamespace) == 0) return 1;
+  if (std::strcmp(uri, kBpmnDiNamespace) == 0) return 2;
+  if (std::strcmp(uri, kDcNamespace) == 0) return 3;
+  if (std::strcmp(uri, kDiNamespace) == 0) return 4;
+  return 0;
 }
 
 bool BpmnModel::IsNamed(const pugi::xml_node& node, const char* local, const char* uri) const {

@@ -189,8 +189,12 @@ struct BpmnModel {
   struct ElementNamespace {
     const char* name;
     const char* uri;  // "" for none
+    int known;        // KnownNamespace(uri)
   };
   std::vector<ElementNamespace> element_namespaces;
+  // Elements of the BPMN model namespace with an id attribute, counted by
+  // the namespace check: the most `elements` can hold.
+  size_t model_elements_with_id = 0;
   bool latin1 = false;  // names are ISO-8859-1 bytes, converted for the store
   std::vector<OwnPool> own_pools;
   DiagramStore store;
@@ -232,6 +236,10 @@ struct BpmnModel {
   // Adds a warning that names `node`.
   void Warn(const pugi::xml_node& node, const std::string& what);
 };
+
+// Which of kBpmnModelNamespace, kBpmnDiNamespace, kDcNamespace and
+// kDiNamespace `uri` is (1 to 4), 0 for any other.
+int KnownNamespace(const char* uri);
 
 // Local name (after any prefix) of an element or attribute name; a view
 // into `qualified_name`.

@@ -338,6 +338,7 @@ class NamespaceChecker {
   struct ResolvedName {
     std::string_view name;
     const char* uri;
+    int known;  // KnownNamespace(uri)
   };
 
   // One namespace declaration in scope. The views are of the document's own
@@ -411,17 +412,17 @@ class NamespaceChecker {
   // Checks the name of `node` and gives its namespace as DeclaredUri does.
   // Most elements repeat a name already met in the same scope, whose answer
   // is kept until the bindings change.
-  const char* ResolveElementName(const pugi::xml_node& node) {
-    std::string_view name = node.name();
+  ResolvedName ResolveElementName(const pugi::xml_node& node, std::string_view name) {
     for (const ResolvedName& known : resolved_) {
-      if (known.name == name) return known.uri;
+      if (known.name == name) return known;
     }
     UriOf(node, name, false);
     size_t colon = name.find(':');
     const char* uri =
         DeclaredUri(colon == std::string_view::npos ? std::string_view() : name.substr(0, colon));
-    if (resolved_.size() < kMostResolvedNames) resolved_.push_back({name, uri});
-    return uri;
+    ResolvedName resolved{name, uri, KnownNamespace(uri)};
+    if (resolved_.size() < kMostResolvedNames) resolved_.push_back(resolved);
+    return resolved;
   }
 
   static bool IsDeclaration(std::string_view name) {
@@ -432,14 +433,19 @@ class NamespaceChecker {
     // One pass over the attributes through the parser; the checks below go
     // over the names it gathered.
     attributes_.clear();
+    bool has_id = false;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
       std::string_view name = attribute.name();
       attributes_.push_back(name);
+      has_id = has_id || name == "id";
       if (name == "xmlns") Declare(node, "", attribute.value(), true);
       if (name.starts_with("xmlns:")) Declare(node, name.substr(6), attribute.value(), false);
     }
-    m_.element_namespaces.push_back({node.name(), ResolveElementName(node)});
+    const char* element_name = node.name();
+    ResolvedName resolved = ResolveElementName(node, element_name);
+    m_.element_namespaces.push_back({element_name, resolved.uri, resolved.known});
+    if (has_id && resolved.known == 1) ++m_.model_elements_with_id;
     bool few = attributes_.size() <= kFewAttributes;
     if (!few) {
       names_.clear();
