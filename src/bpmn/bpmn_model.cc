@@ -93,7 +93,7 @@ void BpmnModel::RecordId(const pugi::xml_node& node, bool is_di) {
 void BpmnModel::RecordId(const pugi::xml_node& node, std::string_view id, bool is_di,
                          int element) {
   if (id.empty()) return;
-  auto [it, inserted] = all_ids.emplace(std::string(id), IdEntry{node, element});
+  auto [it, inserted] = all_ids.emplace(id, IdEntry{node, element});
   if (inserted) return;
   std::string what = "duplicate id \"" + std::string(id) + "\" (first used on line " +
                      std::to_string(LineOf(it->second.node)) + ")";

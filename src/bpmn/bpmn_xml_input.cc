@@ -22,7 +22,7 @@ constexpr char kXmlnsNamespace[] = "http://www.w3.org/2000/xmlns/";
 // recursion shallow.
 constexpr int kMaxDepth = 1000;
 
-std::string DeclaredEncoding(const std::string& text) {
+std::string DeclaredEncoding(std::string_view text) {
   size_t start = text.find("<?xml");
   if (start == std::string::npos || start > 3) return "";  // 3: a byte order mark
   size_t end = text.find("?>", start);
@@ -32,13 +32,13 @@ std::string DeclaredEncoding(const std::string& text) {
   if (quote == std::string::npos || quote > end) return "";
   size_t close = text.find(text[quote], quote + 1);
   if (close == std::string::npos || close > end) return "";
-  return text.substr(quote + 1, close - quote - 1);
+  return std::string(text.substr(quote + 1, close - quote - 1));
 }
 
 // Latin-1 names are converted for the store; the file's bytes are kept as
 // they are for writing.
 void CheckEncoding(BpmnModel& model) {
-  const std::string& text = model.text;
+  std::string_view text = model.text;
   bool utf16 = text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') ||
                                     (text[0] == '\xFE' && text[1] == '\xFF'));
   if (utf16 || (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0'))) {
@@ -204,9 +204,9 @@ class MarkupChecker {
     const size_t size = text_.size();
     size_t i = at + 1;
     while (true) {
-      // The text is a std::string, so it ends in a NUL; one within it stops
+      // The text is a std::string's, so it ends in a NUL; one within it stops
       // strcspn early and is stepped over, as bytes outside values are.
-      i += std::strcspn(text_.c_str() + i, "\"'>");
+      i += std::strcspn(text_.data() + i, "\"'>");
       if (i >= size) return size;
       if (text_[i] == '\0') {
         ++i;
@@ -282,7 +282,7 @@ class MarkupChecker {
   }
 
   const BpmnModel& m_;
-  const std::string& text_;
+  std::string_view text_;
   int depth_ = 0;
   bool root_done_ = false;
 };
