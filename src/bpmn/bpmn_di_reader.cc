@@ -123,10 +123,9 @@ void ReadDiagramInterchange(BpmnModel& model, const pugi::xml_node& root) {
       ReadPlane(model, child);
     }
   }
-  model.shape_at.reserve(model.di.size());
+  model.shape_at.Reserve(model.di.size());
   for (size_t i = 0; i < model.di.size(); ++i) {
-    model.shape_at.emplace(std::make_pair(model.di[i].plane, model.di[i].element_id),
-                           static_cast<int>(i));
+    model.shape_at.Insert(model.di[i].plane, model.di[i].element_id, static_cast<int>(i));
   }
 }
 

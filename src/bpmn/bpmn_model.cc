@@ -47,13 +47,13 @@ const OwnPool* BpmnModel::FindOwnPool(int32_t diagram, int container) const {
 }
 
 int BpmnModel::FindElement(std::string_view id) const {
-  auto found = all_ids.find(id);
-  return found == all_ids.end() ? -1 : found->second.element;
+  const IdEntry* found = all_ids.Find(0, id);
+  return found == nullptr ? -1 : found->element;
 }
 
 int BpmnModel::ShapeIn(int plane, std::string_view id) const {
-  auto found = shape_at.find(std::pair<int, std::string_view>(plane, id));
-  return found == shape_at.end() ? -1 : found->second;
+  const int* found = shape_at.Find(plane, id);
+  return found == nullptr ? -1 : *found;
 }
 
 int BpmnModel::PlaneOfDiagram(int32_t number) const {
@@ -109,10 +109,10 @@ void BpmnModel::RecordId(const pugi::xml_node& node, bool is_di) {
 void BpmnModel::RecordId(const pugi::xml_node& node, std::string_view id, bool is_di,
                          int element) {
   if (id.empty()) return;
-  auto [it, inserted] = all_ids.emplace(id, IdEntry{node, element});
+  auto [first, inserted] = all_ids.Insert(0, id, IdEntry{node, element});
   if (inserted) return;
   std::string what = "duplicate id \"" + std::string(id) + "\" (first used on line " +
-                     std::to_string(LineOf(it->second.node)) + ")";
+                     std::to_string(LineOf(first.node)) + ")";
   if (!is_di) Fail(node, what);
   Warn(node, what + ": kept");
 }

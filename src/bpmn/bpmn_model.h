@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
 
+#include "bpmn/bpmn_id_index.h"
 #include "store/xml_text.h"
 #include "store/diagram_store.h"
 
@@ -134,29 +134,6 @@ struct OwnPool {
   Box box;                 // encloses its lanes, in whole units
 };
 
-// Hashing for maps keyed by id that are searched with a string_view, so
-// that a lookup builds no std::string.
-struct IdHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
-};
-
-// The key of a shape drawn on a plane, (plane, element id), searched with
-// the id as a string_view.
-struct PlaneIdHash {
-  using is_transparent = void;
-  size_t operator()(const std::pair<int, std::string_view>& key) const {
-    return std::hash<std::string_view>()(key.second) * 31 + static_cast<size_t>(key.first);
-  }
-};
-struct PlaneIdEqual {
-  using is_transparent = void;
-  template <typename A, typename B>
-  bool operator()(const A& a, const B& b) const {
-    return a.first == b.first && std::string_view(a.second) == std::string_view(b.second);
-  }
-};
-
 struct BpmnModel {
   std::string source_name;
   // The text read: `own_text` for a model that is kept, the caller's own
@@ -176,12 +153,14 @@ struct BpmnModel {
   };
   // The keys are the id values in the parsed document, which the model
   // keeps as long as the map.
-  std::unordered_map<std::string_view, IdEntry, IdHash, std::equal_to<>> all_ids;
+  // Group 0 (ids are unique in the file).
+  IdIndex<IdEntry> all_ids;
   std::vector<DiItem> di;
   std::vector<BpmnPlane> planes;
   std::vector<DiagramSource> diagrams;
   // (plane, id) -> first DI item; the ids are those of `di`.
-  std::unordered_map<std::pair<int, std::string_view>, int, PlaneIdHash, PlaneIdEqual> shape_at;
+  // Grouped by plane.
+  IdIndex<int> shape_at;
   // The namespace of every element's own prefix, as NamespaceOf finds it,
   // noted by the namespace check of the reader in document order. Each is
   // keyed by the element's name as pugixml keeps it, in its one copy of the
@@ -192,8 +171,10 @@ struct BpmnModel {
     int known;        // KnownNamespace(uri)
   };
   std::vector<ElementNamespace> element_namespaces;
-  // Elements of the BPMN model namespace with an id attribute, counted by
-  // the namespace check: the most `elements` can hold.
+  // Elements with an id attribute and those of them in the BPMN model
+  // namespace, counted by the namespace check: the most `all_ids` and
+  // `elements` can hold.
+  size_t elements_with_id = 0;
   size_t model_elements_with_id = 0;
   bool latin1 = false;  // names are ISO-8859-1 bytes, converted for the store
   std::vector<OwnPool> own_pools;

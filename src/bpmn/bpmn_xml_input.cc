@@ -445,7 +445,10 @@ class NamespaceChecker {
     const char* element_name = node.name();
     ResolvedName resolved = ResolveElementName(node, element_name);
     m_.element_namespaces.push_back({element_name, resolved.uri, resolved.known});
-    if (has_id && resolved.known == 1) ++m_.model_elements_with_id;
+    if (has_id) {
+      ++m_.elements_with_id;
+      if (resolved.known == 1) ++m_.model_elements_with_id;
+    }
     bool few = attributes_.size() <= kFewAttributes;
     if (!few) {
       names_.clear();
