@@ -58,17 +58,16 @@ void AssignPair(std::string& buffer, const Pair16& pair) {
 // give. Connections have no geometry and read as "0 0".
 bool AssignPropertyText(const Symbol& symbol, int32_t property_code,
                         std::string& buffer) {
-  bool connection = IsConnectionType(symbol.type);
   switch (property_code) {
     case kPropertyType:
       AssignDecimal(buffer, symbol.type);
       return true;
     case kPropertyPosition:
-      if (connection) buffer.assign("0 0");
+      if (IsConnectionType(symbol.type)) buffer.assign("0 0");
       else AssignPair(buffer, symbol.position);
       return true;
     case kPropertySize:
-      if (connection) buffer.assign("0 0");
+      if (IsConnectionType(symbol.type)) buffer.assign("0 0");
       else AssignPair(buffer, symbol.size);
       return true;
     case kPropertyName:
