@@ -76,13 +76,12 @@ DocumentFile DocumentFile::Load(const std::string& path,
                format);
 }
 
-DocumentFile DocumentFile::Parse(const std::string& text,
-                                 const std::string& name,
+DocumentFile DocumentFile::Parse(std::string text, const std::string& name,
                                  DocumentFormat format) {
   if (format == DocumentFormat::kJson) {
     return DocumentFile(format, ParseJsonDocument(text, name));
   }
-  auto bpmn = std::make_unique<BpmnDocument>(BpmnDocument::Parse(text, name));
+  auto bpmn = std::make_unique<BpmnDocument>(BpmnDocument::Parse(std::move(text), name));
   DocumentFile file(format, bpmn->store());
   file.warnings_ = bpmn->warnings();
   file.bpmn_ = std::move(bpmn);

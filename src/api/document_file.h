@@ -28,7 +28,8 @@ class DocumentFile {
  public:
   // Reads `path` ("-" for standard input). Throws DocumentError.
   static DocumentFile Load(const std::string& path, DocumentFormat format);
-  static DocumentFile Parse(const std::string& text, const std::string& name,
+  // A BPMN document keeps `text`; pass it moved when it is not needed after.
+  static DocumentFile Parse(std::string text, const std::string& name,
                             DocumentFormat format);
 
   DocumentFile(DocumentFile&&) noexcept;

@@ -94,6 +94,8 @@ Symbol* FindFrame(DiagramStore& store, int32_t id, int32_t except) {
 // How many frames hold a diagram: 0 for one drawn inside no symbol. A
 // chain that comes back to where it started counts no further.
 int Depth(const DiagramStore& store, const Diagram& diagram) {
+  // Most diagrams are drawn inside nothing: no need to file every symbol.
+  if (diagram.inside == 0) return 0;
   std::map<int32_t, int32_t> diagram_of_symbol;
   for (const Diagram& d : store.diagrams()) {
     for (const Symbol& symbol : d.symbols) diagram_of_symbol.emplace(symbol.id, d.number);

@@ -145,7 +145,7 @@ class DiEditor {
 
   std::string NewId(std::string base) {
     std::string id = base;
-    for (int k = 2; m_.all_ids.count(id) || new_ids_.count(id); ++k) {
+    for (int k = 2; m_.all_ids.Find(0, id) != nullptr || new_ids_.count(id); ++k) {
       id = base + "_" + std::to_string(k);
     }
     new_ids_.insert(id);

@@ -19,8 +19,19 @@ double Number(const BpmnModel& model, const pugi::xml_node& node, const char* at
   return *value;
 }
 
-double Number(const BpmnModel& model, const pugi::xml_node& node, const char* attribute) {
-  return Number(model, node, attribute, node.attribute(attribute).value());
+// A waypoint's x and y, found in one pass over its attributes and checked
+// in that order.
+void CheckPoint(const BpmnModel& model, const pugi::xml_node& point) {
+  const char* x = nullptr;
+  const char* y = nullptr;
+  for (pugi::xml_attribute attribute : point.attributes()) {
+    const char* name = attribute.name();
+    if (name[0] == '\0' || name[1] != '\0') continue;
+    if (name[0] == 'x' && x == nullptr) x = attribute.value();
+    if (name[0] == 'y' && y == nullptr) y = attribute.value();
+  }
+  Number(model, point, "x", x == nullptr ? "" : x);
+  Number(model, point, "y", y == nullptr ? "" : y);
 }
 
 // The four values are found in one pass over the attributes, then checked
@@ -52,10 +63,7 @@ Box ReadBox(const BpmnModel& model, const pugi::xml_node& bounds) {
 void ReadGeometryOf(const BpmnModel& model, DiItem& di, bool shape) {
   for (pugi::xml_node child = di.node.first_child(); child; child = child.next_sibling()) {
     std::string_view local = LocalName(child.name());
-    if (!shape && local == "waypoint") {
-      Number(model, child, "x");
-      Number(model, child, "y");
-    }
+    if (!shape && local == "waypoint") CheckPoint(model, child);
     if (child.type() != pugi::node_element) continue;
     if (shape && !di.bounds_node && local == "Bounds" && model.InNamespace(child, kDcNamespace)) {
       di.bounds_node = child;
@@ -115,10 +123,9 @@ void ReadDiagramInterchange(BpmnModel& model, const pugi::xml_node& root) {
       ReadPlane(model, child);
     }
   }
-  model.shape_at.reserve(model.di.size());
+  model.shape_at.Reserve(model.di.size());
   for (size_t i = 0; i < model.di.size(); ++i) {
-    model.shape_at.emplace(std::make_pair(model.di[i].plane, model.di[i].element_id),
-                           static_cast<int>(i));
+    model.shape_at.Insert(model.di[i].plane, model.di[i].element_id, static_cast<int>(i));
   }
 }
 

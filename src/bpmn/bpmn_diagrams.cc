@@ -54,7 +54,7 @@ class DiagramAssigner {
       if (root < 0) continue;
       const BpmnElement& element = At(root);
       if (!element.is_container) {
-        m_.Warn(m_.planes[p].plane_node, "draws " + element.tag + " \"" + element.id +
+        m_.Warn(m_.planes[p].plane_node, "draws " + std::string(element.tag) + " \"" + element.id +
                                              "\", which holds no diagram: ignored");
       } else if (diagram_of_container_.count(root)) {
         m_.Warn(m_.planes[p].plane_node, "draws \"" + element.id + "\" a second time: ignored");

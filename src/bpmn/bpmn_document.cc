@@ -10,9 +10,8 @@ namespace kovdgm::host {
 BpmnDocument::BpmnDocument(std::shared_ptr<const BpmnModel> model)
     : model_(std::move(model)) {}
 
-BpmnDocument BpmnDocument::Parse(const std::string& xml_text,
-                                 const std::string& source_name) {
-  return BpmnDocument(ReadBpmnModel(xml_text, source_name));
+BpmnDocument BpmnDocument::Parse(std::string xml_text, const std::string& source_name) {
+  return BpmnDocument(ReadBpmnModel(std::move(xml_text), source_name));
 }
 
 void BpmnDocument::Check(const std::string& xml_text, const std::string& source_name) {

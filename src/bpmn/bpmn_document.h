@@ -34,7 +34,9 @@ class BpmnDocument {
  public:
   // Throws DocumentError (file, line, element, what is wrong) for a text
   // that is not XML, not BPMN, has duplicate ids or refers to missing ids.
-  static BpmnDocument Parse(const std::string& xml_text, const std::string& source_name);
+  // The document keeps `xml_text` (moved in where the caller has no use for
+  // it) to write the laid-out geometry into.
+  static BpmnDocument Parse(std::string xml_text, const std::string& source_name);
   // Throws the DocumentError Parse would for `xml_text`, and makes nothing
   // of a text it accepts: the check of a text about to be saved.
   static void Check(const std::string& xml_text, const std::string& source_name);

@@ -115,9 +115,9 @@ void Walk(BpmnModel& model, const pugi::xml_node& node, int container, int owner
 }  // namespace
 
 void ReadElements(BpmnModel& model, const pugi::xml_node& root) {
-  // Every element of the file was counted by the namespace check; few have
-  // no id, so that many ids are made room for at once.
-  model.all_ids.reserve(model.element_namespaces.size());
+  // The namespace check counted the elements with an id.
+  model.all_ids.Reserve(model.elements_with_id);
+  model.elements.reserve(model.model_elements_with_id);
   Walk(model, root, -1, -1, 0);
 }
 

@@ -47,13 +47,13 @@ const OwnPool* BpmnModel::FindOwnPool(int32_t diagram, int container) const {
 }
 
 int BpmnModel::FindElement(std::string_view id) const {
-  auto found = all_ids.find(id);
-  return found == all_ids.end() ? -1 : found->second.element;
+  const IdEntry* found = all_ids.Find(0, id);
+  return found == nullptr ? -1 : found->element;
 }
 
 int BpmnModel::ShapeIn(int plane, std::string_view id) const {
-  auto found = shape_at.find(std::pair<int, std::string_view>(plane, id));
-  return found == shape_at.end() ? -1 : found->second;
+  const int* found = shape_at.Find(plane, id);
+  return found == nullptr ? -1 : *found;
 }
 
 int BpmnModel::PlaneOfDiagram(int32_t number) const {
@@ -68,7 +68,23 @@ bool BpmnModel::InNamespace(const pugi::xml_node& node, const char* uri) const {
   if (found == element_namespaces.end() || found->name != key) {
     return host::InNamespace(node, uri);
   }
+  // The namespaces the reader asks for are told by their address, without
+  // comparing the text.
+  int wanted = uri == kBpmnModelNamespace ? 1
+               : uri == kBpmnDiNamespace  ? 2
+               : uri == kDcNamespace      ? 3
+               : uri == kDiNamespace      ? 4
+                                          : 0;
+  if (wanted != 0) return found->known == wanted;
   return std::strcmp(found->uri, uri) == 0;
+}
+
+int KnownNamespace(const char* uri) {
+  if (std::strcmp(uri, kBpmnModelNamespace) == 0) return 1;
+  if (std::strcmp(uri, kBpmnDiNamespace) == 0) return 2;
+  if (std::strcmp(uri, kDcNamespace) == 0) return 3;
+  if (std::strcmp(uri, kDiNamespace) == 0) return 4;
+  return 0;
 }
 
 bool BpmnModel::IsNamed(const pugi::xml_node& node, const char* local, const char* uri) const {
@@ -93,10 +109,10 @@ void BpmnModel::RecordId(const pugi::xml_node& node, bool is_di) {
 void BpmnModel::RecordId(const pugi::xml_node& node, std::string_view id, bool is_di,
                          int element) {
   if (id.empty()) return;
-  auto [it, inserted] = all_ids.emplace(std::string(id), IdEntry{node, element});
+  auto [first, inserted] = all_ids.Insert(0, id, IdEntry{node, element});
   if (inserted) return;
   std::string what = "duplicate id \"" + std::string(id) + "\" (first used on line " +
-                     std::to_string(LineOf(it->second.node)) + ")";
+                     std::to_string(LineOf(first.node)) + ")";
   if (!is_di) Fail(node, what);
   Warn(node, what + ": kept");
 }

@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
 
+#include "bpmn/bpmn_id_index.h"
 #include "store/xml_text.h"
 #include "store/diagram_store.h"
 
@@ -62,7 +62,7 @@ enum class BpmnKind {
 // One BPMNShape or BPMNEdge.
 struct DiItem {
   pugi::xml_node node;
-  std::string element_id;
+  std::string_view element_id;  // its bpmnElement, in the parsed document
   int plane = -1;
   std::optional<Box> bounds;  // shapes only
   pugi::xml_node bounds_node;        // its dc:Bounds, shapes only
@@ -83,7 +83,7 @@ struct BpmnPlane {
 struct BpmnElement {
   pugi::xml_node node;
   std::string id;
-  std::string tag;   // local name: "userTask", "sequenceFlow" ...
+  std::string_view tag;  // local name, in the parsed document: "userTask" ...
   std::string name;
   BpmnKind kind = BpmnKind::kOther;
   int32_t type = 0;  // store type code of the kind, 0 when none
@@ -134,35 +134,13 @@ struct OwnPool {
   Box box;                 // encloses its lanes, in whole units
 };
 
-// Hashing for maps keyed by id that are searched with a string_view, so
-// that a lookup builds no std::string.
-struct IdHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
-};
-
-// The key of a shape drawn on a plane, (plane, element id), searched with
-// the id as a string_view.
-struct PlaneIdHash {
-  using is_transparent = void;
-  size_t operator()(const std::pair<int, std::string_view>& key) const {
-    return std::hash<std::string_view>()(key.second) * 31 + static_cast<size_t>(key.first);
-  }
-  size_t operator()(const std::pair<int, std::string>& key) const {
-    return (*this)(std::pair<int, std::string_view>(key.first, key.second));
-  }
-};
-struct PlaneIdEqual {
-  using is_transparent = void;
-  template <typename A, typename B>
-  bool operator()(const A& a, const B& b) const {
-    return a.first == b.first && std::string_view(a.second) == std::string_view(b.second);
-  }
-};
-
 struct BpmnModel {
   std::string source_name;
-  std::string text;
+  // The text read: `own_text` for a model that is kept, the caller's own
+  // string while a text is only checked. Either is a std::string's content,
+  // so a NUL follows its last byte.
+  std::string own_text;
+  std::string_view text;
   LineIndex lines{""};
   pugi::xml_document xml;
   std::vector<BpmnElement> elements;
@@ -173,12 +151,16 @@ struct BpmnModel {
     pugi::xml_node node;
     int element = -1;
   };
-  std::unordered_map<std::string, IdEntry, IdHash, std::equal_to<>> all_ids;
+  // The keys are the id values in the parsed document, which the model
+  // keeps as long as the map.
+  // Group 0 (ids are unique in the file).
+  IdIndex<IdEntry> all_ids;
   std::vector<DiItem> di;
   std::vector<BpmnPlane> planes;
   std::vector<DiagramSource> diagrams;
-  // (plane, id) -> first DI item
-  std::unordered_map<std::pair<int, std::string>, int, PlaneIdHash, PlaneIdEqual> shape_at;
+  // (plane, id) -> first DI item; the ids are those of `di`.
+  // Grouped by plane.
+  IdIndex<int> shape_at;
   // The namespace of every element's own prefix, as NamespaceOf finds it,
   // noted by the namespace check of the reader in document order. Each is
   // keyed by the element's name as pugixml keeps it, in its one copy of the
@@ -186,8 +168,14 @@ struct BpmnModel {
   struct ElementNamespace {
     const char* name;
     const char* uri;  // "" for none
+    int known;        // KnownNamespace(uri)
   };
   std::vector<ElementNamespace> element_namespaces;
+  // Elements with an id attribute and those of them in the BPMN model
+  // namespace, counted by the namespace check: the most `all_ids` and
+  // `elements` can hold.
+  size_t elements_with_id = 0;
+  size_t model_elements_with_id = 0;
   bool latin1 = false;  // names are ISO-8859-1 bytes, converted for the store
   std::vector<OwnPool> own_pools;
   DiagramStore store;
@@ -218,8 +206,8 @@ struct BpmnModel {
   // model is refused (it makes references ambiguous); a duplicate DI id
   // (`is_di`) only names a shape twice and is a warning.
   void RecordId(const pugi::xml_node& node, bool is_di);
-  // The same for `id`, the value of the node's id attribute, of element
-  // `element` (-1 for none).
+  // The same for `id`, the value of the node's id attribute as the parsed
+  // document holds it, of element `element` (-1 for none).
   void RecordId(const pugi::xml_node& node, std::string_view id, bool is_di, int element = -1);
 
   // "line 12, <bpmn:task id="T">": where `node` stands, for messages.
@@ -229,6 +217,10 @@ struct BpmnModel {
   // Adds a warning that names `node`.
   void Warn(const pugi::xml_node& node, const std::string& what);
 };
+
+// Which of kBpmnModelNamespace, kBpmnDiNamespace, kDcNamespace and
+// kDiNamespace `uri` is (1 to 4), 0 for any other.
+int KnownNamespace(const char* uri);
 
 // Local name (after any prefix) of an element or attribute name; a view
 // into `qualified_name`.

@@ -27,7 +27,7 @@ constexpr double kSubProcessTop = 40;
 constexpr double kMinSubProcessWidth = 350;
 constexpr double kMinSubProcessHeight = 200;
 
-bool IsEventTag(const std::string& tag) {
+bool IsEventTag(std::string_view tag) {
   return tag.find("Event") != std::string::npos;
 }
 
@@ -353,7 +353,7 @@ bool IsFrameable(int32_t type) {
 }  // namespace
 
 Box DefaultSize(const BpmnElement& element) {
-  const std::string& tag = element.tag;
+  std::string_view tag = element.tag;
   if (element.type == kTypeGateway) return Box{0, 0, 50, 50};
   if (IsEventTag(tag)) return Box{0, 0, 36, 36};
   if (tag == "textAnnotation") return Box{0, 0, 100, 30};

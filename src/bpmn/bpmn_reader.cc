@@ -17,10 +17,10 @@ namespace kovdgm::host {
 namespace {
 
 // With `build` false, the steps that only make the store and warnings are
-// left out: none of them refuses a text.
-std::unique_ptr<BpmnModel> ReadModel(const std::string& text, const std::string& source_name,
-                                     bool build) {
-  auto model = std::make_unique<BpmnModel>();
+// left out: none of them refuses a text. The model reads `text` where it
+// stands; the caller keeps it for as long as the model.
+std::unique_ptr<BpmnModel> ReadModel(std::unique_ptr<BpmnModel> model, const std::string& text,
+                                     const std::string& source_name, bool build) {
   model->source_name = source_name;
   model->text = text;
   model->lines = LineIndex(model->text);
@@ -45,13 +45,15 @@ std::unique_ptr<BpmnModel> ReadModel(const std::string& text, const std::string&
 
 }  // namespace
 
-std::unique_ptr<BpmnModel> ReadBpmnModel(const std::string& text,
-                                         const std::string& source_name) {
-  return ReadModel(text, source_name, true);
+std::unique_ptr<BpmnModel> ReadBpmnModel(std::string text, const std::string& source_name) {
+  auto model = std::make_unique<BpmnModel>();
+  model->own_text = std::move(text);
+  const std::string& kept = model->own_text;
+  return ReadModel(std::move(model), kept, source_name, true);
 }
 
 void CheckBpmnText(const std::string& text, const std::string& source_name) {
-  ReadModel(text, source_name, false);
+  ReadModel(std::make_unique<BpmnModel>(), text, source_name, false);
 }
 
 }  // namespace kovdgm::host

@@ -15,8 +15,8 @@ namespace kovdgm::host {
 // duplicate ids or refers to ids that do not exist; what it only ignores
 // (DI for unknown elements, lanes naming unknown nodes, flows without an
 // end ...) it lists in the model's warnings.
-std::unique_ptr<BpmnModel> ReadBpmnModel(const std::string& text,
-                                         const std::string& source_name);
+// The model keeps `text`, which the writer edits.
+std::unique_ptr<BpmnModel> ReadBpmnModel(std::string text, const std::string& source_name);
 
 // Runs every step of ReadBpmnModel that can refuse `text` and throws the
 // DocumentError it would; only the store and the warnings, which refuse

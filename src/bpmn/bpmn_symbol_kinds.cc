@@ -43,7 +43,7 @@ std::string EventDefinition(const pugi::xml_node& event) {
              : "multiple";
 }
 
-bool IsEventTag(const std::string& tag) { return tag.ends_with("Event"); }
+bool IsEventTag(std::string_view tag) { return tag.ends_with("Event"); }
 
 }  // namespace
 

@@ -190,12 +190,12 @@ void WarnUnusedDi(BpmnModel& model) {
     if (di.used) continue;
     int index = model.FindElement(di.element_id);
     if (index < 0) {
-      model.Warn(di.node, "bpmnElement \"" + di.element_id + "\" names no element: ignored");
+      model.Warn(di.node, "bpmnElement \"" + std::string(di.element_id) + "\" names no element: ignored");
     } else if (model.elements[static_cast<size_t>(index)].shape >= 0) {
-      model.Warn(di.node, "a further shape of \"" + di.element_id + "\": left as it is");
+      model.Warn(di.node, "a further shape of \"" + std::string(di.element_id) + "\": left as it is");
     } else {
-      model.Warn(di.node, "draws " + model.elements[static_cast<size_t>(index)].tag + " \"" +
-                              di.element_id + "\", which is not laid out: left as it is");
+      model.Warn(di.node, "draws " + std::string(model.elements[static_cast<size_t>(index)].tag) +
+                              " \"" + std::string(di.element_id) + "\", which is not laid out: left as it is");
     }
   }
 }

@@ -22,7 +22,7 @@ constexpr char kXmlnsNamespace[] = "http://www.w3.org/2000/xmlns/";
 // recursion shallow.
 constexpr int kMaxDepth = 1000;
 
-std::string DeclaredEncoding(const std::string& text) {
+std::string DeclaredEncoding(std::string_view text) {
   size_t start = text.find("<?xml");
   if (start == std::string::npos || start > 3) return "";  // 3: a byte order mark
   size_t end = text.find("?>", start);
@@ -32,13 +32,13 @@ std::string DeclaredEncoding(const std::string& text) {
   if (quote == std::string::npos || quote > end) return "";
   size_t close = text.find(text[quote], quote + 1);
   if (close == std::string::npos || close > end) return "";
-  return text.substr(quote + 1, close - quote - 1);
+  return std::string(text.substr(quote + 1, close - quote - 1));
 }
 
 // Latin-1 names are converted for the store; the file's bytes are kept as
 // they are for writing.
 void CheckEncoding(BpmnModel& model) {
-  const std::string& text = model.text;
+  std::string_view text = model.text;
   bool utf16 = text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') ||
                                     (text[0] == '\xFE' && text[1] == '\xFF'));
   if (utf16 || (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0'))) {
@@ -204,9 +204,9 @@ class MarkupChecker {
     const size_t size = text_.size();
     size_t i = at + 1;
     while (true) {
-      // The text is a std::string, so it ends in a NUL; one within it stops
+      // The text is a std::string's, so it ends in a NUL; one within it stops
       // strcspn early and is stepped over, as bytes outside values are.
-      i += std::strcspn(text_.c_str() + i, "\"'>");
+      i += std::strcspn(text_.data() + i, "\"'>");
       if (i >= size) return size;
       if (text_[i] == '\0') {
         ++i;
@@ -282,7 +282,7 @@ class MarkupChecker {
   }
 
   const BpmnModel& m_;
-  const std::string& text_;
+  std::string_view text_;
   int depth_ = 0;
   bool root_done_ = false;
 };
@@ -338,6 +338,7 @@ class NamespaceChecker {
   struct ResolvedName {
     std::string_view name;
     const char* uri;
+    int known;  // KnownNamespace(uri)
   };
 
   // One namespace declaration in scope. The views are of the document's own
@@ -411,17 +412,17 @@ class NamespaceChecker {
   // Checks the name of `node` and gives its namespace as DeclaredUri does.
   // Most elements repeat a name already met in the same scope, whose answer
   // is kept until the bindings change.
-  const char* ResolveElementName(const pugi::xml_node& node) {
-    std::string_view name = node.name();
+  ResolvedName ResolveElementName(const pugi::xml_node& node, std::string_view name) {
     for (const ResolvedName& known : resolved_) {
-      if (known.name == name) return known.uri;
+      if (known.name == name) return known;
     }
     UriOf(node, name, false);
     size_t colon = name.find(':');
     const char* uri =
         DeclaredUri(colon == std::string_view::npos ? std::string_view() : name.substr(0, colon));
-    if (resolved_.size() < kMostResolvedNames) resolved_.push_back({name, uri});
-    return uri;
+    ResolvedName resolved{name, uri, KnownNamespace(uri)};
+    if (resolved_.size() < kMostResolvedNames) resolved_.push_back(resolved);
+    return resolved;
   }
 
   static bool IsDeclaration(std::string_view name) {
@@ -432,14 +433,22 @@ class NamespaceChecker {
     // One pass over the attributes through the parser; the checks below go
     // over the names it gathered.
     attributes_.clear();
+    bool has_id = false;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
       std::string_view name = attribute.name();
       attributes_.push_back(name);
+      has_id = has_id || name == "id";
       if (name == "xmlns") Declare(node, "", attribute.value(), true);
       if (name.starts_with("xmlns:")) Declare(node, name.substr(6), attribute.value(), false);
     }
-    m_.element_namespaces.push_back({node.name(), ResolveElementName(node)});
+    const char* element_name = node.name();
+    ResolvedName resolved = ResolveElementName(node, element_name);
+    m_.element_namespaces.push_back({element_name, resolved.uri, resolved.known});
+    if (has_id) {
+      ++m_.elements_with_id;
+      if (resolved.known == 1) ++m_.model_elements_with_id;
+    }
     bool few = attributes_.size() <= kFewAttributes;
     if (!few) {
       names_.clear();

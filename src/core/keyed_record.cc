@@ -70,12 +70,17 @@ void AppendKeyValue(std::string& record, std::string_view key,
 }
 
 std::string LaneIdentity(std::string_view record) {
+  std::string identity;
+  AssignLaneIdentity(record, identity);
+  return identity;
+}
+
+void AssignLaneIdentity(std::string_view record, std::string& identity) {
   std::string_view lane = KeyView(kSwimlaneDDID, record);
   std::string_view pool = KeyView(kPoolDDID, record);
-  std::string identity;
+  identity.clear();
   identity.reserve(lane.size() + 1 + pool.size());
   identity.append(lane).append(" ").append(pool);
-  return identity;
 }
 
 void SplitNumberPair(std::string_view text, int16_t& first, int16_t& second) {

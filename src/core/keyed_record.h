@@ -53,6 +53,8 @@ int16_t GetSizeHeight(std::string_view text);
 // is the one with both 0. Names take no part: lanes may share a name or
 // have none.
 std::string LaneIdentity(std::string_view record);
+// The same into `identity`, reusing its room.
+void AssignLaneIdentity(std::string_view record, std::string& identity);
 
 void SplitThreeFields(std::string_view text, std::string& head,
                       std::string& middle, std::string& tail);

@@ -74,12 +74,10 @@ std::string_view DigitsOf(int64_t value, char (&digits)[24]) {
   return std::string_view(digits, static_cast<size_t>(end - digits));
 }
 
-}  // namespace
-
 // Whole numbers of up to 15 digits are exact in a double, so they need not
 // go through strtod (which gives the same value, -0 included): they are
 // read in place, blanks skipped as anywhere.
-double NumericValue(std::string_view text) {
+double NumericValueOfWholeNumber(std::string_view text) {
   size_t i = 0;
   auto next = [&]() -> int {
     while (i < text.size() && IsSkipped(text[i])) ++i;
@@ -104,6 +102,22 @@ double NumericValue(std::string_view text) {
   }
   const double value = static_cast<double>(whole);
   return negative ? -value : value;
+}
+
+}  // namespace
+
+// Most texts the layout reads are nothing but a few digits (ids, types):
+// those are read here, everything else by the general reading.
+double NumericValue(std::string_view text) {
+  if (!text.empty() && text.size() <= 15) {
+    uint64_t plain = 0;
+    size_t k = 0;
+    for (; k < text.size() && IsDigit(text[k]); ++k) {
+      plain = plain * 10 + static_cast<uint64_t>(text[k] - '0');
+    }
+    if (k == text.size()) return static_cast<double>(plain);
+  }
+  return NumericValueOfWholeNumber(text);
 }
 
 int16_t RoundTo16(double value, std::string_view what) {

@@ -33,7 +33,9 @@ void LayoutGrid::Recreate(int16_t last_row, int16_t last_column) {
   last_row_ = last_row;
   last_column_ = last_column;
   stride_ = static_cast<size_t>(last_column) + 1 + kSpareColumns;
-  cells_.assign(static_cast<size_t>(last_row + 1) * stride_, std::string());
+  // Made empty in place rather than copied from an empty text, cell by cell.
+  cells_.clear();
+  cells_.resize(static_cast<size_t>(last_row + 1) * stride_);
   occupancy_.clear();
   index_valid_ = true;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "core/keyed_record.h"
 #include "core/numbers.h"
 #include "core/record_keys.h"
+#include "core/text_hash.h"
 
 namespace kovdgm {
 namespace {
@@ -64,13 +66,21 @@ const std::string* Find(
 // Lane-filed symbols (and the unaffiliated ones, filed under the catch-all
 // lane) find their lane by its identity, never by its name: unnamed lanes
 // and same-named lanes of two pools each keep their own symbols.
+// The lanes are few and the symbols many: each lane's number is found once,
+// and each symbol's identity is put together in one reused buffer.
 void NumberByLaneIdentity(const TextList& SwimlaneList, TextList& symbols) {
-  const auto lane_of_identity = FirstLaneBy(
-      SwimlaneList, [](const std::string& lane) { return LaneIdentity(lane); });
+  std::unordered_map<std::string, std::string_view, TextHash, std::equal_to<>>
+      number_of_identity;
+  for (const std::string& lane : SwimlaneList) {
+    number_of_identity.emplace(LaneIdentity(lane),
+                               KeyView(kSwimlaneNumber, lane));  // the first
+  }
+  std::string identity;
   for (std::string& record : symbols) {
-    const std::string* lane = Find(lane_of_identity, LaneIdentity(record));
-    if (lane == nullptr) continue;
-    AppendKeyValue(record, kSwimlaneNumber, KeyView(kSwimlaneNumber, *lane));
+    AssignLaneIdentity(record, identity);
+    auto found = number_of_identity.find(std::string_view(identity));
+    if (found == number_of_identity.end()) continue;
+    AppendKeyValue(record, kSwimlaneNumber, found->second);
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "inventory/step1_inventory_existing_swimlanes.h"
 #include "inventory/symbol_enumeration.h"
@@ -41,13 +43,35 @@ bool ReadSymbolToFile(HostModel& model, int32_t diagramId,
   return read;
 }
 
+// The values a filed symbol copies from its lane or pool record, found
+// once per record rather than once per symbol.
+struct FilingKeys {
+  std::string_view name;
+  std::string_view id;
+  std::string_view pool_id;
+};
+
+std::vector<FilingKeys> KeysOf(const TextList& records,
+                               std::string_view name_key,
+                               std::string_view id_key) {
+  std::vector<FilingKeys> keys;
+  keys.reserve(records.size());
+  for (const std::string& record : records) {
+    keys.push_back(FilingKeys{KeyView(name_key, record),
+                              KeyView(id_key, record),
+                              KeyView(kPoolDDID, record)});
+  }
+  return keys;
+}
+
 // Lanes are tried before pools; the first band in list order wins. A
 // symbol filed under a lane carries the lane's name and, next to it, the
 // lane's identity (its SwimlaneDDID and PoolDDID), by which the numbering
 // finds the lane again: names need not tell lanes apart.
 void FileSymbol(const std::string& name, const std::string& id_text,
-                int16_t y, const TextList& PoolList,
-                const BandIndex& pool_bands, const TextList& SwimlaneList,
+                int16_t y, const std::vector<FilingKeys>& pool_keys,
+                const BandIndex& pool_bands,
+                const std::vector<FilingKeys>& lane_keys,
                 const BandIndex& lane_bands,
                 AffiliatedSymbolLists& affiliated) {
   std::string record;
@@ -57,16 +81,16 @@ void FileSymbol(const std::string& name, const std::string& id_text,
   AppendKeyValue(record, kSymbolName, name);
   AppendKeyValue(record, kSymbolDDID, id_text);
   if (int32_t lane = lane_bands.FirstHolding(y); lane >= 0) {
-    const std::string& found = SwimlaneList[lane];
-    AppendKeyValue(record, kSwimlaneName, KeyView(kSwimlaneName, found));
-    AppendKeyValue(record, kSwimlaneDDID, KeyView(kSwimlaneDDID, found));
-    AppendKeyValue(record, kPoolDDID, KeyView(kPoolDDID, found));
+    const FilingKeys& found = lane_keys[lane];
+    AppendKeyValue(record, kSwimlaneName, found.name);
+    AppendKeyValue(record, kSwimlaneDDID, found.id);
+    AppendKeyValue(record, kPoolDDID, found.pool_id);
     AppendEntry(affiliated.SwimlaneSymbolList, std::move(record),
                 "SwimlaneSymbolList");
   } else if (int32_t pool = pool_bands.FirstHolding(y); pool >= 0) {
-    const std::string& found = PoolList[pool];
-    AppendKeyValue(record, kPoolName, KeyView(kPoolName, found));
-    AppendKeyValue(record, kPoolDDID, KeyView(kPoolDDID, found));
+    const FilingKeys& found = pool_keys[pool];
+    AppendKeyValue(record, kPoolName, found.name);
+    AppendKeyValue(record, kPoolDDID, found.id);
     AppendEntry(affiliated.PoolSymbolList, std::move(record),
                 "PoolSymbolList");
   } else {
@@ -105,11 +129,15 @@ void AffiliateSymbols(HostModel& model, int32_t diagramId,
   // read once for all of them.
   const BandIndex lane_bands = BandIndex::OfSwimlanes(SwimlaneList);
   const BandIndex pool_bands = BandIndex::OfPools(PoolList);
+  const std::vector<FilingKeys> lane_keys =
+      KeysOf(SwimlaneList, kSwimlaneName, kSwimlaneDDID);
+  const std::vector<FilingKeys> pool_keys =
+      KeysOf(PoolList, kPoolName, kPoolDDID);
   std::string name, position;
   for (const std::string& id_text : SymbolIdList) {
     if (!ReadSymbolToFile(model, diagramId, id_text, name, position)) continue;
-    FileSymbol(name, id_text, GetPositionY(position), PoolList, pool_bands,
-               SwimlaneList, lane_bands, affiliated);
+    FileSymbol(name, id_text, GetPositionY(position), pool_keys, pool_bands,
+               lane_keys, lane_bands, affiliated);
   }
 }
 

@@ -58,17 +58,16 @@ void AssignPair(std::string& buffer, const Pair16& pair) {
 // give. Connections have no geometry and read as "0 0".
 bool AssignPropertyText(const Symbol& symbol, int32_t property_code,
                         std::string& buffer) {
-  bool connection = IsConnectionType(symbol.type);
   switch (property_code) {
     case kPropertyType:
       AssignDecimal(buffer, symbol.type);
       return true;
     case kPropertyPosition:
-      if (connection) buffer.assign("0 0");
+      if (IsConnectionType(symbol.type)) buffer.assign("0 0");
       else AssignPair(buffer, symbol.position);
       return true;
     case kPropertySize:
-      if (connection) buffer.assign("0 0");
+      if (IsConnectionType(symbol.type)) buffer.assign("0 0");
       else AssignPair(buffer, symbol.size);
       return true;
     case kPropertyName:
@@ -115,36 +114,107 @@ void AnswerOne(int32_t value, int32_t& found, int32_t& end) {
 }  // namespace
 
 MemoryHost::MemoryHost(DiagramStore store, int32_t active_diagram)
-    : working_(store), saved_(std::move(store)),
+    : working_(std::move(store)),
       active_diagram_(active_diagram) {
   IndexSymbols();
+}
+
+void MemoryHost::PlaceIndex::Reserve(size_t count) {
+  size_t room = 8;
+  shift_ = 61;
+  while (room < 2 * count) {
+    room *= 2;
+    --shift_;
+  }
+  slots_.assign(room, Slot{0, SymbolPlace{0, kNoIndex}});
+}
+
+size_t MemoryHost::PlaceIndex::SlotOf(uint64_t key) const {
+  // Fibonacci hashing: the high bits of the product spread nearby ids.
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+void MemoryHost::PlaceIndex::Add(uint64_t key, SymbolPlace place) {
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = SlotOf(key);; s = (s + 1) & mask) {
+    Slot& slot = slots_[s];
+    if (slot.place.index == kNoIndex) {
+      slot = Slot{key, place};
+      return;
+    }
+    if (slot.key == key) return;
+  }
+}
+
+const MemoryHost::SymbolPlace* MemoryHost::PlaceIndex::Find(
+    uint64_t key) const {
+  if (slots_.empty()) return nullptr;
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = SlotOf(key);; s = (s + 1) & mask) {
+    const Slot& slot = slots_[s];
+    if (slot.place.index == kNoIndex) return nullptr;
+    if (slot.key == key) return &slot.place;
+  }
 }
 
 void MemoryHost::IndexSymbols() {
   const std::vector<Diagram>& diagrams = working_.diagrams();
   size_t symbol_count = 0;
   for (const Diagram& diagram : diagrams) symbol_count += diagram.symbols.size();
-  places_.reserve(symbol_count);
-  indexes_.reserve(symbol_count);
+  if (symbol_count >= 0x7FFFFFFFu) {
+    throw HostCallError("the document has too many symbols for a host");
+  }
+  places_.Reserve(symbol_count);
+  indexes_.Reserve(symbol_count);
   for (size_t d = 0; d < diagrams.size(); ++d) {
     for (size_t i = 0; i < diagrams[d].symbols.size(); ++i) {
       int32_t id = diagrams[d].symbols[i].id;
-      places_.try_emplace(id, SymbolPlace{d, i});
-      indexes_.try_emplace(DiagramIdKey(diagrams[d].number, id), i);
+      SymbolPlace place{static_cast<uint32_t>(d), static_cast<uint32_t>(i)};
+      places_.Add(static_cast<uint32_t>(id), place);
+      indexes_.Add(DiagramIdKey(diagrams[d].number, id), place);
     }
   }
-  written_since_save_.resize(diagrams.size());
+  saved_modified_.reserve(diagrams.size());
+  for (const Diagram& diagram : diagrams) {
+    saved_modified_.push_back(diagram.modified ? 1 : 0);
+  }
+}
+
+void MemoryHost::RevertUnsaved(DiagramStore& store) const {
+  std::vector<Diagram>& diagrams = store.diagrams();
+  for (auto write = unsaved_.rbegin(); write != unsaved_.rend(); ++write) {
+    Symbol& symbol = diagrams[write->diagram_index].symbols[write->index];
+    symbol.position = write->position;
+    symbol.size = write->size;
+    symbol.label = write->label;
+  }
+  for (size_t d = 0; d < diagrams.size(); ++d) {
+    diagrams[d].modified = saved_modified_[d] != 0;
+  }
+}
+
+const DiagramStore& MemoryHost::saved() const {
+  if (!saved_) {
+    saved_ = working_;
+    RevertUnsaved(*saved_);
+  }
+  return *saved_;
+}
+
+DiagramStore MemoryHost::TakeSaved() && {
+  RevertUnsaved(working_);
+  unsaved_.clear();
+  saved_.reset();
+  last_diagram_ = nullptr;
+  return std::move(working_);
 }
 
 int MemoryHost::open_reference_count() const {
   return static_cast<int>(open_.size());
 }
 
-Diagram& MemoryHost::WorkingDiagram(int32_t diagram_id,
-                                    const char* operation) {
-  if (last_diagram_ != nullptr && last_diagram_->number == diagram_id) {
-    return *last_diagram_;
-  }
+Diagram& MemoryHost::FindWorkingDiagram(int32_t diagram_id,
+                                        const char* operation) {
   Diagram* diagram = working_.FindDiagram(diagram_id);
   if (diagram == nullptr) {
     throw HostCallError(std::string(operation) + ": there is no diagram " +
@@ -183,16 +253,16 @@ int32_t MemoryHost::NewReference(int32_t diagram_number, size_t index) {
 
 std::optional<MemoryHost::SymbolPlace> MemoryHost::FindPlace(
     int32_t id) const {
-  auto it = places_.find(id);
-  if (it == places_.end()) return std::nullopt;
-  return it->second;
+  const SymbolPlace* place = places_.Find(static_cast<uint32_t>(id));
+  if (place == nullptr) return std::nullopt;
+  return *place;
 }
 
 std::optional<size_t> MemoryHost::FindIndex(int32_t diagram_number,
                                             int32_t id) const {
-  auto it = indexes_.find(DiagramIdKey(diagram_number, id));
-  if (it == indexes_.end()) return std::nullopt;
-  return it->second;
+  const SymbolPlace* place = indexes_.Find(DiagramIdKey(diagram_number, id));
+  if (place == nullptr) return std::nullopt;
+  return place->index;
 }
 
 void MemoryHost::FindNextSymbol(int32_t diagram_id, int32_t previous,
@@ -260,14 +330,21 @@ void MemoryHost::SetSymbolProperty(int32_t diagram_id, int32_t reference,
   Diagram& diagram = WorkingDiagram(diagram_id, "SetSymbolProperty");
   Symbol* symbol = ReferencedSymbol(diagram, reference);
   std::optional<Pair16> pair = ParsePlainPair(text);
-  if (symbol == nullptr || !pair ||
-      !StoreGeometry(*symbol, property_code, *pair)) {
+  if (symbol == nullptr || !pair) {
     status = kStatusFailed;
     return;
   }
+  UnsavedWrite before{
+      static_cast<uint32_t>(&diagram - working_.diagrams().data()),
+      static_cast<uint32_t>(symbol - diagram.symbols.data()),
+      symbol->position, symbol->size, symbol->label};
+  if (!StoreGeometry(*symbol, property_code, *pair)) {
+    status = kStatusFailed;
+    return;
+  }
+  unsaved_.push_back(before);
+  saved_.reset();
   diagram.modified = true;
-  written_since_save_[&diagram - working_.diagrams().data()].push_back(
-      static_cast<size_t>(symbol - diagram.symbols.data()));
   status = kStatusOk;
 }
 
@@ -293,20 +370,14 @@ void MemoryHost::SaveDiagram(int32_t diagram_id, int32_t& /*flag*/,
                              int32_t& status) {
   Diagram& diagram = WorkingDiagram(diagram_id, "SaveDiagram");
   diagram.modified = false;
-  std::vector<size_t>& written =
-      written_since_save_[&diagram - working_.diagrams().data()];
-  Diagram* saved = saved_.FindDiagram(diagram_id);
-  if (saved == nullptr) {
-    saved_.diagrams().push_back(diagram);
-  } else if (saved->symbols.size() != diagram.symbols.size()) {
-    *saved = diagram;
-  } else {
-    // The saved diagram is the working one as it was at its last save (or
-    // at the start): only the symbols written since then differ.
-    saved->modified = diagram.modified;
-    for (size_t index : written) saved->symbols[index] = diagram.symbols[index];
-  }
-  written.clear();
+  // The diagram's writes are saved now: they are no longer undone.
+  const uint32_t saved_index =
+      static_cast<uint32_t>(&diagram - working_.diagrams().data());
+  std::erase_if(unsaved_, [saved_index](const UnsavedWrite& write) {
+    return write.diagram_index == saved_index;
+  });
+  saved_modified_[saved_index] = 0;
+  saved_.reset();
   ++save_count_;
   status = kStatusOk;
 }

@@ -6,7 +6,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,7 +16,9 @@ namespace kovdgm::host {
 
 // Works on a copy of the store. SaveDiagram(n) copies diagram n of the
 // working state into the saved state (and clears its modified flag); the
-// command line writes the saved state to disk once Run returns.
+// command line writes the saved state to disk once Run returns. The saved
+// state is kept as the working one less the writes made since each
+// diagram's last save: the host holds one copy of the store, not two.
 //
 // Conventions of this host:
 // - handles are 1-based positions of a symbol in its diagram's symbol list;
@@ -38,9 +39,11 @@ class MemoryHost : public HostModel {
   MemoryHost& operator=(const MemoryHost&) = delete;
 
   const DiagramStore& working() const { return working_; }
-  const DiagramStore& saved() const { return saved_; }
+  // The saved state, put together when asked for after a change; valid
+  // until the next write or save.
+  const DiagramStore& saved() const;
   // The saved store, given away: for a caller done with the host.
-  DiagramStore TakeSaved() && { return std::move(saved_); }
+  DiagramStore TakeSaved() &&;
   // True once SaveDiagram has committed anything.
   bool has_saved() const { return save_count_ > 0; }
   int save_count() const { return save_count_; }
@@ -81,13 +84,41 @@ class MemoryHost : public HostModel {
   };
   // A symbol's place in the working store: which diagram, which index.
   struct SymbolPlace {
-    size_t diagram_index;
-    size_t index;
+    uint32_t diagram_index;
+    uint32_t index;
+  };
+  // Symbol places by a 64-bit key, filled once and then only read: open
+  // addressing over a table of twice the room needed, so that a lookup
+  // takes a probe or two and no node is allocated per symbol.
+  class PlaceIndex {
+   public:
+    void Reserve(size_t count);
+    // Keeps the place stored first for a key.
+    void Add(uint64_t key, SymbolPlace place);
+    const SymbolPlace* Find(uint64_t key) const;
+
+   private:
+    struct Slot {
+      uint64_t key;
+      SymbolPlace place;  // index kNoIndex: an empty slot
+    };
+    static constexpr uint32_t kNoIndex = 0xFFFFFFFFu;
+    size_t SlotOf(uint64_t key) const;
+
+    std::vector<Slot> slots_;
+    int shift_ = 64;
   };
 
   // The working diagram numbered `diagram_id`; throws HostCallError naming
   // `operation` and the id when there is none.
-  Diagram& WorkingDiagram(int32_t diagram_id, const char* operation);
+  // Every call names one, mostly the same as the call before.
+  Diagram& WorkingDiagram(int32_t diagram_id, const char* operation) {
+    if (last_diagram_ != nullptr && last_diagram_->number == diagram_id) {
+      return *last_diagram_;
+    }
+    return FindWorkingDiagram(diagram_id, operation);
+  }
+  Diagram& FindWorkingDiagram(int32_t diagram_id, const char* operation);
   // The symbol behind an open reference of `diagram`, or nullptr.
   Symbol* ReferencedSymbol(Diagram& diagram, int32_t reference);
   // The entry of an open reference, or open_.end().
@@ -101,8 +132,24 @@ class MemoryHost : public HostModel {
   void FindFramedSymbol(int32_t previous, int32_t group_box_id,
                         int32_t& found, int32_t& end) const;
 
+  // What a symbol's geometry was before a write not yet saved.
+  struct UnsavedWrite {
+    uint32_t diagram_index;
+    uint32_t index;
+    Pair16 position;
+    Pair16 size;
+    std::optional<Pair16> label;
+  };
+  // Undoes the unsaved writes in `store` (the working state or a copy),
+  // newest first, and gives each diagram its modified flag as saved.
+  void RevertUnsaved(DiagramStore& store) const;
+
   DiagramStore working_;
-  DiagramStore saved_;
+  // The writes since the last save of their diagram, in the order made.
+  std::vector<UnsavedWrite> unsaved_;
+  // Per diagram (by index): its modified flag in the saved state.
+  std::vector<char> saved_modified_;
+  mutable std::optional<DiagramStore> saved_;  // saved(), while current
   int32_t active_diagram_;
   int32_t next_reference_ = 1;
   // The open references in ascending order: new ones are the largest, so
@@ -110,14 +157,11 @@ class MemoryHost : public HostModel {
   std::vector<OpenSymbolEntry> open_;
   // Built once: the store's symbols are never added or removed. The first
   // symbol of an id wins, as a search in document order would find it.
-  std::unordered_map<int32_t, SymbolPlace> places_;
-  std::unordered_map<uint64_t, size_t> indexes_;  // (diagram, id)
+  PlaceIndex places_;   // by id
+  PlaceIndex indexes_;  // by (diagram number, id)
   // The working diagram found last: every call names one, mostly the same.
   // It points into working_, so the host is not copied.
   Diagram* last_diagram_ = nullptr;
-  // Per working diagram (by index), the symbols written since its last
-  // save: the saved diagram differs from the working one only in those.
-  std::vector<std::vector<size_t>> written_since_save_;
   int save_count_ = 0;
   int refresh_count_ = 0;
 };

@@ -99,17 +99,44 @@ int16_t MiddleOfColumns(const std::vector<int16_t>& column_centers,
 
 }  // namespace
 
-const CellTableEntry* CellTable::FindFirst(std::string_view text) const {
-  if (indexed_entries_ != entries.size() || indexed_data_ != entries.data()) {
-    first_by_text_.clear();
-    for (size_t i = 0; i < entries.size(); ++i) {
-      first_by_text_.try_emplace(entries[i].cell_text, i);  // keeps the first
+void CellTable::IndexEntries() const {
+  size_t room = 16;
+  while (room < 2 * entries.size()) room *= 2;
+  first_by_text_.assign(room, 0);
+  const size_t mask = room - 1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::string_view text = entries[i].cell_text;
+    for (size_t s = TextHash{}(text) & mask;; s = (s + 1) & mask) {
+      uint32_t& slot = first_by_text_[s];
+      if (slot == 0) {
+        slot = static_cast<uint32_t>(i + 1);
+        break;
+      }
+      if (entries[slot - 1].cell_text == text) break;  // keeps the first
     }
-    indexed_entries_ = entries.size();
-    indexed_data_ = entries.data();
   }
-  auto found = first_by_text_.find(text);
-  return found == first_by_text_.end() ? nullptr : &entries[found->second];
+  indexed_entries_ = entries.size();
+  indexed_data_ = entries.data();
+}
+
+const CellTableEntry* CellTable::FindFirst(std::string_view text) const {
+  if (indexed_entries_ != entries.size() || indexed_data_ != entries.data() ||
+      first_by_text_.empty()) {
+    if (entries.size() >= 0x7FFFFFFFu) {
+      // Numbered from 1 in 32 bits: past that, the search goes in order.
+      for (const CellTableEntry& entry : entries) {
+        if (entry.cell_text == text) return &entry;
+      }
+      return nullptr;
+    }
+    IndexEntries();
+  }
+  const size_t mask = first_by_text_.size() - 1;
+  for (size_t s = TextHash{}(text) & mask;; s = (s + 1) & mask) {
+    const uint32_t slot = first_by_text_[s];
+    if (slot == 0) return nullptr;
+    if (entries[slot - 1].cell_text == text) return &entries[slot - 1];
+  }
 }
 
 bool GetNameLabelOffset(HostModel& model, int32_t diagram_id, int32_t reference,

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "grid/layout_grid.h"
@@ -40,11 +39,15 @@ struct CellTable {
 
   // The first entry whose cell text equals `text`, or nullptr. Cell texts
   // are not changed once an entry is in the table, so the lookup keeps an
-  // index of first entries by text, made anew whenever entries were added.
+  // index of first entries by text, made anew whenever entries were added:
+  // open addressing over twice as many slots as entries, each slot 0 or an
+  // entry's number, so that the index is one block and no node per entry.
   const CellTableEntry* FindFirst(std::string_view text) const;
 
  private:
-  mutable std::unordered_map<std::string_view, size_t, TextHash> first_by_text_;
+  void IndexEntries() const;
+
+  mutable std::vector<uint32_t> first_by_text_;
   mutable size_t indexed_entries_ = 0;
   mutable const CellTableEntry* indexed_data_ = nullptr;
 };

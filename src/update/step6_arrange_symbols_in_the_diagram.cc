@@ -50,10 +50,13 @@ int16_t CountNonEmptyCells(const LayoutGrid& grid) {
 
 // Name and size of a symbol from the host; an entry that cannot be opened
 // keeps an empty name and 0 by 0. A size without a blank also gives 0 by 0,
-// never the size of a symbol read before. `size` is the buffer of the size
-// read, which ReadProperty fills with blanks anew each time.
+// never the size of a symbol read before. `name` and `size` are the
+// buffers of the two reads, which ReadProperty fills with blanks anew each
+// time: one pair serves every cell, so that only a long name is given room
+// of its own.
 void ReadSymbolCell(HostModel& model, int32_t diagram_id,
-                    CellTableEntry& entry, std::string& size) {
+                    CellTableEntry& entry, std::string& name,
+                    std::string& size) {
   int32_t reference = 0;
   if (!OpenSymbolWithId(model, diagram_id,
                         TextTo32(entry.cell_text, "symbol id in the grid"),
@@ -61,7 +64,8 @@ void ReadSymbolCell(HostModel& model, int32_t diagram_id,
     return;
   }
   ReadProperty(model, diagram_id, reference, kPropertyName, kNameBufferLength,
-               entry.name);
+               name);
+  entry.name = name;
   ReadProperty(model, diagram_id, reference, kPropertySize, kSizeBufferLength,
                size);
   SplitNumberPair(size, entry.width, entry.height);
@@ -72,7 +76,7 @@ CellTable CollectCells(HostModel& model, int32_t diagram_id,
                        const LayoutGrid& grid, const TextList& GroupBoxList) {
   CellTable table;
   table.entries.reserve(static_cast<size_t>(CountNonEmptyCells(grid)));
-  std::string size;
+  std::string name, size;
   for (int16_t r = 1; r <= grid.LastRow(); ++r) {
     for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
       const std::string& text = grid.Cell(r, c);
@@ -85,7 +89,7 @@ CellTable CollectCells(HostModel& model, int32_t diagram_id,
         LookUpGroupBox(GroupBoxList, text, entry.name, entry.width,
                        entry.height);
       } else {
-        ReadSymbolCell(model, diagram_id, entry, size);
+        ReadSymbolCell(model, diagram_id, entry, name, size);
       }
     }
   }

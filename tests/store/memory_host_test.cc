@@ -325,6 +325,76 @@ TEST_F(MemoryHostTest, EverySaveLeavesTheSavedDiagramEqualToTheWorkingOne) {
   EXPECT_EQ(host_->saved().diagrams()[1], saved_other);
 }
 
+// The store given away is the saved state: writes made since a diagram's
+// last save are undone (a symbol written several times gets back its value
+// as saved), writes saved stay, and each diagram keeps its saved flag.
+TEST_F(MemoryHostTest, TakeSavedGivesTheSavedStateWithoutLaterWrites) {
+  int32_t status = -1;
+  int32_t flag = 0;
+  auto write = [&](int32_t id, int32_t property, const char* text) {
+    int32_t reference = Open(id);
+    host_->SetSymbolProperty(1, reference, property, text, status);
+    ASSERT_EQ(status, 0);
+    Close(reference);
+  };
+  write(2, kPropertyPosition, "10 20");
+  host_->SaveDiagram(1, flag, status);
+  write(2, kPropertyPosition, "30 40");
+  write(2, kPropertyPosition, "50 60");
+  write(1, kPropertyNameLabel, "7 8");
+  write(3, kPropertySize, "1 1");
+  const DiagramStore expected = host_->saved();
+  DiagramStore taken = std::move(*host_).TakeSaved();
+  EXPECT_EQ(taken, expected);
+  const Diagram& orders = taken.diagrams()[0];
+  EXPECT_EQ(orders.FindSymbol(2)->position, (Pair16{10, 20}));
+  EXPECT_EQ(orders.FindSymbol(1)->label, (Pair16{265, 70}));
+  EXPECT_EQ(orders.FindSymbol(3)->size, (Pair16{12000, 15000}));
+  EXPECT_FALSE(orders.modified);
+  EXPECT_TRUE(taken.diagrams()[1].modified);
+}
+
+// Ids are found through an index of their own: in a document of many
+// symbols (nearby and far-apart ids, some repeated in another diagram)
+// every id opens its own symbol in its diagram, and ids it lacks do not.
+TEST(MemoryHostIndex, OpensEverySymbolOfALargeDocumentById) {
+  DiagramStore store;
+  for (int32_t number : {1, 2}) {
+    Diagram& diagram = store.diagrams().emplace_back();
+    diagram.number = number;
+    for (int32_t k = 0; k < 700; ++k) {
+      Symbol& symbol = diagram.symbols.emplace_back();
+      symbol.id = number == 1 ? (k % 2 == 0 ? k + 1 : k * 65536 + 3) : k + 350;
+      symbol.type = kTypeActivity;
+      symbol.position = {static_cast<int16_t>(k), static_cast<int16_t>(number)};
+    }
+  }
+  MemoryHost host(store, 1);
+  for (const Diagram& diagram : store.diagrams()) {
+    for (const Symbol& symbol : diagram.symbols) {
+      int32_t reference = 0;
+      int32_t status = -1;
+      host.OpenSymbolById(diagram.number, symbol.id, reference, status);
+      ASSERT_EQ(status, 0) << "id " << symbol.id;
+      std::string position;
+      host.GetSymbolProperty(diagram.number, reference, kPropertyPosition,
+                             position, 10, status);
+      EXPECT_EQ(position, std::to_string(symbol.position[0]) + " " +
+                              std::to_string(diagram.number))
+          << "id " << symbol.id;
+      host.CloseSymbol(diagram.number, reference, status);
+    }
+  }
+  for (int32_t missing : {2, 4, 65536 * 2 + 3, 1050, -1}) {
+    int32_t reference = 0;
+    int32_t status = -1;
+    host.OpenSymbolById(2, missing == 2 ? 349 : missing, reference, status);
+    EXPECT_EQ(status, 1) << "id " << missing;
+    host.OpenSymbolById(1, missing, reference, status);
+    EXPECT_EQ(status, 1) << "id " << missing;
+  }
+}
+
 TEST_F(MemoryHostTest, RefreshDiagramCounts) {
   int32_t status = -1;
   host_->RefreshDiagram(1, status);
