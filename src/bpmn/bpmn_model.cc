@@ -19,8 +19,13 @@ Box Shifted(const Box& box, double dx, double dy) {
   return Box{box.x + dx, box.y + dy, box.width, box.height};
 }
 
+const LineIndex& BpmnModel::Lines() const {
+  if (!lines_) lines_.emplace(text);
+  return *lines_;
+}
+
 int BpmnModel::LineOf(const pugi::xml_node& node) const {
-  return lines.LineOf(OffsetOf(node));
+  return Lines().LineOf(OffsetOf(node));
 }
 
 size_t BpmnModel::OffsetOf(const pugi::xml_node& node) const {

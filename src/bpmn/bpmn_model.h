@@ -141,7 +141,6 @@ struct BpmnModel {
   // so a NUL follows its last byte.
   std::string own_text;
   std::string_view text;
-  LineIndex lines{""};
   pugi::xml_document xml;
   std::vector<BpmnElement> elements;
   // Every id in the file: the element that has it first (whose line a
@@ -182,6 +181,16 @@ struct BpmnModel {
   std::vector<std::string> warnings;
   bool keep_warnings = true;  // false when a text is only checked
 
+ private:
+  mutable std::optional<LineIndex> lines_;
+
+ public:
+
+  // The line numbers of `text`. A model that is kept has them from the
+  // start (MakeLines), so that reading it never changes it; one that is
+  // only checked makes them when a message first needs one.
+  const LineIndex& Lines() const;
+  void MakeLines() { lines_.emplace(text); }
   int LineOf(const pugi::xml_node& node) const;
   size_t OffsetOf(const pugi::xml_node& node) const;  // the '<' of its tag
   // nullptr for no element, an own pool among them.

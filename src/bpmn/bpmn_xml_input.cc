@@ -155,11 +155,14 @@ class MarkupChecker {
     }
   }
 
+  // The elements of the text, as Run found their start tags.
+  size_t start_tags() const { return start_tags_; }
+
  private:
   [[noreturn]] void Fail(size_t at, const std::string& what) const {
     throw DocumentError(m_.source_name,
-                        "line " + std::to_string(m_.lines.LineOf(at)) + ", column " +
-                            std::to_string(m_.lines.ColumnOf(at)),
+                        "line " + std::to_string(m_.Lines().LineOf(at)) + ", column " +
+                            std::to_string(m_.Lines().ColumnOf(at)),
                         "not well-formed XML: " + what);
   }
 
@@ -218,6 +221,7 @@ class MarkupChecker {
         } else if (++depth_ > kMaxDepth) {
           Fail(at, "elements nested more than " + std::to_string(kMaxDepth) + " deep");
         }
+        ++start_tags_;
         return i + 1;
       }
       i = PastValue(i);
@@ -283,6 +287,7 @@ class MarkupChecker {
 
   const BpmnModel& m_;
   std::string_view text_;
+  size_t start_tags_ = 0;
   int depth_ = 0;
   bool root_done_ = false;
 };
@@ -507,8 +512,8 @@ void ParseText(BpmnModel& model) {
   if (!result) {
     size_t at = static_cast<size_t>(result.offset);
     throw DocumentError(model.source_name,
-                        "line " + std::to_string(model.lines.LineOf(at)) + ", column " +
-                            std::to_string(model.lines.ColumnOf(at)),
+                        "line " + std::to_string(model.Lines().LineOf(at)) + ", column " +
+                            std::to_string(model.Lines().ColumnOf(at)),
                         std::string("not well-formed XML: ") + result.description());
   }
   for (pugi::xml_node child : model.xml.children()) {
@@ -521,7 +526,9 @@ void ParseText(BpmnModel& model) {
                           "a DOCTYPE is not accepted in a BPMN document");
     }
   }
-  MarkupChecker(model).Run();
+  MarkupChecker markup(model);
+  markup.Run();
+  model.element_namespaces.reserve(markup.start_tags());
 }
 
 }  // namespace
