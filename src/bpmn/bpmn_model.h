@@ -170,6 +170,17 @@ struct BpmnModel {
     int known;        // KnownNamespace(uri)
   };
   std::vector<ElementNamespace> element_namespaces;
+  // Where to start looking in `element_namespaces` for a name: for every
+  // kNamesPerStart bytes of the parsed text from `names_base`, the first
+  // entry whose name stands at or after them. Empty when the parser gave
+  // no text offsets; lookups then search the whole list.
+  static constexpr size_t kNamesPerStart = 128;
+  std::vector<uint32_t> namespace_starts;
+  uintptr_t names_base = 0;
+  // Fills `namespace_starts` for the document of `root`.
+  void IndexElementNamespaces(const pugi::xml_node& root);
+  // The entry of the element named by `name` (node.name()), nullptr for none.
+  const ElementNamespace* NamespaceEntry(const char* name) const;
   // Elements with an id attribute and those of them in the BPMN model
   // namespace, counted by the namespace check: the most `all_ids` and
   // `elements` can hold.

@@ -554,6 +554,7 @@ pugi::xml_node ParseBpmnXml(BpmnModel& model) {
   pugi::xml_node root = model.xml.document_element();
   if (!root) throw DocumentError(model.source_name, "", "the document has no root element");
   NamespaceChecker(model).Run(root);
+  model.IndexElementNamespaces(root);
   if (LocalName(root.name()) != "definitions" || NamespaceOf(root) != kBpmnModelNamespace) {
     model.Fail(root, "not a BPMN 2.0 document: the root must be <definitions> in namespace " +
                          std::string(kBpmnModelNamespace));
