@@ -165,19 +165,25 @@ struct Try {
   std::exception_ptr error;  // what the run or its scoring threw
 };
 
-// One run of the layout on diagram `number` of `store`.
-Try RunOnce(const DiagramStore& store, int32_t number, std::optional<uint64_t> seed,
-            MessageBox& box) {
+// One run of the layout on diagram `number` of `store`. When the run saves
+// nothing, its store goes back to `unsaved` if given (it is `store` as it
+// came), so that a caller who hands over its store needs no copy of it.
+Try RunOnce(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
+            MessageBox& box, DiagramStore* unsaved = nullptr) {
   Try one;
   one.outcome.diagram = number;
-  MemoryHost model(store, number);
+  MemoryHost model(std::move(store), number);
   MemoryLauncher launcher(model);
   MemoryStringTable strings;
   std::unique_ptr<RandomSource> random = MakeRandomSource(seed);
   Application application(launcher, strings, box, *random);
   one.outcome.result = application.Run(DecimalText(number));
   one.outcome.saved = model.has_saved();
-  if (one.outcome.saved) one.saved = std::move(model).TakeSaved();
+  if (one.outcome.saved) {
+    one.saved = std::move(model).TakeSaved();
+  } else if (unsaved != nullptr) {
+    *unsaved = std::move(model).TakeSaved();
+  }
   return one;
 }
 
@@ -454,7 +460,18 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
     };
     const Diagram* given = layout.laid_out.FindDiagram(number);
     const bool crossings = given != nullptr && HasPoolCrossings(*given);
-    Try run = run_on(layout.laid_out, message_box);
+    Try run;
+    if (settings.tries > 1 || crossings) {
+      run = run_on(layout.laid_out, message_box);
+    } else {
+      // One run and no second one: the run's host works on the document
+      // itself and gives it back, saved or as it was.
+      std::vector<ShownMessage> shown;
+      RecordingMessageBox box(message_box, shown);
+      run = RunOnce(std::move(layout.laid_out), number, settings.seed, box,
+                    &layout.laid_out);
+      run.outcome.messages = std::move(shown);
+    }
     // Following connections between pools, the run carried a symbol out of
     // its lane: run it again without them (they are routed all the same).
     if (crossings && run.outcome.saved &&

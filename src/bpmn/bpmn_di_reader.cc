@@ -79,6 +79,9 @@ void ReadGeometryOf(const BpmnModel& model, DiItem& di, bool shape) {
 }
 
 void ReadItems(BpmnModel& model, const pugi::xml_node& plane, int plane_index) {
+  size_t items = 0;
+  for (pugi::xml_node item = plane.first_child(); item; item = item.next_sibling()) ++items;
+  model.di.reserve(model.di.size() + items);
   for (pugi::xml_node item : plane.children()) {
     std::string_view local = LocalName(item.name());
     if ((local != "BPMNShape" && local != "BPMNEdge") || !model.InNamespace(item, kBpmnDiNamespace)) {

@@ -19,8 +19,13 @@ Box Shifted(const Box& box, double dx, double dy) {
   return Box{box.x + dx, box.y + dy, box.width, box.height};
 }
 
+const LineIndex& BpmnModel::Lines() const {
+  if (!lines_) lines_.emplace(text);
+  return *lines_;
+}
+
 int BpmnModel::LineOf(const pugi::xml_node& node) const {
-  return lines.LineOf(OffsetOf(node));
+  return Lines().LineOf(OffsetOf(node));
 }
 
 size_t BpmnModel::OffsetOf(const pugi::xml_node& node) const {
@@ -60,14 +65,45 @@ int BpmnModel::PlaneOfDiagram(int32_t number) const {
   return diagrams[static_cast<size_t>(number - 1)].plane;
 }
 
-bool BpmnModel::InNamespace(const pugi::xml_node& node, const char* uri) const {
-  const char* key = node.name();
-  auto found = std::lower_bound(
-      element_namespaces.begin(), element_namespaces.end(), key,
-      [](const ElementNamespace& entry, const char* name) { return std::less<>()(entry.name, name); });
-  if (found == element_namespaces.end() || found->name != key) {
-    return host::InNamespace(node, uri);
+void BpmnModel::IndexElementNamespaces(const pugi::xml_node& root) {
+  namespace_starts.clear();
+  ptrdiff_t offset = root.offset_debug();
+  if (element_namespaces.empty() || offset < 0) return;
+  // The parser's one copy of the text holds every element's name.
+  names_base = reinterpret_cast<uintptr_t>(root.name()) - static_cast<uintptr_t>(offset);
+  namespace_starts.resize(text.size() / kNamesPerStart + 1);
+  size_t entry = 0;
+  for (size_t k = 0; k < namespace_starts.size(); ++k) {
+    uintptr_t from = names_base + k * kNamesPerStart;
+    while (entry < element_namespaces.size() &&
+           reinterpret_cast<uintptr_t>(element_namespaces[entry].name) < from) {
+      ++entry;
+    }
+    namespace_starts[k] = static_cast<uint32_t>(entry);
   }
+}
+
+const BpmnModel::ElementNamespace* BpmnModel::NamespaceEntry(const char* name) const {
+  uintptr_t at = reinterpret_cast<uintptr_t>(name);
+  if (!namespace_starts.empty() && at >= names_base &&
+      (at - names_base) / kNamesPerStart < namespace_starts.size()) {
+    for (size_t k = namespace_starts[(at - names_base) / kNamesPerStart];
+         k < element_namespaces.size(); ++k) {
+      uintptr_t entry = reinterpret_cast<uintptr_t>(element_namespaces[k].name);
+      if (entry == at) return &element_namespaces[k];
+      if (entry > at) return nullptr;
+    }
+    return nullptr;
+  }
+  auto found = std::lower_bound(
+      element_namespaces.begin(), element_namespaces.end(), name,
+      [](const ElementNamespace& entry, const char* key) { return std::less<>()(entry.name, key); });
+  return found == element_namespaces.end() || found->name != name ? nullptr : &*found;
+}
+
+bool BpmnModel::InNamespace(const pugi::xml_node& node, const char* uri) const {
+  const ElementNamespace* found = NamespaceEntry(node.name());
+  if (found == nullptr) return host::InNamespace(node, uri);
   // The namespaces the reader asks for are told by their address, without
   // comparing the text.
   int wanted = uri == kBpmnModelNamespace ? 1

@@ -141,7 +141,6 @@ struct BpmnModel {
   // so a NUL follows its last byte.
   std::string own_text;
   std::string_view text;
-  LineIndex lines{""};
   pugi::xml_document xml;
   std::vector<BpmnElement> elements;
   // Every id in the file: the element that has it first (whose line a
@@ -171,6 +170,17 @@ struct BpmnModel {
     int known;        // KnownNamespace(uri)
   };
   std::vector<ElementNamespace> element_namespaces;
+  // Where to start looking in `element_namespaces` for a name: for every
+  // kNamesPerStart bytes of the parsed text from `names_base`, the first
+  // entry whose name stands at or after them. Empty when the parser gave
+  // no text offsets; lookups then search the whole list.
+  static constexpr size_t kNamesPerStart = 128;
+  std::vector<uint32_t> namespace_starts;
+  uintptr_t names_base = 0;
+  // Fills `namespace_starts` for the document of `root`.
+  void IndexElementNamespaces(const pugi::xml_node& root);
+  // The entry of the element named by `name` (node.name()), nullptr for none.
+  const ElementNamespace* NamespaceEntry(const char* name) const;
   // Elements with an id attribute and those of them in the BPMN model
   // namespace, counted by the namespace check: the most `all_ids` and
   // `elements` can hold.
@@ -182,6 +192,16 @@ struct BpmnModel {
   std::vector<std::string> warnings;
   bool keep_warnings = true;  // false when a text is only checked
 
+ private:
+  mutable std::optional<LineIndex> lines_;
+
+ public:
+
+  // The line numbers of `text`. A model that is kept has them from the
+  // start (MakeLines), so that reading it never changes it; one that is
+  // only checked makes them when a message first needs one.
+  const LineIndex& Lines() const;
+  void MakeLines() { lines_.emplace(text); }
   int LineOf(const pugi::xml_node& node) const;
   size_t OffsetOf(const pugi::xml_node& node) const;  // the '<' of its tag
   // nullptr for no element, an own pool among them.

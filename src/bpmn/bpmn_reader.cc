@@ -23,7 +23,7 @@ std::unique_ptr<BpmnModel> ReadModel(std::unique_ptr<BpmnModel> model, const std
                                      const std::string& source_name, bool build) {
   model->source_name = source_name;
   model->text = text;
-  model->lines = LineIndex(model->text);
+  if (build) model->MakeLines();
   model->keep_warnings = build;
   pugi::xml_node root = ParseBpmnXml(*model);
   ReadElements(*model, root);

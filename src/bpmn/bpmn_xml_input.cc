@@ -155,11 +155,14 @@ class MarkupChecker {
     }
   }
 
+  // The elements of the text, as Run found their start tags.
+  size_t start_tags() const { return start_tags_; }
+
  private:
   [[noreturn]] void Fail(size_t at, const std::string& what) const {
     throw DocumentError(m_.source_name,
-                        "line " + std::to_string(m_.lines.LineOf(at)) + ", column " +
-                            std::to_string(m_.lines.ColumnOf(at)),
+                        "line " + std::to_string(m_.Lines().LineOf(at)) + ", column " +
+                            std::to_string(m_.Lines().ColumnOf(at)),
                         "not well-formed XML: " + what);
   }
 
@@ -218,6 +221,7 @@ class MarkupChecker {
         } else if (++depth_ > kMaxDepth) {
           Fail(at, "elements nested more than " + std::to_string(kMaxDepth) + " deep");
         }
+        ++start_tags_;
         return i + 1;
       }
       i = PastValue(i);
@@ -283,6 +287,7 @@ class MarkupChecker {
 
   const BpmnModel& m_;
   std::string_view text_;
+  size_t start_tags_ = 0;
   int depth_ = 0;
   bool root_done_ = false;
 };
@@ -414,7 +419,7 @@ class NamespaceChecker {
   // is kept until the bindings change.
   ResolvedName ResolveElementName(const pugi::xml_node& node, std::string_view name) {
     for (const ResolvedName& known : resolved_) {
-      if (known.name == name) return known;
+      if (SameName(known.name, name)) return known;
     }
     UriOf(node, name, false);
     size_t colon = name.find(':');
@@ -425,9 +430,17 @@ class NamespaceChecker {
     return resolved;
   }
 
-  static bool IsDeclaration(std::string_view name) {
-    return name == "xmlns" || name.starts_with("xmlns:");
+  // Names compared by their length and last byte first: the names of one
+  // element and of one scope mostly differ in those.
+  static bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || a.back() == b.back()) && a == b;
   }
+
+  // An attribute's name and where its first colon is (npos for none).
+  struct AttributeName {
+    std::string_view name;
+    size_t colon;
+  };
 
   void Check(const pugi::xml_node& node) {
     // One pass over the attributes through the parser; the checks below go
@@ -437,10 +450,14 @@ class NamespaceChecker {
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
       std::string_view name = attribute.name();
-      attributes_.push_back(name);
-      has_id = has_id || name == "id";
-      if (name == "xmlns") Declare(node, "", attribute.value(), true);
-      if (name.starts_with("xmlns:")) Declare(node, name.substr(6), attribute.value(), false);
+      size_t colon = name.find(':');
+      attributes_.push_back({name, colon});
+      if (colon == std::string_view::npos) {
+        has_id = has_id || name == "id";
+        if (name == "xmlns") Declare(node, "", attribute.value(), true);
+      } else if (colon == 5 && name.starts_with("xmlns:")) {
+        Declare(node, name.substr(6), attribute.value(), false);
+      }
     }
     const char* element_name = node.name();
     ResolvedName resolved = ResolveElementName(node, element_name);
@@ -456,18 +473,21 @@ class NamespaceChecker {
     }
     few_expanded_.clear();
     for (size_t k = 0; k < attributes_.size(); ++k) {
-      std::string_view name = attributes_[k];
+      const std::string_view name = attributes_[k].name;
+      const size_t colon = attributes_[k].colon;
       bool repeated = false;
       if (few) {
-        repeated = std::find(attributes_.begin(), attributes_.begin() + static_cast<long>(k),
-                             name) != attributes_.begin() + static_cast<long>(k);
+        for (size_t before = 0; before < k && !repeated; ++before) {
+          repeated = SameName(attributes_[before].name, name);
+        }
       } else {
         repeated = !names_.insert(name).second;
       }
       if (repeated) m_.Fail(node, "attribute " + QuotedInput(name) + " is given twice");
-      if (IsDeclaration(name) || name.find(':') == name.npos) continue;
+      // Names without a prefix, and declarations, have no namespace.
+      if (colon == std::string_view::npos || (colon == 5 && name.starts_with("xmlns:"))) continue;
       std::string_view uri = UriOf(node, name, true);
-      std::string_view local = name.substr(name.find(':') + 1);
+      std::string_view local = name.substr(colon + 1);
       if (few) {
         std::pair<std::string_view, std::string_view> key(uri, local);
         repeated = std::find(few_expanded_.begin(), few_expanded_.end(), key) !=
@@ -489,7 +509,7 @@ class NamespaceChecker {
   // The attribute names of the element checked, and the namespace and
   // local names of those with a prefix: in vectors for a few, in hash sets
   // for many.
-  std::vector<std::string_view> attributes_;
+  std::vector<AttributeName> attributes_;
   std::vector<std::pair<std::string_view, std::string_view>> few_expanded_;
   std::unordered_set<std::string_view> names_;
   std::unordered_set<std::string> expanded_;
@@ -507,8 +527,8 @@ void ParseText(BpmnModel& model) {
   if (!result) {
     size_t at = static_cast<size_t>(result.offset);
     throw DocumentError(model.source_name,
-                        "line " + std::to_string(model.lines.LineOf(at)) + ", column " +
-                            std::to_string(model.lines.ColumnOf(at)),
+                        "line " + std::to_string(model.Lines().LineOf(at)) + ", column " +
+                            std::to_string(model.Lines().ColumnOf(at)),
                         std::string("not well-formed XML: ") + result.description());
   }
   for (pugi::xml_node child : model.xml.children()) {
@@ -521,7 +541,9 @@ void ParseText(BpmnModel& model) {
                           "a DOCTYPE is not accepted in a BPMN document");
     }
   }
-  MarkupChecker(model).Run();
+  MarkupChecker markup(model);
+  markup.Run();
+  model.element_namespaces.reserve(markup.start_tags());
 }
 
 }  // namespace
@@ -532,6 +554,7 @@ pugi::xml_node ParseBpmnXml(BpmnModel& model) {
   pugi::xml_node root = model.xml.document_element();
   if (!root) throw DocumentError(model.source_name, "", "the document has no root element");
   NamespaceChecker(model).Run(root);
+  model.IndexElementNamespaces(root);
   if (LocalName(root.name()) != "definitions" || NamespaceOf(root) != kBpmnModelNamespace) {
     model.Fail(root, "not a BPMN 2.0 document: the root must be <definitions> in namespace " +
                          std::string(kBpmnModelNamespace));

@@ -76,8 +76,9 @@ std::string_view DigitsOf(int64_t value, char (&digits)[24]) {
 
 // Whole numbers of up to 15 digits are exact in a double, so they need not
 // go through strtod (which gives the same value, -0 included): they are
-// read in place, blanks skipped as anywhere.
-double NumericValueOfWholeNumber(std::string_view text) {
+// read in place, blanks skipped as anywhere. Kept out of line, so that the
+// plain digits' reading stays a small function.
+[[gnu::noinline]] double NumericValueOfWholeNumber(std::string_view text) {
   size_t i = 0;
   auto next = [&]() -> int {
     while (i < text.size() && IsSkipped(text[i])) ++i;

@@ -177,11 +177,20 @@ bool StandsWithin(const LayoutGrid& grid, std::string_view id,
   return false;
 }
 
-bool RowIsEmpty(const LayoutGrid& grid, int16_t row, int16_t last_column) {
-  for (int16_t c = 1; c <= last_column; ++c) {
-    if (!grid.Cell(row, c).empty()) return false;
+bool LayoutGrid::RowIsEmpty(int32_t row, int32_t last_column) const {
+  if (last_column < 1) return true;
+  if (row < 0 || row > last_row_) ThrowCellOutOfRange(row, 1);
+  const std::string* cells = cells_.data() + static_cast<size_t>(row) * stride_;
+  const int32_t within = std::min<int32_t>(last_column, last_column_);
+  for (int32_t c = 1; c <= within; ++c) {
+    if (!cells[c].empty()) return false;
   }
+  if (last_column > last_column_) ThrowCellOutOfRange(row, last_column_ + 1);
   return true;
+}
+
+bool RowIsEmpty(const LayoutGrid& grid, int16_t row, int16_t last_column) {
+  return grid.RowIsEmpty(row, last_column);
 }
 
 void ResizeGrid(LayoutGrid& grid, int16_t last_row, int16_t last_column) {

@@ -48,6 +48,11 @@ class LayoutGrid {
     return cells_[IndexOf(row, column)];
   }
 
+  // True when columns 1 to `last_column` of `row` are all empty. A cell
+  // outside the array is an index-out-of-range error where a look cell by
+  // cell would first reach it.
+  bool RowIsEmpty(int32_t row, int32_t last_column) const;
+
   // Writes `text` into a cell, keeping the index.
   void Set(int32_t row, int32_t column, std::string_view text);
 

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "inventory/symbol_enumeration.h"
 #include "core/host_calls.h"
 #include "core/keyed_record.h"
 #include "core/numbers.h"
-#include "core/text_hash.h"
+#include "core/first_text_index.h"
+#include "core/layout_error.h"
 
 namespace kovdgm {
 namespace {
@@ -152,14 +152,30 @@ bool InventoryExistingSymbols(HostModel& model, int32_t diagramId,
   return true;
 }
 
+// The records stay in place while their ends are looked up, so the index
+// holds only their numbers; the kept ones then move up in order.
 void RemoveDuplicateConnections(TextList& ConnectionList) {
-  TextList kept;
-  std::unordered_set<std::string, TextHash> kept_ends;
-  for (std::string& record : ConnectionList) {
-    if (!kept_ends.emplace(EndsOf(record)).second) continue;
-    kept.push_back(std::move(record));
+  const size_t count = ConnectionList.size();
+  if (count >= 0x7FFFFFFFu) {
+    ThrowOverflow("ConnectionList holds too many records to compare");
   }
-  ConnectionList = std::move(kept);
+  FirstTextIndex first_of_ends(count);
+  auto ends_of = [&](uint32_t number) {
+    return EndsOf(ConnectionList[number - 1]);
+  };
+  std::vector<char> kept(count, 0);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t number = static_cast<uint32_t>(i + 1);
+    kept[i] = first_of_ends.Insert(EndsOf(ConnectionList[i]), number,
+                                   ends_of) == number;
+  }
+  size_t next = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (!kept[i]) continue;
+    if (next != i) ConnectionList[next] = std::move(ConnectionList[i]);
+    ++next;
+  }
+  ConnectionList.resize(next);
 }
 
 bool IsLayoutSymbolType(int32_t type_code) {

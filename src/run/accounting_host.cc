@@ -10,6 +10,7 @@ std::vector<AccountingHost::OpenReference>::iterator AccountingHost::PlaceOf(
     int32_t reference) {
   // References usually grow, so the place is most often at the end.
   if (open_.empty() || open_.back().reference < reference) return open_.end();
+  if (open_.back().reference == reference) return open_.end() - 1;
   return std::lower_bound(open_.begin(), open_.end(), reference,
                           [](const OpenReference& open, int32_t r) {
                             return open.reference < r;

@@ -5,8 +5,11 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
+#include "core/first_text_index.h"
 #include "core/keyed_record.h"
+#include "core/layout_error.h"
 #include "core/record_keys.h"
 #include "core/text_hash.h"
 #include "threads/thread_text.h"
@@ -71,8 +74,6 @@ void DropGroupBoxIds(TextList& SymbolIdList, const TextList& GroupBoxList) {
 void DropPlacedSymbolIds(TextList& SymbolIdList, const LayoutGrid& grid,
                          int16_t GridRowBound, int16_t GridColumnBound) {
   RequireScanBounds(grid, GridRowBound, GridColumnBound);
-  // Keyed by copies: the filter moves the list's strings about.
-  std::unordered_map<std::string, int32_t, TextHash> to_remove;
   auto cells_within = [&](std::string_view id) {
     int32_t count = 0;
     for (const CellPosition& cell : grid.CellsOf(id)) {
@@ -81,13 +82,35 @@ void DropPlacedSymbolIds(TextList& SymbolIdList, const LayoutGrid& grid,
     }
     return count;
   };
-  std::erase_if(SymbolIdList, [&](const std::string& id) {
-    auto [found, added] = to_remove.try_emplace(id, 0);
-    if (added) found->second = cells_within(id);
-    if (found->second == 0) return false;
-    --found->second;
-    return true;
-  });
+  // As many entries of an id are dropped, first to last, as cells within
+  // the bounds hold it. The entries stay in place while they are counted,
+  // so the index of first entries holds only their numbers.
+  const size_t count = SymbolIdList.size();
+  if (count >= 0x7FFFFFFFu) {
+    ThrowOverflow("SymbolIdList holds too many entries to compare");
+  }
+  FirstTextIndex first_of_id(count);
+  auto id_of = [&](uint32_t number) -> std::string_view {
+    return SymbolIdList[number - 1];
+  };
+  std::vector<int32_t> cells_left(count, 0);  // by first entry
+  std::vector<char> dropped(count, 0);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t number = static_cast<uint32_t>(i + 1);
+    const uint32_t first = first_of_id.Insert(SymbolIdList[i], number, id_of);
+    if (first == number) cells_left[i] = cells_within(SymbolIdList[i]);
+    int32_t& left = cells_left[first - 1];
+    if (left == 0) continue;
+    --left;
+    dropped[i] = 1;
+  }
+  size_t next = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (dropped[i]) continue;
+    if (next != i) SymbolIdList[next] = std::move(SymbolIdList[i]);
+    ++next;
+  }
+  SymbolIdList.resize(next);
 }
 
 // IsPoolOrSwimlaneId for every end, answered from the set of the ids both

@@ -226,6 +226,10 @@ Diagram& MemoryHost::FindWorkingDiagram(int32_t diagram_id,
 
 std::vector<MemoryHost::OpenSymbolEntry>::iterator MemoryHost::FindOpen(
     int32_t reference) {
+  // Mostly the reference opened last is the one named.
+  if (!open_.empty() && open_.back().reference == reference) {
+    return open_.end() - 1;
+  }
   auto it = std::lower_bound(open_.begin(), open_.end(), reference,
                              [](const OpenSymbolEntry& entry, int32_t r) {
                                return entry.reference < r;

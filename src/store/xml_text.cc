@@ -178,6 +178,22 @@ std::string TextEdits::Apply(std::string_view original) const {
 }
 
 std::optional<double> DecimalNumber(std::string_view text) {
+  // Most values are whole numbers of a few digits, some with a '-': read
+  // at once, to the very double the general way below gives them.
+  {
+    const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() > first && text.size() - first <= 15) {
+      uint64_t whole = 0;
+      size_t i = first;
+      while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        whole = whole * 10 + static_cast<uint64_t>(text[i++] - '0');
+      }
+      if (i == text.size()) {
+        double value = static_cast<double>(whole);
+        return first == 1 ? -value : value;
+      }
+    }
+  }
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };

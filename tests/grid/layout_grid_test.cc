@@ -212,5 +212,33 @@ TEST(RequireScanBounds, RaisesWhatAScanBeyondTheGridMeetsFirst) {
   }
 }
 
+// RowIsEmpty answers as a look cell by cell from column 1: a filled cell
+// ends it with false before any column past the array is reached, and a
+// column past the array is an error once every cell before it was empty.
+TEST(RowIsEmpty, AnswersAsALookCellByCell) {
+  LayoutGrid grid(3, 4);
+  grid.Cell(1, 2) = "7";
+  grid.Cell(2, 0) = "1";  // a lane label is no symbol
+  struct Case {
+    int16_t row, last_column;
+    bool empty;
+  };
+  for (const Case& c : {Case{1, 1, true}, Case{1, 2, false}, Case{1, 9, false},
+                        Case{2, 4, true}, Case{3, 0, true}, Case{9, 0, true},
+                        Case{0, 4, true}}) {
+    EXPECT_EQ(RowIsEmpty(grid, c.row, c.last_column), c.empty)
+        << "row " << c.row << ", last column " << c.last_column;
+  }
+  const std::pair<int16_t, int16_t> outside[] = {{2, 5}, {4, 1}, {-1, 3}};
+  for (auto [row, last_column] : outside) {
+    try {
+      RowIsEmpty(grid, row, last_column);
+      ADD_FAILURE() << row << ", " << last_column << " accepted";
+    } catch (const LayoutError& error) {
+      EXPECT_EQ(error.code(), ErrorCode::kIndexOutOfRange);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kovdgm

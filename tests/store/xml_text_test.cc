@@ -59,6 +59,14 @@ TEST(DecimalNumber, ValuesAreThoseOfStrtodToTheLastBit) {
     if (random() % 2 == 0) text = "-" + text;
     ExpectSameAsStrtod(text);
   }
+  // Whole numbers of up to 17 digits, with leading zeros and signs.
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = std::to_string(random() % 100000000000000000ULL);
+    text = text.substr(0, 1 + static_cast<size_t>(random() % text.size()));
+    if (random() % 5 == 0) text = "0" + text;
+    if (random() % 2 == 0) text = (random() % 4 == 0 ? "+" : "-") + text;
+    ExpectSameAsStrtod(text);
+  }
 }
 
 TEST(DecimalNumber, TextsThatAreNoDecimalNumberAreRefused) {
