@@ -52,21 +52,10 @@ class Presenter {
     return "\"" + (element.name.empty() ? element.id : element.name) + "\"";
   }
 
-  // The process (or sub-process) levels holding `index`, innermost first,
-  // up to and including the process.
-  std::vector<int> Holders(int index) {
-    std::vector<int> holders;
-    for (int c = At(index).container; c >= 0; c = At(c).container) {
-      BpmnKind kind = At(c).kind;
-      if (kind != BpmnKind::kProcess && kind != BpmnKind::kFlowNode) break;
-      holders.push_back(c);
-      if (kind == BpmnKind::kProcess) break;
-    }
-    return holders;
-  }
-
   // The block of `index` in the model: its own, its process's participant,
-  // or the own pool of the lanes holding it; -1 for none.
+  // or the own pool of the lanes holding it; -1 for none. The levels
+  // holding `index` are tried innermost first, up to and including the
+  // process.
   int ModelBlock(int index, bool* has_process) {
     *has_process = false;
     const BpmnElement& element = At(index);
@@ -74,13 +63,18 @@ class Presenter {
       auto found = block_of_participant_.find(index);
       return found == block_of_participant_.end() ? -1 : found->second;
     }
-    for (int holder : Holders(index)) {
+    for (int holder = element.container; holder >= 0; holder = At(holder).container) {
+      BpmnKind kind = At(holder).kind;
+      if (kind != BpmnKind::kProcess && kind != BpmnKind::kFlowNode) break;
       *has_process = true;
       auto own = block_of_own_container_.find(holder);
       if (own != block_of_own_container_.end()) return own->second;
-      if (At(holder).kind == BpmnKind::kProcess && At(holder).participant >= 0) {
-        auto found = block_of_participant_.find(At(holder).participant);
-        if (found != block_of_participant_.end()) return found->second;
+      if (kind == BpmnKind::kProcess) {
+        if (At(holder).participant >= 0) {
+          auto found = block_of_participant_.find(At(holder).participant);
+          if (found != block_of_participant_.end()) return found->second;
+        }
+        break;
       }
     }
     return -1;
@@ -177,13 +171,14 @@ class Presenter {
     for (size_t i = 0; i < m_.elements.size(); ++i) {
       if (IsMember(m_.elements[i], diagram)) members.push_back(static_cast<int>(i));
     }
-    // Every member moves with its pool.
-    std::map<int, int> block_of;
+    // Every member moves with its pool; block_of[k] is the block of members[k].
+    std::vector<int> block_of;
+    block_of.reserve(members.size());
     for (int i : members) {
       bool has_process = false;
       int block = ModelBlock(i, &has_process);
       if (block < 0 && !has_process) block = GeometricBlock(*At(i).read_box);
-      block_of[i] = block;
+      block_of.push_back(block);
       double dy = block >= 0 ? blocks_[static_cast<size_t>(block)].dy : 0;
       Give(i, Shifted(*At(i).read_box, 0, dy));
     }
@@ -196,11 +191,12 @@ class Presenter {
     for (const Block& block : blocks_) lowest = std::max(lowest, block.box.bottom() + block.dy);
     // Artifacts only move with their pool: an annotation is often drawn
     // beside a pool on purpose.
-    for (int i : members) {
+    for (size_t k = 0; k < members.size(); ++k) {
+      const int i = members[k];
       if (At(i).kind != BpmnKind::kFlowNode) continue;
       Box box = *At(i).GivenBox();
       int lane = LeafLane(At(i).lane, diagram);
-      int block = block_of[i];
+      int block = block_of[k];
       if (lane >= 0 || block >= 0) {
         Box band = lane >= 0 ? GivenBand(lane) : BlockBox(block);
         if (InBand(box, band)) continue;
