@@ -367,9 +367,8 @@ class DiEditor {
         if (!created_[p].empty()) AppendToPlane(p);
       } else if (plane.root >= 0) {
         if (!insert_at) {
-          ElementSpan root = Span(m_.xml.document_element());
-          insert_at = root.end_tag_begin;
-          bool at_line_start = root.end_tag_begin > 0 && m_.text[root.end_tag_begin - 1] == '\n';
+          insert_at = RootEndTagBegin();
+          bool at_line_start = *insert_at > 0 && m_.text[*insert_at - 1] == '\n';
           if (!at_line_start) new_diagrams += '\n';
         }
         AppendNewDiagram(new_diagrams, p);
@@ -377,6 +376,43 @@ class DiEditor {
     }
     if (insert_at) edits_.Insert(*insert_at, std::move(new_diagrams));
   }
+
+  // The '<' of the root's end tag. A read text holds nothing after the root
+  // but blanks, comments and processing instructions, so the end tag is
+  // found from the back past blanks and comments, without scanning the
+  // whole root; any other tail (or a root without children, which may be
+  // self-closed) is left to the scan.
+  size_t RootEndTagBegin() {
+    pugi::xml_node root = m_.xml.document_element();
+    std::string_view text = m_.text;
+    std::string_view name = root.name();
+    if (root.first_child() && !name.empty() && name.back() != '-') {
+      size_t end = text.size();
+      while (true) {
+        while (end > 0 && IsXmlBlankByte(text[end - 1])) --end;
+        std::string_view head = text.substr(0, end);
+        if (head.ends_with("-->")) {
+          size_t open = head.rfind("<!--", end - 3);
+          if (open == std::string_view::npos) break;
+          end = open;
+          continue;
+        }
+        if (!head.ends_with('>') || head.ends_with("?>")) break;
+        size_t open = head.rfind("</");
+        if (open == std::string_view::npos) break;
+        std::string_view tag = head.substr(open + 2, end - 1 - (open + 2));
+        if (!tag.starts_with(name)) break;
+        tag.remove_prefix(name.size());
+        bool blanks_only = true;
+        for (char c : tag) blanks_only = blanks_only && IsXmlBlankByte(c);
+        if (blanks_only) return open;
+        break;
+      }
+    }
+    return Span(root).end_tag_begin;
+  }
+
+  static bool IsXmlBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
   void AppendNewDiagram(std::string& text, size_t p) {
     const Names& names = RootNames();

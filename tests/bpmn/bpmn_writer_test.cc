@@ -130,6 +130,40 @@ TEST(BpmnWriter, FileWithoutDiGetsADiagramInTheStandardNamespaces) {
   EXPECT_EQ(again.Write(again.store()), written);
 }
 
+// A new diagram goes right before the root's end tag, whatever stands
+// after the root: the end tag is told apart from comments, instructions and
+// look-alikes in the tail, which stays byte for byte.
+TEST(BpmnWriter, NewDiagramGoesBeforeTheRootEndTagWhateverFollowsTheRoot) {
+  const std::string head = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- </definitions> before the root -->
+<definitions xmlns="http://www.omg.org/spec/BPMN/20100524/MODEL" id="D">
+  <process id="P"><task id="T" /><!-- </definitions> --></process>
+)";
+  const struct {
+    const char* end_tag;
+    const char* tail;
+  } cases[] = {
+      {"</definitions>", "\n"},
+      {"</definitions>", ""},
+      {"</definitions >", "\r\n"},
+      {"</definitions\n>", "\n<!-- </definitions> -->\n"},
+      {"</definitions>", "<!----><!-- a - b --> \n\t<!--</definitions>-->"},
+      {"</definitions>", "\n<?keep </definitions> ?>\n"},
+      {"</definitions>", "\n<!-- x --><?keep a?>\n<!-- y -->\n"},
+  };
+  for (const auto& c : cases) {
+    std::string text = head + c.end_tag + c.tail;
+    BpmnDocument document = BpmnDocument::Parse(text, "tail.bpmn");
+    std::string written = document.Write(document.store());
+    std::string end = std::string("</bpmndi:BPMNDiagram>\n") + c.end_tag + c.tail;
+    ASSERT_GE(written.size(), end.size()) << c.tail;
+    EXPECT_EQ(written.substr(written.size() - end.size()), end) << c.tail;
+    EXPECT_EQ(written.substr(0, head.size()), head) << c.tail;
+    EXPECT_EQ(written.find("  <bpmndi:BPMNDiagram"), head.size()) << c.tail << "\n" << written;
+    EXPECT_EQ(BpmnDocument::Parse(written, "again.bpmn").store(), document.store()) << c.tail;
+  }
+}
+
 TEST(BpmnWriter, ExpandedSubProcessContentMovesWithIt) {
   std::string body = R"(<bpmn:process id="P"><bpmn:subProcess id="Sub"><bpmn:task id="In" />
 </bpmn:subProcess></bpmn:process>)" +
