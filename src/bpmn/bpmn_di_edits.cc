@@ -32,6 +32,18 @@ void AppendNumber(std::string& out, double value) {
   out.append(text);
 }
 
+// `text` with the XML special characters written as entities; most ids
+// have none and go in as they are.
+void AppendEscaped(std::string& out, std::string_view text) {
+  bool plain = true;
+  for (char c : text) plain = plain && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  if (plain) {
+    out += text;
+  } else {
+    out += EscapeXml(text);
+  }
+}
+
 std::string Number(double value) {
   std::string text;
   AppendNumber(text, value);
@@ -127,7 +139,9 @@ std::string Declare(std::string element, const std::string& declarations) {
 class DiEditor {
  public:
   DiEditor(const BpmnModel& model, const WrittenGeometry& geometry)
-      : m_(model), g_(geometry), created_(model.planes.size()), plane_names_(model.planes.size()) {}
+      : m_(model), g_(geometry), created_(model.planes.size()), plane_names_(model.planes.size()) {
+    new_ids_.reserve(model.elements.size() + 2 * model.planes.size());
+  }
 
   std::string Run() {
     for (size_t i = 0; i < m_.elements.size(); ++i) EmitShape(i);
@@ -143,13 +157,17 @@ class DiEditor {
   }
   int PlaneOf(const BpmnElement& element) const { return m_.PlaneOfDiagram(element.diagram); }
 
-  std::string NewId(std::string base) {
+  // `base`, or `base` with the first free "_2", "_3", ... after it: an id
+  // neither in the file nor given before. The set keeps it in place.
+  const std::string& NewId(std::string base) {
     std::string id = base;
-    for (int k = 2; m_.all_ids.Find(0, id) != nullptr || new_ids_.count(id); ++k) {
+    for (int k = 2;; ++k) {
+      if (m_.all_ids.Find(0, id) == nullptr) {
+        auto [at, inserted] = new_ids_.insert(std::move(id));
+        if (inserted) return *at;
+      }
       id = base + "_" + std::to_string(k);
     }
-    new_ids_.insert(id);
-    return id;
   }
 
   // The names in scope at `node`: those of its parent unless it binds a
@@ -218,9 +236,9 @@ class DiEditor {
     text += "BPMNShape";
     text += names.declarations;
     text += " id=\"";
-    text += EscapeXml(NewId(element.id + "_di"));
+    AppendEscaped(text, NewId(element.id + "_di"));
     text += "\" bpmnElement=\"";
-    text += EscapeXml(element.id);
+    AppendEscaped(text, element.id);
     text += '"';
     if (element.kind == BpmnKind::kParticipant || element.kind == BpmnKind::kLane) {
       text += " isHorizontal=\"true\"";
@@ -331,9 +349,9 @@ class DiEditor {
     text += "BPMNEdge";
     text += names.declarations;
     text += " id=\"";
-    text += EscapeXml(NewId(element.id + "_di"));
+    AppendEscaped(text, NewId(element.id + "_di"));
     text += "\" bpmnElement=\"";
-    text += EscapeXml(element.id);
+    AppendEscaped(text, element.id);
     text += "\">";
     AppendWaypoints(text, names.di, "", g_.route[i], "");
     if (g_.label[i]) AppendLabel(text, names, *g_.label[i]);
