@@ -32,6 +32,18 @@ void AppendNumber(std::string& out, double value) {
   out.append(text);
 }
 
+// `text` with the XML special characters written as entities; most ids
+// have none and go in as they are.
+void AppendEscaped(std::string& out, std::string_view text) {
+  bool plain = true;
+  for (char c : text) plain = plain && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  if (plain) {
+    out += text;
+  } else {
+    out += EscapeXml(text);
+  }
+}
+
 std::string Number(double value) {
   std::string text;
   AppendNumber(text, value);
@@ -127,7 +139,9 @@ std::string Declare(std::string element, const std::string& declarations) {
 class DiEditor {
  public:
   DiEditor(const BpmnModel& model, const WrittenGeometry& geometry)
-      : m_(model), g_(geometry), created_(model.planes.size()), plane_names_(model.planes.size()) {}
+      : m_(model), g_(geometry), created_(model.planes.size()), plane_names_(model.planes.size()) {
+    new_ids_.reserve(model.elements.size() + 2 * model.planes.size());
+  }
 
   std::string Run() {
     for (size_t i = 0; i < m_.elements.size(); ++i) EmitShape(i);
@@ -143,13 +157,17 @@ class DiEditor {
   }
   int PlaneOf(const BpmnElement& element) const { return m_.PlaneOfDiagram(element.diagram); }
 
-  std::string NewId(std::string base) {
+  // `base`, or `base` with the first free "_2", "_3", ... after it: an id
+  // neither in the file nor given before. The set keeps it in place.
+  const std::string& NewId(std::string base) {
     std::string id = base;
-    for (int k = 2; m_.all_ids.Find(0, id) != nullptr || new_ids_.count(id); ++k) {
+    for (int k = 2;; ++k) {
+      if (m_.all_ids.Find(0, id) == nullptr) {
+        auto [at, inserted] = new_ids_.insert(std::move(id));
+        if (inserted) return *at;
+      }
       id = base + "_" + std::to_string(k);
     }
-    new_ids_.insert(id);
-    return id;
   }
 
   // The names in scope at `node`: those of its parent unless it binds a
@@ -218,9 +236,9 @@ class DiEditor {
     text += "BPMNShape";
     text += names.declarations;
     text += " id=\"";
-    text += EscapeXml(NewId(element.id + "_di"));
+    AppendEscaped(text, NewId(element.id + "_di"));
     text += "\" bpmnElement=\"";
-    text += EscapeXml(element.id);
+    AppendEscaped(text, element.id);
     text += '"';
     if (element.kind == BpmnKind::kParticipant || element.kind == BpmnKind::kLane) {
       text += " isHorizontal=\"true\"";
@@ -331,9 +349,9 @@ class DiEditor {
     text += "BPMNEdge";
     text += names.declarations;
     text += " id=\"";
-    text += EscapeXml(NewId(element.id + "_di"));
+    AppendEscaped(text, NewId(element.id + "_di"));
     text += "\" bpmnElement=\"";
-    text += EscapeXml(element.id);
+    AppendEscaped(text, element.id);
     text += "\">";
     AppendWaypoints(text, names.di, "", g_.route[i], "");
     if (g_.label[i]) AppendLabel(text, names, *g_.label[i]);
@@ -367,9 +385,8 @@ class DiEditor {
         if (!created_[p].empty()) AppendToPlane(p);
       } else if (plane.root >= 0) {
         if (!insert_at) {
-          ElementSpan root = Span(m_.xml.document_element());
-          insert_at = root.end_tag_begin;
-          bool at_line_start = root.end_tag_begin > 0 && m_.text[root.end_tag_begin - 1] == '\n';
+          insert_at = RootEndTagBegin();
+          bool at_line_start = *insert_at > 0 && m_.text[*insert_at - 1] == '\n';
           if (!at_line_start) new_diagrams += '\n';
         }
         AppendNewDiagram(new_diagrams, p);
@@ -377,6 +394,43 @@ class DiEditor {
     }
     if (insert_at) edits_.Insert(*insert_at, std::move(new_diagrams));
   }
+
+  // The '<' of the root's end tag. A read text holds nothing after the root
+  // but blanks, comments and processing instructions, so the end tag is
+  // found from the back past blanks and comments, without scanning the
+  // whole root; any other tail (or a root without children, which may be
+  // self-closed) is left to the scan.
+  size_t RootEndTagBegin() {
+    pugi::xml_node root = m_.xml.document_element();
+    std::string_view text = m_.text;
+    std::string_view name = root.name();
+    if (root.first_child() && !name.empty() && name.back() != '-') {
+      size_t end = text.size();
+      while (true) {
+        while (end > 0 && IsXmlBlankByte(text[end - 1])) --end;
+        std::string_view head = text.substr(0, end);
+        if (head.ends_with("-->")) {
+          size_t open = head.rfind("<!--", end - 3);
+          if (open == std::string_view::npos) break;
+          end = open;
+          continue;
+        }
+        if (!head.ends_with('>') || head.ends_with("?>")) break;
+        size_t open = head.rfind("</");
+        if (open == std::string_view::npos) break;
+        std::string_view tag = head.substr(open + 2, end - 1 - (open + 2));
+        if (!tag.starts_with(name)) break;
+        tag.remove_prefix(name.size());
+        bool blanks_only = true;
+        for (char c : tag) blanks_only = blanks_only && IsXmlBlankByte(c);
+        if (blanks_only) return open;
+        break;
+      }
+    }
+    return Span(root).end_tag_begin;
+  }
+
+  static bool IsXmlBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
   void AppendNewDiagram(std::string& text, size_t p) {
     const Names& names = RootNames();

@@ -17,22 +17,29 @@ std::array<AffiliatedSymbolLists::ListShape, 3> AffiliatedSymbolLists::Shape()
 const std::string* AffiliatedSymbolLists::FindFirstRecord(
     std::string_view id) const {
   const std::array<ListShape, 3> shape = Shape();
+  auto id_of = [this](uint32_t number) {
+    return KeyView(kSymbolDDID, *records_[number - 1]);
+  };
   if (!indexed_ || shape != indexed_shape_) {
-    first_record_.clear();
-    first_record_.reserve(SwimlaneSymbolList.size() + PoolSymbolList.size() +
-                          UnaffiliatedSymbolList.size());
-    // emplace keeps the first record of an id, so list order decides.
+    const size_t count = SwimlaneSymbolList.size() + PoolSymbolList.size() +
+                         UnaffiliatedSymbolList.size();
+    records_.clear();
+    records_.reserve(count);
+    first_record_ = FirstTextIndex(count);
+    // Insert keeps the first number of an id, so list order decides.
     for (const TextList* list :
          {&SwimlaneSymbolList, &PoolSymbolList, &UnaffiliatedSymbolList}) {
       for (const std::string& record : *list) {
-        first_record_.try_emplace(std::string(KeyView(kSymbolDDID, record)), &record);
+        records_.push_back(&record);
+        first_record_.Insert(KeyView(kSymbolDDID, record),
+                             static_cast<uint32_t>(records_.size()), id_of);
       }
     }
     indexed_shape_ = shape;
     indexed_ = true;
   }
-  auto found = first_record_.find(id);
-  return found == first_record_.end() ? nullptr : found->second;
+  const uint32_t found = first_record_.Find(id, id_of);
+  return found == 0 ? nullptr : records_[found - 1];
 }
 
 }  // namespace kovdgm

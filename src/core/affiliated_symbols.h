@@ -4,12 +4,11 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
-#include "core/text_hash.h"
+#include "core/first_text_index.h"
 #include "core/text_list.h"
 
 namespace kovdgm {
@@ -36,9 +35,11 @@ struct AffiliatedSymbolLists {
   };
   std::array<ListShape, 3> Shape() const;
 
-  mutable std::unordered_map<std::string, const std::string*, TextHash,
-                             std::equal_to<>>
-      first_record_;
+  // The records of the three lists in search order, and the first number
+  // (from 1) of each id among them; an id is read from its record where it
+  // stands rather than copied into the index.
+  mutable std::vector<const std::string*> records_;
+  mutable FirstTextIndex first_record_;
   mutable std::array<ListShape, 3> indexed_shape_{};
   mutable bool indexed_ = false;
 };

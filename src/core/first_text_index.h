@@ -15,6 +15,9 @@ namespace kovdgm {
 
 class FirstTextIndex {
  public:
+  // No room: finds nothing until made anew with room.
+  FirstTextIndex() = default;
+
   // Room for `count` numbers from 1 to `count`.
   explicit FirstTextIndex(size_t count) {
     size_t room = 16;
@@ -36,6 +39,17 @@ class FirstTextIndex {
         return number;
       }
       if (text_of(slot) == text) return slot;
+    }
+  }
+
+  // The number stored for `text`, or 0 when none is.
+  template <typename TextOf>
+  uint32_t Find(std::string_view text, const TextOf& text_of) const {
+    if (slots_.empty()) return 0;
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = TextHash{}(text) & mask;; s = (s + 1) & mask) {
+      const uint32_t slot = slots_[s];
+      if (slot == 0 || text_of(slot) == text) return slot;
     }
   }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/first_text_index.h"
 #include "core/keyed_record.h"
 #include "core/layout_error.h"
 #include "core/numbers.h"
@@ -330,25 +331,37 @@ std::string TagThreadWithLaneNumbers(const TextList& SwimlaneList,
   RequireTableSize(ids, count, "ids");
   RequireTableSize(lanes, count, "lanes");
   // First SwimlaneList position (from 1) of each lane.
-  std::unordered_map<std::string, int16_t> lane_position;
-  for (int16_t p = 1; p <= EntryCount(SwimlaneList); ++p) {
-    lane_position.emplace(LaneIdentity(SwimlaneList[p - 1]), p);
+  const int16_t lane_count = EntryCount(SwimlaneList);
+  std::vector<std::string> identities(static_cast<size_t>(lane_count));
+  auto identity_of = [&identities](uint32_t p) {
+    return std::string_view(identities[p - 1]);
+  };
+  FirstTextIndex lane_position(identities.size());
+  for (int16_t p = 1; p <= lane_count; ++p) {
+    AssignLaneIdentity(SwimlaneList[p - 1], identities[p - 1]);
+    lane_position.Insert(identities[p - 1], static_cast<uint32_t>(p),
+                         identity_of);
   }
   // Each id's lane number from the first table position whose lane is in
-  // SwimlaneList; ids whose lanes are all unknown get none.
-  std::unordered_map<std::string_view, int16_t, TextHash> number_of;
+  // SwimlaneList; ids whose lanes are all unknown get none. The index holds
+  // table positions (from 1), only those whose lane is listed.
+  std::vector<int16_t> lane_number(static_cast<size_t>(count), 0);
+  auto id_of = [&ids](uint32_t j) { return std::string_view(ids[j - 1]); };
+  FirstTextIndex number_of(static_cast<size_t>(count));
   for (int16_t j = 0; j < count; ++j) {
-    auto lane = lane_position.find(lanes[j]);
-    if (lane != lane_position.end()) number_of.try_emplace(ids[j], lane->second);
+    const uint32_t p = lane_position.Find(lanes[j], identity_of);
+    if (p == 0) continue;
+    lane_number[j] = static_cast<int16_t>(p);
+    number_of.Insert(ids[j], static_cast<uint32_t>(j + 1), id_of);
   }
 
   std::string out = "|";
   std::string tagged;
   for (std::string_view entry : ThreadEntries(threadText)) {
-    auto number = number_of.find(entry);
-    if (number == number_of.end()) continue;
+    const uint32_t j = number_of.Find(entry, id_of);
+    if (j == 0) continue;
     tagged.assign(entry).push_back(kLaneSeparator);
-    tagged.append(DecimalText(number->second));
+    tagged.append(DecimalText(lane_number[j - 1]));
     AppendThreadEntry(out, tagged);
   }
   return out;

@@ -130,6 +130,60 @@ TEST(BpmnWriter, FileWithoutDiGetsADiagramInTheStandardNamespaces) {
   EXPECT_EQ(again.Write(again.store()), written);
 }
 
+// New DI takes ids that neither the file nor earlier new DI uses, counting
+// up from "_2" after the id it would have had.
+TEST(BpmnWriter, NewDiIdsStepAroundIdsTakenInTheFileAndByEachOther) {
+  std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<definitions xmlns="http://www.omg.org/spec/BPMN/20100524/MODEL" id="D">
+  <process id="X_di">
+    <task id="T" /><task id="T_di" /><task id="T_di_2" /><task id="BPMNPlane_X" />
+  </process>
+</definitions>
+)";
+  BpmnDocument document = BpmnDocument::Parse(text, "ids.bpmn");
+  std::string written = document.Write(document.store());
+  for (const char* expected :
+       {"id=\"T_di_3\" bpmnElement=\"T\"", "id=\"T_di_di\" bpmnElement=\"T_di\"",
+        "id=\"T_di_2_di\" bpmnElement=\"T_di_2\"", "id=\"BPMNPlane_X_di\" bpmnElement=\"BPMNPlane_X\"",
+        "id=\"BPMNPlane_X_di_2\" bpmnElement=\"X_di\"", "id=\"BPMNDiagram_X_di\""}) {
+    EXPECT_NE(written.find(expected), std::string::npos) << expected << "\n" << written;
+  }
+}
+
+// A new diagram goes right before the root's end tag, whatever stands
+// after the root: the end tag is told apart from comments, instructions and
+// look-alikes in the tail, which stays byte for byte.
+TEST(BpmnWriter, NewDiagramGoesBeforeTheRootEndTagWhateverFollowsTheRoot) {
+  const std::string head = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- </definitions> before the root -->
+<definitions xmlns="http://www.omg.org/spec/BPMN/20100524/MODEL" id="D">
+  <process id="P"><task id="T" /><!-- </definitions> --></process>
+)";
+  const struct {
+    const char* end_tag;
+    const char* tail;
+  } cases[] = {
+      {"</definitions>", "\n"},
+      {"</definitions>", ""},
+      {"</definitions >", "\r\n"},
+      {"</definitions\n>", "\n<!-- </definitions> -->\n"},
+      {"</definitions>", "<!----><!-- a - b --> \n\t<!--</definitions>-->"},
+      {"</definitions>", "\n<?keep </definitions> ?>\n"},
+      {"</definitions>", "\n<!-- x --><?keep a?>\n<!-- y -->\n"},
+  };
+  for (const auto& c : cases) {
+    std::string text = head + c.end_tag + c.tail;
+    BpmnDocument document = BpmnDocument::Parse(text, "tail.bpmn");
+    std::string written = document.Write(document.store());
+    std::string end = std::string("</bpmndi:BPMNDiagram>\n") + c.end_tag + c.tail;
+    ASSERT_GE(written.size(), end.size()) << c.tail;
+    EXPECT_EQ(written.substr(written.size() - end.size()), end) << c.tail;
+    EXPECT_EQ(written.substr(0, head.size()), head) << c.tail;
+    EXPECT_EQ(written.find("  <bpmndi:BPMNDiagram"), head.size()) << c.tail << "\n" << written;
+    EXPECT_EQ(BpmnDocument::Parse(written, "again.bpmn").store(), document.store()) << c.tail;
+  }
+}
+
 TEST(BpmnWriter, ExpandedSubProcessContentMovesWithIt) {
   std::string body = R"(<bpmn:process id="P"><bpmn:subProcess id="Sub"><bpmn:task id="In" />
 </bpmn:subProcess></bpmn:process>)" +

@@ -48,6 +48,11 @@ TEST(FindFirstRecord, AnswersAsTheSearchInListOrderAfterEveryChange) {
     lists.UnaffiliatedSymbolList.push_back(Record(std::to_string(i % 6), "u"));
   }
   ExpectSameAsScan(lists);
+  // A record given further keys in place keeps its id; its text may move.
+  for (std::string& record : lists.SwimlaneSymbolList) {
+    AppendKeyValue(record, kSwimlaneName, std::string(200, 'l'));
+  }
+  ExpectSameAsScan(lists);
   const AffiliatedSymbolLists copy = lists;
   ExpectSameAsScan(copy);
   EXPECT_NE(copy.FindFirstRecord("1"), lists.FindFirstRecord("1"));

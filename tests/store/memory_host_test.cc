@@ -187,6 +187,51 @@ TEST_F(MemoryHostTest, GetSymbolPropertyGivesWholeValueTexts) {
   }
 }
 
+// Numbers are written digit by digit: every digit count, both signs and the
+// ends of the 32-bit (ids, types) and 16-bit (geometry) ranges.
+TEST(MemoryHostNumberTextTest, PropertyTextsAreExactDecimals) {
+  auto host = HostFromJson(R"({"kovdgm": 1, "diagrams": [
+    {"number": 1, "name": "Wide", "symbols": [
+      {"id": 2147483647, "type": 6, "position": [-1, 9], "size": [10, -10]},
+      {"id": -2147483648, "type": 12, "position": [99, -100], "size": [1000, 0]},
+      {"id": -7, "type": 6, "position": [-32768, 32767], "size": [32767, -32768]},
+      {"id": 1000000000, "type": 781, "origin": -7, "destination": 2147483647}
+    ]}]})", 1);
+  struct Case {
+    int32_t id;
+    int32_t property;
+    std::string text;
+  };
+  const Case cases[] = {
+      {2147483647, kPropertyId, "2147483647"},
+      {2147483647, kPropertyType, "6"},
+      {2147483647, kPropertyPosition, "-1 9"},
+      {2147483647, kPropertySize, "10 -10"},
+      {-2147483648, kPropertyId, "-2147483648"},
+      {-2147483648, kPropertyType, "12"},
+      {-2147483648, kPropertyPosition, "99 -100"},
+      {-2147483648, kPropertySize, "1000 0"},
+      {-7, kPropertyId, "-7"},
+      {-7, kPropertyPosition, "-32768 32767"},
+      {-7, kPropertySize, "32767 -32768"},
+      {1000000000, kPropertyId, "1000000000"},
+      {1000000000, kPropertyType, "781"},
+      {1000000000, kPropertyPosition, "0 0"},
+  };
+  for (const Case& c : cases) {
+    int32_t reference = 0;
+    int32_t status = -1;
+    host->OpenSymbolById(1, c.id, reference, status);
+    ASSERT_EQ(status, 0) << "id " << c.id;
+    // A longer text in the buffer before: none of it may be left over.
+    std::string buffer = "left over from an earlier read";
+    host->GetSymbolProperty(1, reference, c.property, buffer, 30, status);
+    EXPECT_EQ(status, 0) << "id " << c.id << ", property " << c.property;
+    EXPECT_EQ(buffer, c.text) << "id " << c.id << ", property " << c.property;
+    host->CloseSymbol(1, reference, status);
+  }
+}
+
 TEST_F(MemoryHostTest, GetSymbolPropertyFailsForClosedReference) {
   int32_t reference = Open(1);
   Close(reference);
