@@ -68,10 +68,34 @@ double NumericValueOfAnyText(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
-// The decimal digits of `value`, written into `digits`.
-std::string_view DigitsOf(int64_t value, char (&digits)[24]) {
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return std::string_view(digits, static_cast<size_t>(end - digits));
+// "00" to "99", two characters each.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536"
+    "37383940414243444546474849505152535455565758596061626364656667686970717273"
+    "7475767778798081828384858687888990919293949596979899";
+
+// Writes the decimal text of `value` so that it ends just before `end` and
+// gives where it starts: two digits at a time from the last, then the sign.
+// The magnitude is taken unsigned, so the most negative value has its digits
+// too. At most 20 characters.
+char* DecimalBefore(char* end, int64_t value) {
+  uint64_t magnitude = value < 0 ? 0u - static_cast<uint64_t>(value)
+                                 : static_cast<uint64_t>(value);
+  char* start = end;
+  while (magnitude >= 100) {
+    const char* pair = kDigitPairs + 2 * (magnitude % 100);
+    magnitude /= 100;
+    *--start = pair[1];
+    *--start = pair[0];
+  }
+  if (magnitude >= 10) {
+    *--start = kDigitPairs[2 * magnitude + 1];
+    *--start = kDigitPairs[2 * magnitude];
+  } else {
+    *--start = static_cast<char>('0' + magnitude);
+  }
+  if (value < 0) *--start = '-';
+  return start;
 }
 
 // Whole numbers of up to 15 digits are exact in a double, so they need not
@@ -182,17 +206,20 @@ int16_t Mul16(int32_t a, int32_t b, std::string_view what) {
   return Checked16(int64_t{a} * b, what);
 }
 
-std::string DecimalText(int64_t value) { return std::to_string(value); }
+std::string DecimalText(int64_t value) {
+  char text[24];
+  char* end = text + sizeof text;
+  return std::string(DecimalBefore(end, value), end);
+}
 
 std::string PairText(int64_t first, int64_t second) {
-  char first_digits[24];
-  char second_digits[24];
-  const std::string_view x = DigitsOf(first, first_digits);
-  const std::string_view y = DigitsOf(second, second_digits);
-  std::string text;
-  text.reserve(x.size() + 1 + y.size());
-  text.append(x).append(" ").append(y);
-  return text;
+  // The second number is written first, from the end, then the blank and
+  // the first before it.
+  char text[48];
+  char* end = text + sizeof text;
+  char* start = DecimalBefore(end, second);
+  *--start = ' ';
+  return std::string(DecimalBefore(start, first), end);
 }
 
 }  // namespace kovdgm

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kovdgm/errors.h"
 #include "core/text_list.h"
@@ -169,6 +171,26 @@ TEST(DecimalText, PlainForm) {
   EXPECT_EQ(DecimalText(-45), "-45");
   EXPECT_EQ(DecimalText(2147483647), "2147483647");
   EXPECT_EQ(PairText(250, -130), "250 -130");
+}
+
+// Every digit count, both signs and the ends of the range, as the standard
+// library writes them.
+TEST(DecimalText, SameAsTheStandardTextForEveryDigitCount) {
+  std::vector<int64_t> values = {std::numeric_limits<int64_t>::min(),
+                                 std::numeric_limits<int64_t>::max()};
+  // Powers of ten from 1 to 10^18, with their neighbours.
+  for (int64_t power = 1;; power *= 10) {
+    for (int64_t value : {power - 1, power, power + 1, 9 * power}) {
+      values.push_back(value);
+      values.push_back(-value);
+    }
+    if (power == 1000000000000000000) break;
+  }
+  for (int64_t value : values) {
+    EXPECT_EQ(DecimalText(value), std::to_string(value));
+    EXPECT_EQ(PairText(value, 7), std::to_string(value) + " 7");
+    EXPECT_EQ(PairText(-7, value), "-7 " + std::to_string(value));
+  }
 }
 
 TEST(AppendEntry, ListHoldsAtMost32767Entries) {
