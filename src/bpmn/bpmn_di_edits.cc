@@ -25,8 +25,17 @@ void AppendNumber(std::string& out, double value) {
     out.append(buffer, end);
     return;
   }
+  // A value far from zero takes hundreds of digits in this form; those go
+  // through a string of their length rather than past the buffer's end.
   int length = std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  std::string long_form;
   std::string_view text(buffer, static_cast<size_t>(length));
+  if (static_cast<size_t>(length) >= sizeof buffer) {
+    long_form.resize(static_cast<size_t>(length) + 1);
+    std::snprintf(long_form.data(), long_form.size(), "%.2f", value);
+    long_form.resize(static_cast<size_t>(length));
+    text = long_form;
+  }
   while (text.back() == '0') text.remove_suffix(1);
   if (text.back() == '.') text.remove_suffix(1);
   out.append(text);
