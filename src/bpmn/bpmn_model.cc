@@ -139,6 +139,11 @@ pugi::xml_node BpmnModel::ChildElement(const pugi::xml_node& node, const char* l
 }
 
 void BpmnModel::RecordId(const pugi::xml_node& node, bool is_di) {
+  // A DI id only ever gives a warning, and FindElement answers -1 for it as
+  // for an id never noted (the elements' ids are all noted before any DI
+  // id): a text that is only checked keeps no warnings, so its DI ids can
+  // go unnoted.
+  if (is_di && !keep_warnings) return;
   RecordId(node, node.attribute("id").value(), is_di);
 }
 

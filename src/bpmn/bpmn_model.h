@@ -224,7 +224,8 @@ struct BpmnModel {
 
   // Notes the id of `node` in `all_ids`. A duplicate id of the process
   // model is refused (it makes references ambiguous); a duplicate DI id
-  // (`is_di`) only names a shape twice and is a warning.
+  // (`is_di`) only names a shape twice and is a warning, so DI ids are not
+  // noted at all while warnings are not kept.
   void RecordId(const pugi::xml_node& node, bool is_di);
   // The same for `id`, the value of the node's id attribute as the parsed
   // document holds it, of element `element` (-1 for none).

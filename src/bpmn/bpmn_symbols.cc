@@ -3,6 +3,8 @@
 #include "bpmn/bpmn_symbols.h"
 
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "bpmn/bpmn_symbol_kinds.h"
@@ -96,9 +98,9 @@ void UseShape(BpmnModel& model, BpmnElement& element) {
   bool laid_out = element.store_id != 0 && element.kind != BpmnKind::kConnection;
   if (laid_out && di.bounds) element.read_box = WholeUnits(model, di.node, *di.bounds);
   if (laid_out && di.label) WholeUnits(model, di.label_bounds_node, *di.label);
-  bool vertical = std::string(di.node.attribute("isHorizontal").value()) == "false";
-  if (laid_out && vertical &&
-      (element.kind == BpmnKind::kParticipant || element.kind == BpmnKind::kLane)) {
+  // Only pools and lanes have a direction worth a look.
+  if (laid_out && (element.kind == BpmnKind::kParticipant || element.kind == BpmnKind::kLane) &&
+      std::string_view(di.node.attribute("isHorizontal").value()) == "false") {
     model.Warn(element.node, "is drawn vertically; the layout files symbols by their y alone");
   }
 }

@@ -449,6 +449,19 @@ TEST(BpmnReader, CheckingATextRefusesWhatReadingRefuses) {
   ExpectCheckRefusesAlike(TaskDrawn(kGoodBounds));
   ExpectCheckRefusesAlike(
       Definitions(lanes + Plane("P", "<bpmndi:BPMNShape id=\"S\" bpmnElement=\"Ghost\" />")));
+  // DI ids given twice, or the id of an element, are warnings; a reference
+  // to a DI id names no element, as one to an id nowhere in the file.
+  const std::string two_tasks =
+      "<bpmn:process id=\"P\"><bpmn:task id=\"A\" /><bpmn:task id=\"B\" />";
+  const std::string shared_di_ids =
+      "<bpmndi:BPMNShape id=\"S\" bpmnElement=\"A\"><dc:Bounds " + std::string(kGoodBounds) +
+      " /></bpmndi:BPMNShape>\n<bpmndi:BPMNShape id=\"S\" bpmnElement=\"B\"><dc:Bounds " +
+      kGoodBounds + " /></bpmndi:BPMNShape>\n<bpmndi:BPMNShape id=\"A\" bpmnElement=\"A\" />";
+  ExpectCheckRefusesAlike(Definitions(two_tasks + "</bpmn:process>\n" + Plane("P", shared_di_ids)));
+  for (const char* end : {"S", "P1", "D1", "Nowhere"}) {
+    ExpectCheckRefusesAlike(Definitions(two_tasks + "<bpmn:sequenceFlow id=\"F\" sourceRef=\"A\" targetRef=\"" +
+                                        end + "\" /></bpmn:process>\n" + Plane("P", shared_di_ids)));
+  }
 }
 
 // ` a0="0" a1="1" ...`: `count` attributes of distinct names.
