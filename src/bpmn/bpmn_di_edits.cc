@@ -136,10 +136,19 @@ std::string Declare(std::string element, const std::string& declarations) {
   return element;
 }
 
+// More than the new shape or edge of one element takes, but for routes of
+// many bends.
+constexpr size_t kCreatedRoomPerElement = 320;
+
 class DiEditor {
  public:
   DiEditor(const BpmnModel& model, const WrittenGeometry& geometry)
-      : m_(model), g_(geometry), created_(model.planes.size()), plane_names_(model.planes.size()) {
+      : m_(model),
+        g_(geometry),
+        created_(model.planes.size()),
+        created_count_(model.planes.size()),
+        created_indent_(model.planes.size()),
+        plane_names_(model.planes.size()) {
     new_ids_.reserve(model.elements.size() + 2 * model.planes.size());
   }
 
@@ -226,11 +235,11 @@ class DiEditor {
     edits_.Insert(span.end_tag_begin, "  " + content + "\n" + indent);
   }
 
-  std::string NewShapeText(size_t i) {
+  void AppendShapeText(size_t i) {
     const BpmnElement& element = El(i);
-    const Names& names = NamesFor(PlaneOf(element));
-    std::string text;
-    text.reserve(256);
+    const int plane = PlaneOf(element);
+    const Names& names = NamesFor(plane);
+    std::string& text = StartCreated(plane);
     text += '<';
     text += names.bpmndi;
     text += "BPMNShape";
@@ -251,7 +260,33 @@ class DiEditor {
     text += "</";
     text += names.bpmndi;
     text += "BPMNShape>";
+    EndCreated(plane);
+  }
+
+  // New DI of `plane` goes into one text as it is made: under a drawn
+  // plane one item a line at the plane's indent and two more, in a new
+  // diagram each on a line of its own at six blanks (AppendNewDiagram).
+  std::string& StartCreated(int plane) {
+    const size_t p = static_cast<size_t>(plane);
+    std::string& text = created_[p];
+    // Room for every element at once, so that the text never moves as it
+    // grows; room not written to takes no memory pages.
+    if (text.empty()) text.reserve(kCreatedRoomPerElement * m_.elements.size());
+    if (!m_.planes[p].plane_node) {
+      text += "      ";
+    } else if (created_count_[p]++ > 0) {
+      if (created_count_[p] == 2) {
+        created_indent_[p] = IndentOfLine(m_.text, m_.OffsetOf(m_.planes[p].plane_node)) + "  ";
+      }
+      text += '\n';
+      text += created_indent_[p];
+    }
     return text;
+  }
+
+  void EndCreated(int plane) {
+    const size_t p = static_cast<size_t>(plane);
+    if (!m_.planes[p].plane_node) created_[p] += '\n';
   }
 
   // New children of a drawn shape go in with one edit, so a self-closed
@@ -281,7 +316,7 @@ class DiEditor {
     const BpmnElement& element = El(i);
     if (!g_.final_box[i] || element.kind == BpmnKind::kConnection) return;
     if (element.shape < 0) {
-      created_[static_cast<size_t>(PlaneOf(element))].push_back(NewShapeText(i));
+      AppendShapeText(i);
       return;
     }
     EditShape(i, m_.di[static_cast<size_t>(element.shape)]);
@@ -342,8 +377,7 @@ class DiEditor {
     }
     int plane = PlaneOf(element);
     const Names& names = NamesFor(plane);
-    std::string text;
-    text.reserve(256);
+    std::string& text = StartCreated(plane);
     text += '<';
     text += names.bpmndi;
     text += "BPMNEdge";
@@ -358,21 +392,10 @@ class DiEditor {
     text += "</";
     text += names.bpmndi;
     text += "BPMNEdge>";
-    created_[static_cast<size_t>(plane)].push_back(std::move(text));
+    EndCreated(plane);
   }
 
-  void AppendToPlane(size_t p) {
-    std::string indent = IndentOfLine(m_.text, m_.OffsetOf(m_.planes[p].plane_node)) + "  ";
-    std::string joined;
-    for (size_t k = 0; k < created_[p].size(); ++k) {
-      if (k > 0) {
-        joined += '\n';
-        joined += indent;
-      }
-      joined += created_[p][k];
-    }
-    AppendChild(m_.planes[p].plane_node, joined);
-  }
+  void AppendToPlane(size_t p) { AppendChild(m_.planes[p].plane_node, created_[p]); }
 
   void EmitCreated() {
     // New diagrams go in one piece before the root's end tag, on a line of
@@ -439,14 +462,8 @@ class DiEditor {
             EscapeXml(NewId("BPMNDiagram_" + root.id)) + "\">\n    <" + names.bpmndi +
             "BPMNPlane id=\"" + EscapeXml(NewId("BPMNPlane_" + root.id)) + "\" bpmnElement=\"" +
             EscapeXml(root.id) + "\">\n";
-    size_t size = text.size() + 64;
-    for (const std::string& item : created_[p]) size += item.size() + 7;
-    text.reserve(size);
-    for (const std::string& item : created_[p]) {
-      text += "      ";
-      text += item;
-      text += '\n';
-    }
+    text.reserve(text.size() + created_[p].size() + 64);
+    text += created_[p];
     text += "    </";
     text += names.bpmndi;
     text += "BPMNPlane>\n  </";
@@ -456,7 +473,9 @@ class DiEditor {
 
   const BpmnModel& m_;
   const WrittenGeometry& g_;
-  std::vector<std::vector<std::string>> created_;  // new DI text per plane
+  std::vector<std::string> created_;  // new DI text per plane, by StartCreated
+  std::vector<size_t> created_count_;  // items in created_, by plane
+  std::vector<std::string> created_indent_;  // between items under a drawn plane
   std::unordered_set<std::string> new_ids_;  // ids given to new DI, beside the file's own
   std::unordered_map<pugi::xml_node_struct*, Names> names_;
   std::optional<Names> root_names_;

@@ -150,6 +150,34 @@ TEST(BpmnWriter, NewDiIdsStepAroundIdsTakenInTheFileAndByEachOther) {
   }
 }
 
+// New DI under a drawn plane: one item a line, indented a step deeper than
+// the plane, before its end tag; the drawn shape keeps its line.
+TEST(BpmnWriter, NewDiUnderADrawnPlaneStandsOneItemALine) {
+  std::string text = Definitions(R"(<bpmn:process id="P">
+  <bpmn:startEvent id="S" /><bpmn:task id="T" /><bpmn:task id="U" />
+  <bpmn:sequenceFlow id="F" sourceRef="S" targetRef="T" />
+</bpmn:process>
+<bpmndi:BPMNDiagram id="D1">
+  <bpmndi:BPMNPlane id="P1" bpmnElement="P">
+    <bpmndi:BPMNShape id="S_di" bpmnElement="S"><dc:Bounds x="100" y="100" width="36" height="36" /></bpmndi:BPMNShape>
+  </bpmndi:BPMNPlane>
+</bpmndi:BPMNDiagram>)");
+  BpmnDocument document = BpmnDocument::Parse(text, "partly.bpmn");
+  std::string written = document.Write(document.store());
+  size_t from = written.find("<bpmndi:BPMNShape id=\"S_di\"");
+  size_t to = written.find("</bpmndi:BPMNPlane>");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  std::istringstream lines(written.substr(from, to - from));
+  std::vector<std::string> starts;
+  for (std::string line; std::getline(lines, line);) starts.push_back(line.substr(0, line.find(" id=")));
+  const std::vector<std::string> expected = {
+      "<bpmndi:BPMNShape", "    <bpmndi:BPMNShape", "    <bpmndi:BPMNShape", "    <bpmndi:BPMNEdge", "  "};
+  EXPECT_EQ(starts, expected) << written;
+  BpmnDocument again = BpmnDocument::Parse(written, "again.bpmn");
+  EXPECT_EQ(again.Write(again.store()), written);
+}
+
 // A new diagram goes right before the root's end tag, whatever stands
 // after the root: the end tag is told apart from comments, instructions and
 // look-alikes in the tail, which stays byte for byte.
