@@ -416,17 +416,28 @@ class NamespaceChecker {
 
   // Checks the name of `node` and gives its namespace as DeclaredUri does.
   // Most elements repeat a name already met in the same scope, whose answer
-  // is kept until the bindings change.
+  // is kept until the bindings change; the one met last is tried first, as
+  // elements of one name often come in runs (waypoints, flows, lane
+  // members).
   ResolvedName ResolveElementName(const pugi::xml_node& node, std::string_view name) {
-    for (const ResolvedName& known : resolved_) {
-      if (SameName(known.name, name)) return known;
+    if (last_resolved_ < resolved_.size() && SameName(resolved_[last_resolved_].name, name)) {
+      return resolved_[last_resolved_];
+    }
+    for (size_t k = 0; k < resolved_.size(); ++k) {
+      if (SameName(resolved_[k].name, name)) {
+        last_resolved_ = k;
+        return resolved_[k];
+      }
     }
     UriOf(node, name, false);
     size_t colon = name.find(':');
     const char* uri =
         DeclaredUri(colon == std::string_view::npos ? std::string_view() : name.substr(0, colon));
     ResolvedName resolved{name, uri, KnownNamespace(uri)};
-    if (resolved_.size() < kMostResolvedNames) resolved_.push_back(resolved);
+    if (resolved_.size() < kMostResolvedNames) {
+      last_resolved_ = resolved_.size();
+      resolved_.push_back(resolved);
+    }
     return resolved;
   }
 
@@ -506,6 +517,7 @@ class NamespaceChecker {
   BpmnModel& m_;
   std::vector<Binding> bindings_;
   std::vector<ResolvedName> resolved_;  // valid while `bindings_` stays as it is
+  size_t last_resolved_ = 0;             // in `resolved_`, when below its size
   // The attribute names of the element checked, and the namespace and
   // local names of those with a prefix: in vectors for a few, in hash sets
   // for many.
