@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,20 @@ struct AffiliatedSymbolLists {
   };
   std::array<ListShape, 3> Shape() const;
 
-  // The records of the three lists in search order, and the first number
-  // (from 1) of each id among them; an id is read from its record where it
-  // stands rather than copied into the index.
+  // The records of the three lists in search order, their ids copied one
+  // after another into one text (where each starts and ends), and the first
+  // number (from 1) of each id among them.
+  struct IdSpan {
+    uint32_t start = 0;
+    uint32_t length = 0;
+  };
+  std::string_view IdOf(uint32_t number) const {
+    const IdSpan span = id_spans_[number - 1];
+    return std::string_view(ids_).substr(span.start, span.length);
+  }
   mutable std::vector<const std::string*> records_;
+  mutable std::string ids_;
+  mutable std::vector<IdSpan> id_spans_;
   mutable FirstTextIndex first_record_;
   mutable std::array<ListShape, 3> indexed_shape_{};
   mutable bool indexed_ = false;
