@@ -24,7 +24,8 @@ double Number(const BpmnModel& model, const pugi::xml_node& node, const char* at
 void CheckPoint(const BpmnModel& model, const pugi::xml_node& point) {
   const char* x = nullptr;
   const char* y = nullptr;
-  for (pugi::xml_attribute attribute : point.attributes()) {
+  for (pugi::xml_attribute attribute = point.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
     const char* name = attribute.name();
     if (name[0] == '\0' || name[1] != '\0') continue;
     if (name[0] == 'x' && x == nullptr) x = attribute.value();
@@ -40,7 +41,8 @@ Box ReadBox(const BpmnModel& model, const pugi::xml_node& bounds) {
   static constexpr const char* kNames[] = {"x", "y", "width", "height"};
   const char* values[] = {"", "", "", ""};
   bool seen[] = {false, false, false, false};
-  for (pugi::xml_attribute attribute : bounds.attributes()) {
+  for (pugi::xml_attribute attribute = bounds.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
     std::string_view name = attribute.name();
     for (int k = 0; k < 4; ++k) {
       if (!seen[k] && name == kNames[k]) {
