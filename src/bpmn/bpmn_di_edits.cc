@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +57,45 @@ void AppendEscaped(std::string& out, std::string_view text) {
   }
 }
 
+// A number attribute: the text before its value, and the value.
+struct NumberAttribute {
+  std::string_view before;
+  double value;
+};
+
+// `attributes` and then `end`: put together on the stack and appended at
+// once where every value is whole and below 1e15 in magnitude (nearly all
+// are), else piece by piece; the same text either way.
+void AppendNumberAttributes(std::string& out, std::initializer_list<NumberAttribute> attributes,
+                            std::string_view end) {
+  constexpr size_t kMaxText = 16;    // of `before` and of `end`
+  constexpr size_t kMaxDigits = 20;  // room for a whole number below 1e15
+  char buffer[4 * (kMaxText + kMaxDigits) + kMaxText];
+  char* at = buffer;
+  bool whole = attributes.size() <= 4 && end.size() <= kMaxText;
+  for (const NumberAttribute& attribute : attributes) {
+    if (!whole) break;
+    const double value = attribute.value;
+    whole = attribute.before.size() <= kMaxText && value == std::floor(value) &&
+            std::fabs(value) < 1e15;
+    if (!whole) break;
+    std::memcpy(at, attribute.before.data(), attribute.before.size());
+    at += attribute.before.size();
+    at = std::to_chars(at, at + kMaxDigits, static_cast<int64_t>(value)).ptr;
+  }
+  if (whole) {
+    std::memcpy(at, end.data(), end.size());
+    at += end.size();
+    out.append(buffer, static_cast<size_t>(at - buffer));
+    return;
+  }
+  for (const NumberAttribute& attribute : attributes) {
+    out += attribute.before;
+    AppendNumber(out, attribute.value);
+  }
+  out += end;
+}
+
 std::string Number(double value) {
   std::string text;
   AppendNumber(text, value);
@@ -85,15 +126,12 @@ struct Names {
 void AppendBounds(std::string& out, const std::string& dc, const Box& box) {
   out += '<';
   out += dc;
-  out += "Bounds x=\""sv;
-  AppendNumber(out, box.x);
-  out += "\" y=\""sv;
-  AppendNumber(out, box.y);
-  out += "\" width=\""sv;
-  AppendNumber(out, box.width);
-  out += "\" height=\""sv;
-  AppendNumber(out, box.height);
-  out += "\" />"sv;
+  AppendNumberAttributes(out,
+                         {{"Bounds x=\""sv, box.x},
+                          {"\" y=\""sv, box.y},
+                          {"\" width=\""sv, box.width},
+                          {"\" height=\""sv, box.height}},
+                         "\" />"sv);
 }
 
 std::string BoundsText(const std::string& dc, const Box& box) {
@@ -126,11 +164,7 @@ void AppendWaypoints(std::string& out, const std::string& di, const std::string&
     out += di;
     out += "waypoint"sv;
     out += declarations;
-    out += " x=\""sv;
-    AppendNumber(out, route[i].x);
-    out += "\" y=\""sv;
-    AppendNumber(out, route[i].y);
-    out += "\" />"sv;
+    AppendNumberAttributes(out, {{" x=\""sv, route[i].x}, {"\" y=\""sv, route[i].y}}, "\" />"sv);
   }
 }
 
