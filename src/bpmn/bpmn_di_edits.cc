@@ -16,6 +16,8 @@
 namespace kovdgm::host {
 namespace {
 
+using namespace std::string_view_literals;
+
 // `value` as the writer puts it: whole numbers without a decimal point,
 // others with at most two decimals and no trailing zeros.
 void AppendNumber(std::string& out, double value) {
@@ -25,8 +27,17 @@ void AppendNumber(std::string& out, double value) {
     out.append(buffer, end);
     return;
   }
+  // A value far from zero takes hundreds of digits in this form; those go
+  // through a string of their length rather than past the buffer's end.
   int length = std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  std::string long_form;
   std::string_view text(buffer, static_cast<size_t>(length));
+  if (static_cast<size_t>(length) >= sizeof buffer) {
+    long_form.resize(static_cast<size_t>(length) + 1);
+    std::snprintf(long_form.data(), long_form.size(), "%.2f", value);
+    long_form.resize(static_cast<size_t>(length));
+    text = long_form;
+  }
   while (text.back() == '0') text.remove_suffix(1);
   if (text.back() == '.') text.remove_suffix(1);
   out.append(text);
@@ -74,15 +85,15 @@ struct Names {
 void AppendBounds(std::string& out, const std::string& dc, const Box& box) {
   out += '<';
   out += dc;
-  out += "Bounds x=\"";
+  out += "Bounds x=\""sv;
   AppendNumber(out, box.x);
-  out += "\" y=\"";
+  out += "\" y=\""sv;
   AppendNumber(out, box.y);
-  out += "\" width=\"";
+  out += "\" width=\""sv;
   AppendNumber(out, box.width);
-  out += "\" height=\"";
+  out += "\" height=\""sv;
   AppendNumber(out, box.height);
-  out += "\" />";
+  out += "\" />"sv;
 }
 
 std::string BoundsText(const std::string& dc, const Box& box) {
@@ -94,11 +105,11 @@ std::string BoundsText(const std::string& dc, const Box& box) {
 void AppendLabel(std::string& out, const Names& names, const Box& box) {
   out += '<';
   out += names.bpmndi;
-  out += "BPMNLabel>";
+  out += "BPMNLabel>"sv;
   AppendBounds(out, names.dc, box);
-  out += "</";
+  out += "</"sv;
   out += names.bpmndi;
-  out += "BPMNLabel>";
+  out += "BPMNLabel>"sv;
 }
 
 std::string LabelText(const Names& names, const Box& box) {
@@ -113,13 +124,13 @@ void AppendWaypoints(std::string& out, const std::string& di, const std::string&
     if (i > 0) out += separator;
     out += '<';
     out += di;
-    out += "waypoint";
+    out += "waypoint"sv;
     out += declarations;
-    out += " x=\"";
+    out += " x=\""sv;
     AppendNumber(out, route[i].x);
-    out += "\" y=\"";
+    out += "\" y=\""sv;
     AppendNumber(out, route[i].y);
-    out += "\" />";
+    out += "\" />"sv;
   }
 }
 
@@ -242,24 +253,24 @@ class DiEditor {
     std::string& text = StartCreated(plane);
     text += '<';
     text += names.bpmndi;
-    text += "BPMNShape";
+    text += "BPMNShape"sv;
     text += names.declarations;
-    text += " id=\"";
+    text += " id=\""sv;
     AppendEscaped(text, NewId(element.id + "_di"));
-    text += "\" bpmnElement=\"";
+    text += "\" bpmnElement=\""sv;
     AppendEscaped(text, element.id);
     text += '"';
     if (element.kind == BpmnKind::kParticipant || element.kind == BpmnKind::kLane) {
-      text += " isHorizontal=\"true\"";
+      text += " isHorizontal=\"true\""sv;
     }
-    if (element.expanded) text += " isExpanded=\"true\"";
-    if (element.drill_down) text += " isExpanded=\"false\"";
+    if (element.expanded) text += " isExpanded=\"true\""sv;
+    if (element.drill_down) text += " isExpanded=\"false\""sv;
     text += '>';
     AppendBounds(text, names.dc, *g_.final_box[i]);
     if (g_.label[i]) AppendLabel(text, names, *g_.label[i]);
-    text += "</";
+    text += "</"sv;
     text += names.bpmndi;
-    text += "BPMNShape>";
+    text += "BPMNShape>"sv;
     EndCreated(plane);
   }
 
@@ -273,7 +284,7 @@ class DiEditor {
     // grows; room not written to takes no memory pages.
     if (text.empty()) text.reserve(kCreatedRoomPerElement * m_.elements.size());
     if (!m_.planes[p].plane_node) {
-      text += "      ";
+      text += "      "sv;
     } else if (created_count_[p]++ > 0) {
       if (created_count_[p] == 2) {
         created_indent_[p] = IndentOfLine(m_.text, m_.OffsetOf(m_.planes[p].plane_node)) + "  ";
@@ -380,18 +391,18 @@ class DiEditor {
     std::string& text = StartCreated(plane);
     text += '<';
     text += names.bpmndi;
-    text += "BPMNEdge";
+    text += "BPMNEdge"sv;
     text += names.declarations;
-    text += " id=\"";
+    text += " id=\""sv;
     AppendEscaped(text, NewId(element.id + "_di"));
-    text += "\" bpmnElement=\"";
+    text += "\" bpmnElement=\""sv;
     AppendEscaped(text, element.id);
-    text += "\">";
+    text += "\">"sv;
     AppendWaypoints(text, names.di, "", g_.route[i], "");
     if (g_.label[i]) AppendLabel(text, names, *g_.label[i]);
-    text += "</";
+    text += "</"sv;
     text += names.bpmndi;
-    text += "BPMNEdge>";
+    text += "BPMNEdge>"sv;
     EndCreated(plane);
   }
 
@@ -464,11 +475,11 @@ class DiEditor {
             EscapeXml(root.id) + "\">\n";
     text.reserve(text.size() + created_[p].size() + 64);
     text += created_[p];
-    text += "    </";
+    text += "    </"sv;
     text += names.bpmndi;
-    text += "BPMNPlane>\n  </";
+    text += "BPMNPlane>\n  </"sv;
     text += names.bpmndi;
-    text += "BPMNDiagram>\n";
+    text += "BPMNDiagram>\n"sv;
   }
 
   const BpmnModel& m_;

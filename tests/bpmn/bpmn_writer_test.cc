@@ -3,6 +3,7 @@
 // of every corpus file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -176,6 +177,29 @@ TEST(BpmnWriter, NewDiUnderADrawnPlaneStandsOneItemALine) {
   EXPECT_EQ(starts, expected) << written;
   BpmnDocument again = BpmnDocument::Parse(written, "again.bpmn");
   EXPECT_EQ(again.Write(again.store()), written);
+}
+
+// A number too long for the usual form (a label a googol wide, kept as the
+// file has it while the label moves with its flow) is written whole.
+TEST(BpmnWriter, NumbersOfHundredsOfDigitsAreWrittenWhole) {
+  std::string body = R"(<bpmn:process id="P">
+  <bpmn:startEvent id="S" /><bpmn:task id="T" />
+  <bpmn:sequenceFlow id="F" sourceRef="S" targetRef="T" />
+</bpmn:process>
+)" + Plane("P", Shape("S", 10, 10, 36, 36) + Shape("T", 100, 100, 100, 80) +
+                    Edge("F", "<di:waypoint x=\"46\" y=\"28\" /><di:waypoint x=\"100\" y=\"140\" />"
+                              "<bpmndi:BPMNLabel><dc:Bounds x=\"50\" y=\"50\" width=\"1e300\" "
+                              "height=\"14\" /></bpmndi:BPMNLabel>"));
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "wide.bpmn");
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "T").position = {650, 340};
+  std::string written = document.Write(laid_out);
+  std::string label = Between(written, "bpmnElement=\"F\"", "<dc:Bounds", "/>");
+  ASSERT_FALSE(label.empty()) << written;
+  size_t x = label.find(" x=\"") + 4, width = label.find(" width=\"") + 8;
+  EXPECT_EQ(std::strtod(label.c_str() + width, nullptr), 1e300) << label;
+  EXPECT_LT(std::strtod(label.c_str() + x, nullptr), -1e299) << label;
+  EXPECT_NO_THROW(BpmnDocument::Parse(written, "again.bpmn"));
 }
 
 // A new diagram goes right before the root's end tag, whatever stands
