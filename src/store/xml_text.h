@@ -76,6 +76,9 @@ class TextEdits {
 // exponent. nullopt for anything else (hexadecimal, "inf", "NaN", "1,5")
 // and for a value beyond the range of a double.
 std::optional<double> DecimalNumber(std::string_view text);
+// The same for a NUL-terminated text, as the parser gives attribute values:
+// whole numbers are read without measuring the text first.
+std::optional<double> DecimalNumber(const char* text);
 
 // Text with the five XML special characters written as entities.
 std::string EscapeXml(std::string_view text);

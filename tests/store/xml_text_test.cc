@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace kovdgm::host {
 namespace {
@@ -39,6 +40,11 @@ void ExpectSameAsStrtod(const std::string& text) {
   double expected = Strtod(text);
   EXPECT_EQ(*value, expected) << text;
   EXPECT_EQ(std::signbit(*value), std::signbit(expected)) << text;
+  // The form for the parser's NUL-terminated values reads the same.
+  std::optional<double> from_c_string = DecimalNumber(text.c_str());
+  ASSERT_TRUE(from_c_string.has_value()) << text;
+  EXPECT_EQ(*from_c_string, expected) << text;
+  EXPECT_EQ(std::signbit(*from_c_string), std::signbit(expected)) << text;
 }
 
 TEST(DecimalNumber, ValuesAreThoseOfStrtodToTheLastBit) {
@@ -72,7 +78,10 @@ TEST(DecimalNumber, ValuesAreThoseOfStrtodToTheLastBit) {
 TEST(DecimalNumber, TextsThatAreNoDecimalNumberAreRefused) {
   const char* texts[] = {"", " ", "-", "+", ".", "e5", "1e", "1e+", "0x10", "inf", "NaN", "1,5",
                          "1.2.3", "--1", "1 2", "1e400", "-1e400", "1e99999999999999999999"};
-  for (const char* text : texts) EXPECT_FALSE(DecimalNumber(text).has_value()) << text;
+  for (const char* text : texts) {
+    EXPECT_FALSE(DecimalNumber(text).has_value()) << text;
+    EXPECT_FALSE(DecimalNumber(std::string_view(text)).has_value()) << text;
+  }
   // Small enough to be zero, not refused.
   ExpectSameAsStrtod("1e-400");
 }
