@@ -2,6 +2,7 @@
 // shapes, edges and diagrams, with the namespace bindings they need.
 #include "bpmn/bpmn_di_edits.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -48,8 +49,13 @@ void AppendNumber(std::string& out, double value) {
 // `text` with the XML special characters written as entities; most ids
 // have none and go in as they are.
 void AppendEscaped(std::string& out, std::string_view text) {
+  static constexpr auto kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (unsigned char c : std::string_view("&<>\"'")) special[c] = true;
+    return special;
+  }();
   bool plain = true;
-  for (char c : text) plain = plain && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  for (char c : text) plain &= !kSpecial[static_cast<unsigned char>(c)];
   if (plain) {
     out += text;
   } else {

@@ -202,6 +202,25 @@ TEST(BpmnWriter, NumbersOfHundredsOfDigitsAreWrittenWhole) {
   EXPECT_NO_THROW(BpmnDocument::Parse(written, "again.bpmn"));
 }
 
+// Ids of new DI and the ids they name are written with entities where
+// they hold XML's special characters, and read back as they were.
+TEST(BpmnWriter, NewDiEscapesSpecialCharactersOfIds) {
+  std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<definitions xmlns="http://www.omg.org/spec/BPMN/20100524/MODEL" id="D">
+  <process id="P"><task id="T&amp;&lt;&gt;&quot;&apos;1" /><task id="Plain" /></process>
+</definitions>
+)";
+  BpmnDocument document = BpmnDocument::Parse(text, "special.bpmn");
+  std::string written = document.Write(document.store());
+  for (const char* expected :
+       {"id=\"T&amp;&lt;&gt;&quot;&apos;1_di\" bpmnElement=\"T&amp;&lt;&gt;&quot;&apos;1\"",
+        "id=\"Plain_di\" bpmnElement=\"Plain\""}) {
+    EXPECT_NE(written.find(expected), std::string::npos) << expected << "\n" << written;
+  }
+  BpmnDocument again = BpmnDocument::Parse(written, "again.bpmn");
+  EXPECT_EQ(again.store(), document.store());
+}
+
 // A new diagram goes right before the root's end tag, whatever stands
 // after the root: the end tag is told apart from comments, instructions and
 // look-alikes in the tail, which stays byte for byte.
