@@ -67,8 +67,7 @@ std::optional<Box> LabelBox(const BpmnModel& model, const LaidOutSymbols& laid_o
 
 }  // namespace
 
-void PlaceLabels(const BpmnModel& model, const DiagramStore& store, WrittenGeometry& geometry) {
-  const LaidOutSymbols laid_out(store);
+void PlaceLabels(const BpmnModel& model, const LaidOutSymbols& laid_out, WrittenGeometry& geometry) {
   for (size_t i = 0; i < model.elements.size(); ++i) {
     if (!geometry.final_box[i] || model.elements[i].kind == BpmnKind::kConnection) continue;
     geometry.label[i] = LabelBox(model, laid_out, geometry, i);

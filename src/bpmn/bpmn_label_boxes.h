@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bpmn/bpmn_model.h"
+#include "bpmn/bpmn_shape_boxes.h"
 #include "bpmn/bpmn_written_geometry.h"
 #include "store/diagram_store.h"
 
@@ -13,6 +14,6 @@ namespace kovdgm::host {
 // the place the pictures draw it too); without one, an old label keeps its
 // offset from its shape, and a new shape with a name gets its label
 // centred below it. Requires: the edge step has filled `placed_label`.
-void PlaceLabels(const BpmnModel& model, const DiagramStore& laid_out, WrittenGeometry& geometry);
+void PlaceLabels(const BpmnModel& model, const LaidOutSymbols& laid_out, WrittenGeometry& geometry);
 
 }  // namespace kovdgm::host

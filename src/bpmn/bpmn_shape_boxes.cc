@@ -46,7 +46,7 @@ Box BoxOf(const Symbol& symbol) {
 
 class ShapePlacer {
  public:
-  ShapePlacer(const BpmnModel& model, const DiagramStore& laid_out)
+  ShapePlacer(const BpmnModel& model, const LaidOutSymbols& laid_out)
       : m_(model), laid_out_(laid_out), g_(model.elements.size()) {
     for (size_t i = 0; i < m_.elements.size(); ++i) {
       const BpmnElement& element = El(i);
@@ -304,7 +304,7 @@ class ShapePlacer {
   }
 
   const BpmnModel& m_;
-  LaidOutSymbols laid_out_;
+  const LaidOutSymbols& laid_out_;
   WrittenGeometry g_;
   std::unordered_map<int32_t, std::vector<size_t>> members_;  // by diagram number
   std::map<size_t, size_t> parent_lane_;  // lane -> the lane holding it
@@ -349,7 +349,7 @@ const Symbol& LaidOutSymbol(const BpmnModel& model, const LaidOutSymbols& laid_o
   return *symbol;
 }
 
-WrittenGeometry PlaceShapes(const BpmnModel& model, const DiagramStore& laid_out) {
+WrittenGeometry PlaceShapes(const BpmnModel& model, const LaidOutSymbols& laid_out) {
   return ShapePlacer(model, laid_out).Run();
 }
 

@@ -36,6 +36,6 @@ const Symbol& LaidOutSymbol(const BpmnModel& model, const LaidOutSymbols& laid_o
 // a boundary event keeps its offset to its activity (an undrawn one sits on
 // the activity's bottom edge). A box equal to the one read keeps the file's
 // own bounds and is not `moved`.
-WrittenGeometry PlaceShapes(const BpmnModel& model, const DiagramStore& laid_out);
+WrittenGeometry PlaceShapes(const BpmnModel& model, const LaidOutSymbols& laid_out);
 
 }  // namespace kovdgm::host

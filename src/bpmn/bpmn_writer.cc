@@ -10,9 +10,12 @@
 namespace kovdgm::host {
 
 std::string WriteBpmnText(const BpmnModel& model, const DiagramStore& laid_out) {
-  WrittenGeometry geometry = PlaceShapes(model, laid_out);
+  // The symbols of the store by diagram and id, found once for both steps
+  // that look them up.
+  const LaidOutSymbols symbols(laid_out);
+  WrittenGeometry geometry = PlaceShapes(model, symbols);
   RouteChangedEdges(model, geometry);
-  PlaceLabels(model, laid_out, geometry);
+  PlaceLabels(model, symbols, geometry);
   return WriteDiEdits(model, geometry);
 }
 
