@@ -324,17 +324,26 @@ int64_t SymbolKey(int32_t diagram, int32_t id) {
 LaidOutSymbols::LaidOutSymbols(const DiagramStore& laid_out) {
   // A diagram number given twice is found as its first diagram.
   std::unordered_map<int32_t, bool> seen;
+  size_t count = 0;
+  for (const Diagram& diagram : laid_out.diagrams()) count += diagram.symbols.size();
+  by_key_.reserve(count);
   for (const Diagram& diagram : laid_out.diagrams()) {
     if (!seen.emplace(diagram.number, true).second) continue;
     for (const Symbol& symbol : diagram.symbols) {
-      by_key_.emplace(SymbolKey(diagram.number, symbol.id), &symbol);
+      by_key_.push_back({SymbolKey(diagram.number, symbol.id), &symbol});
     }
+  }
+  auto by_key = [](const Entry& a, const Entry& b) { return a.key < b.key; };
+  if (!std::is_sorted(by_key_.begin(), by_key_.end(), by_key)) {
+    std::stable_sort(by_key_.begin(), by_key_.end(), by_key);
   }
 }
 
 const Symbol* LaidOutSymbols::Find(int32_t diagram, int32_t id) const {
-  auto found = by_key_.find(SymbolKey(diagram, id));
-  return found == by_key_.end() ? nullptr : found->second;
+  const int64_t key = SymbolKey(diagram, id);
+  auto found = std::lower_bound(by_key_.begin(), by_key_.end(), key,
+                                [](const Entry& entry, int64_t k) { return entry.key < k; });
+  return found == by_key_.end() || found->key != key ? nullptr : found->symbol;
 }
 
 const Symbol& LaidOutSymbol(const BpmnModel& model, const LaidOutSymbols& laid_out,

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "bpmn/bpmn_model.h"
 #include "bpmn/bpmn_written_geometry.h"
@@ -11,9 +11,10 @@
 
 namespace kovdgm::host {
 
-// The symbols of a laid-out store by diagram and id, looked up in constant
-// time (a document of many symbols asks once for each). Where a diagram
-// holds an id twice, its first symbol is the one found, as a scan would.
+// The symbols of a laid-out store by diagram and id, looked up by binary
+// search in one sorted list (a document of many symbols asks once for
+// each). Where a diagram holds an id twice, its first symbol is the one
+// found, as a scan would.
 class LaidOutSymbols {
  public:
   explicit LaidOutSymbols(const DiagramStore& laid_out);
@@ -21,7 +22,11 @@ class LaidOutSymbols {
   const Symbol* Find(int32_t diagram, int32_t id) const;
 
  private:
-  std::unordered_map<int64_t, const Symbol*> by_key_;
+  struct Entry {
+    int64_t key;  // diagram number and symbol id
+    const Symbol* symbol;
+  };
+  std::vector<Entry> by_key_;  // by key; of equal keys, in store order
 };
 
 // The laid-out symbol of `element`. Throws DocumentError when `laid_out`

@@ -3,6 +3,7 @@
 // of every corpus file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -219,6 +220,30 @@ TEST(BpmnWriter, NewDiEscapesSpecialCharactersOfIds) {
   }
   BpmnDocument again = BpmnDocument::Parse(written, "again.bpmn");
   EXPECT_EQ(again.store(), document.store());
+}
+
+// The writer finds a symbol by diagram and id wherever the store keeps it;
+// of an id given twice in a diagram, and of a diagram number given twice,
+// the first counts.
+TEST(BpmnWriter, SymbolsAreFoundInAnyOrderAndTheFirstOfTwinsCounts) {
+  BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "Work").position = {700, 480};
+  const std::string expected = document.Write(laid_out);
+
+  DiagramStore reordered = laid_out;
+  for (Diagram& diagram : reordered.diagrams()) {
+    std::reverse(diagram.symbols.begin(), diagram.symbols.end());
+  }
+  EXPECT_EQ(document.Write(reordered), expected);
+
+  DiagramStore twins = laid_out;
+  Diagram later = twins.diagrams().front();
+  for (Symbol& symbol : later.symbols) symbol.position[0] = static_cast<int16_t>(symbol.position[0] + 40);
+  Diagram& first = twins.diagrams().front();
+  first.symbols.insert(first.symbols.end(), later.symbols.begin(), later.symbols.end());
+  twins.diagrams().push_back(later);
+  EXPECT_EQ(document.Write(twins), expected);
 }
 
 // A new diagram goes right before the root's end tag, whatever stands
