@@ -160,8 +160,17 @@ std::string TextEdits::Apply(std::string_view original) const {
   std::vector<const Edit*> sorted;
   sorted.reserve(keys.size());
   for (const Key& key : keys) sorted.push_back(&edits_[key.order]);
+  // Room for the whole result at once: the text grows by what is inserted
+  // and shrinks by what is replaced (a hint only; bad edits throw below).
+  size_t size = original.size();
+  for (const Edit& edit : edits_) {
+    size += edit.text.size();
+    if (edit.begin <= edit.end && edit.end <= original.size()) {
+      size -= std::min(size, edit.end - edit.begin);
+    }
+  }
   std::string out;
-  out.reserve(original.size());
+  out.reserve(size);
   size_t at = 0;
   for (const Edit* edit : sorted) {
     if (edit->begin < at || edit->end > original.size() ||
