@@ -68,36 +68,6 @@ double NumericValueOfAnyText(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
-// "00" to "99", two characters each.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536"
-    "37383940414243444546474849505152535455565758596061626364656667686970717273"
-    "7475767778798081828384858687888990919293949596979899";
-
-// Writes the decimal text of `value` so that it ends just before `end` and
-// gives where it starts: two digits at a time from the last, then the sign.
-// The magnitude is taken unsigned, so the most negative value has its digits
-// too. At most 20 characters.
-char* DecimalBefore(char* end, int64_t value) {
-  uint64_t magnitude = value < 0 ? 0u - static_cast<uint64_t>(value)
-                                 : static_cast<uint64_t>(value);
-  char* start = end;
-  while (magnitude >= 100) {
-    const char* pair = kDigitPairs + 2 * (magnitude % 100);
-    magnitude /= 100;
-    *--start = pair[1];
-    *--start = pair[0];
-  }
-  if (magnitude >= 10) {
-    *--start = kDigitPairs[2 * magnitude + 1];
-    *--start = kDigitPairs[2 * magnitude];
-  } else {
-    *--start = static_cast<char>('0' + magnitude);
-  }
-  if (value < 0) *--start = '-';
-  return start;
-}
-
 // Whole numbers of up to 15 digits are exact in a double, so they need not
 // go through strtod (which gives the same value, -0 included): they are
 // read in place, blanks skipped as anywhere. Kept out of line, so that the
@@ -129,7 +99,37 @@ char* DecimalBefore(char* end, int64_t value) {
   return negative ? -value : value;
 }
 
+// "00" to "99", two characters each.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536"
+    "37383940414243444546474849505152535455565758596061626364656667686970717273"
+    "7475767778798081828384858687888990919293949596979899";
+
 }  // namespace
+
+// Writes the decimal text of `value` so that it ends just before `end` and
+// gives where it starts: two digits at a time from the last, then the sign.
+// The magnitude is taken unsigned, so the most negative value has its digits
+// too. At most 20 characters.
+char* DecimalBefore(char* end, int64_t value) {
+  uint64_t magnitude = value < 0 ? 0u - static_cast<uint64_t>(value)
+                                 : static_cast<uint64_t>(value);
+  char* start = end;
+  while (magnitude >= 100) {
+    const char* pair = kDigitPairs + 2 * (magnitude % 100);
+    magnitude /= 100;
+    *--start = pair[1];
+    *--start = pair[0];
+  }
+  if (magnitude >= 10) {
+    *--start = kDigitPairs[2 * magnitude + 1];
+    *--start = kDigitPairs[2 * magnitude];
+  } else {
+    *--start = static_cast<char>('0' + magnitude);
+  }
+  if (value < 0) *--start = '-';
+  return start;
+}
 
 // Most texts the layout reads are nothing but a few digits (ids, types):
 // those are read here, everything else by the general reading.

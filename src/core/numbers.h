@@ -53,6 +53,11 @@ int16_t Add16(int32_t a, int32_t b, std::string_view what = "sum");
 int16_t Sub16(int32_t a, int32_t b, std::string_view what = "difference");
 int16_t Mul16(int32_t a, int32_t b, std::string_view what = "product");
 
+// Writes the decimal text of `value` so that it ends just before `end` and
+// gives where it starts; at most 20 characters. For hot paths that write
+// numbers into a buffer of their own.
+char* DecimalBefore(char* end, int64_t value);
+
 // Plain decimal: optional minus sign, digits, no blanks, no leading zeros.
 std::string DecimalText(int64_t value);
 

@@ -38,36 +38,6 @@ std::optional<Pair16> ParsePlainPair(std::string_view text) {
   return Pair16{*first, *second};
 }
 
-// "00" to "99", two characters each.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536"
-    "37383940414243444546474849505152535455565758596061626364656667686970717273"
-    "7475767778798081828384858687888990919293949596979899";
-
-// Writes the decimal text of `value` so that it ends just before `end` and
-// gives where it starts: two digits at a time from the last, then the sign.
-// The magnitude is taken unsigned, so the most negative value has its digits
-// too.
-char* DecimalBefore(char* end, int32_t value) {
-  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value)
-                                 : static_cast<uint32_t>(value);
-  char* start = end;
-  while (magnitude >= 100) {
-    const char* pair = kDigitPairs + 2 * (magnitude % 100);
-    magnitude /= 100;
-    *--start = pair[1];
-    *--start = pair[0];
-  }
-  if (magnitude >= 10) {
-    *--start = kDigitPairs[2 * magnitude + 1];
-    *--start = kDigitPairs[2 * magnitude];
-  } else {
-    *--start = static_cast<char>('0' + magnitude);
-  }
-  if (value < 0) *--start = '-';
-  return start;
-}
-
 void AssignDecimal(std::string& buffer, int32_t value) {
   // A 32-bit number takes at most 11 characters.
   char digits[12];
