@@ -63,6 +63,16 @@ host::DiagramStore MovedRight(const host::DiagramStore& store) {
   return moved;
 }
 
+// Drawn processes of 10,000, 40,000 and 160,000 symbols, one run each.
+void DrawnProcessSizes(benchmark::internal::Benchmark* family) {
+  family->ArgName("symbols")
+      ->Arg(10000)
+      ->Arg(40000)
+      ->Arg(160000)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+}
+
 void BM_WriteBpmn(benchmark::State& state) {
   const host::BpmnDocument document =
       host::BpmnDocument::Parse(ManyTasks(static_cast<int>(state.range(0))), "generated");
@@ -78,13 +88,7 @@ void BM_WriteBpmn(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
   state.counters["symbols"] = static_cast<double>(symbols);
 }
-BENCHMARK(BM_WriteBpmn)
-    ->ArgName("symbols")
-    ->Arg(10000)
-    ->Arg(40000)
-    ->Arg(160000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_WriteBpmn)->Apply(DrawnProcessSizes);
 
 // Drawing the laid-out document as a picture: every connection routed
 // and every name placed by the router.
@@ -104,47 +108,32 @@ void BM_DrawBpmn(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
   state.counters["symbols"] = static_cast<double>(symbols);
 }
-BENCHMARK(BM_DrawBpmn)
-    ->ArgName("symbols")
-    ->Arg(10000)
-    ->Arg(40000)
-    ->Arg(160000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_DrawBpmn)->Apply(DrawnProcessSizes);
 
-void BM_ReadBpmn(benchmark::State& state) {
+// Reading the drawn process's text with `read`, per symbol and byte.
+template <typename Read>
+void ReadDrawnProcess(benchmark::State& state, Read read) {
   const std::string text = ManyTasks(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(host::BpmnDocument::Parse(text, "generated"));
-  }
+  for (auto _ : state) read(text);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_ReadBpmn)
-    ->ArgName("symbols")
-    ->Arg(10000)
-    ->Arg(40000)
-    ->Arg(160000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+
+void BM_ReadBpmn(benchmark::State& state) {
+  ReadDrawnProcess(state, [](const std::string& text) {
+    benchmark::DoNotOptimize(host::BpmnDocument::Parse(text, "generated"));
+  });
+}
+BENCHMARK(BM_ReadBpmn)->Apply(DrawnProcessSizes);
 
 // What a save spends making sure its text reads back: every check of
 // reading, without building the store.
 void BM_CheckBpmn(benchmark::State& state) {
-  const std::string text = ManyTasks(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
+  ReadDrawnProcess(state, [](const std::string& text) {
     host::BpmnDocument::Check(text, "generated");
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  });
 }
-BENCHMARK(BM_CheckBpmn)
-    ->ArgName("symbols")
-    ->Arg(10000)
-    ->Arg(40000)
-    ->Arg(160000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_CheckBpmn)->Apply(DrawnProcessSizes);
 
 }  // namespace
 }  // namespace kovdgm::bench
