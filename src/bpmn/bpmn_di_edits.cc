@@ -286,20 +286,27 @@ class DiEditor {
     edits_.Insert(span.end_tag_begin, "  " + content + "\n" + indent);
   }
 
-  void AppendShapeText(size_t i) {
-    const BpmnElement& element = El(i);
-    const int plane = PlaneOf(element);
-    const Names& names = NamesFor(plane);
-    std::string& text = StartCreated(plane);
+  // The start of a new DI item for `element`, up to its last attribute:
+  // `<bpmndi:TAG id="..._di" bpmnElement="...."`, with its new id.
+  void AppendItemStart(std::string& text, const Names& names,
+                       std::string_view tag, const BpmnElement& element) {
     text += '<';
     text += names.bpmndi;
-    text += "BPMNShape"sv;
+    text += tag;
     text += names.declarations;
     text += " id=\""sv;
     AppendEscaped(text, NewId(element.id + "_di"));
     text += "\" bpmnElement=\""sv;
     AppendEscaped(text, element.id);
     text += '"';
+  }
+
+  void AppendShapeText(size_t i) {
+    const BpmnElement& element = El(i);
+    const int plane = PlaneOf(element);
+    const Names& names = NamesFor(plane);
+    std::string& text = StartCreated(plane);
+    AppendItemStart(text, names, "BPMNShape"sv, element);
     if (element.kind == BpmnKind::kParticipant || element.kind == BpmnKind::kLane) {
       text += " isHorizontal=\"true\""sv;
     }
@@ -429,15 +436,8 @@ class DiEditor {
     int plane = PlaneOf(element);
     const Names& names = NamesFor(plane);
     std::string& text = StartCreated(plane);
-    text += '<';
-    text += names.bpmndi;
-    text += "BPMNEdge"sv;
-    text += names.declarations;
-    text += " id=\""sv;
-    AppendEscaped(text, NewId(element.id + "_di"));
-    text += "\" bpmnElement=\""sv;
-    AppendEscaped(text, element.id);
-    text += "\">"sv;
+    AppendItemStart(text, names, "BPMNEdge"sv, element);
+    text += '>';
     AppendWaypoints(text, names.di, "", g_.route[i], "");
     if (g_.label[i]) AppendLabel(text, names, *g_.label[i]);
     text += "</"sv;

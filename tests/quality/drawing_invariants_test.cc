@@ -52,19 +52,6 @@ std::vector<Judged> LayOutAndJudge(const std::string& bpmn, const std::string& n
   return judged;
 }
 
-std::string WithoutDrawing(std::string text) {
-  for (const char* tag : {"bpmndi:BPMNDiagram", "BPMNDiagram"}) {
-    const std::string open = std::string("<") + tag, close = std::string("</") + tag + ">";
-    for (size_t begin; (begin = text.find(open + " ")) != std::string::npos ||
-                       (begin = text.find(open + ">")) != std::string::npos;) {
-      const size_t end = text.find(close, begin);
-      if (end == std::string::npos) break;
-      text.erase(begin, end + close.size() - begin);
-    }
-  }
-  return text;
-}
-
 struct Invariant {
   const char* figure;
   std::function<int(const QualityReport&)> count;
@@ -123,7 +110,7 @@ TEST(DrawingInvariants, CorpusFilesStrippedOfTheirDrawing) {
     std::ostringstream text;
     text << in.rdbuf();
     for (const Judged& j :
-         LayOutAndJudge(WithoutDrawing(text.str()), path.filename().string())) {
+         LayOutAndJudge(testing::WithoutDrawing(text.str()), path.filename().string())) {
       ExpectInvariants(j, true);
     }
   }

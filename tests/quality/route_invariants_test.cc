@@ -74,19 +74,6 @@ TEST(RouteInvariants, GeneratedFamilies) {
   }
 }
 
-std::string WithoutDrawing(std::string text) {
-  for (const char* tag : {"bpmndi:BPMNDiagram", "BPMNDiagram"}) {
-    const std::string open = std::string("<") + tag, close = std::string("</") + tag + ">";
-    for (size_t begin; (begin = text.find(open + " ")) != std::string::npos ||
-                       (begin = text.find(open + ">")) != std::string::npos;) {
-      const size_t end = text.find(close, begin);
-      if (end == std::string::npos) break;
-      text.erase(begin, end + close.size() - begin);
-    }
-  }
-  return text;
-}
-
 TEST(RouteInvariants, CorpusFilesStrippedOfTheirDrawing) {
   // The repository's corpus and the shared one beside it, or the folder
   // KOVDGM_CORPUS names.
@@ -102,7 +89,7 @@ TEST(RouteInvariants, CorpusFilesStrippedOfTheirDrawing) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    LayOutAndJudge(WithoutDrawing(text.str()), path.filename().string(),
+    LayOutAndJudge(testing::WithoutDrawing(text.str()), path.filename().string(),
                    [](const QualityReport& report, const std::string& what) {
                      ExpectRouterZeros(report, what);
                      EXPECT_EQ(report.flows_through_symbols, 0)

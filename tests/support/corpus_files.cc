@@ -22,6 +22,19 @@ std::vector<fs::path> BpmnFilesIn(const fs::path& folder) {
 
 }  // namespace
 
+std::string WithoutDrawing(std::string text) {
+  for (const char* tag : {"bpmndi:BPMNDiagram", "BPMNDiagram"}) {
+    const std::string open = std::string("<") + tag, close = std::string("</") + tag + ">";
+    for (size_t begin; (begin = text.find(open + " ")) != std::string::npos ||
+                       (begin = text.find(open + ">")) != std::string::npos;) {
+      const size_t end = text.find(close, begin);
+      if (end == std::string::npos) break;
+      text.erase(begin, end + close.size() - begin);
+    }
+  }
+  return text;
+}
+
 fs::path OwnCorpus() { return KOVDGM_OWN_CORPUS_DIR; }
 
 std::vector<fs::path> CorpusFiles() {

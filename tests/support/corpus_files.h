@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kovdgm::testing {
@@ -14,6 +15,10 @@ namespace kovdgm::testing {
 // folder sorted by name. Prints one line (once per program) when the shared
 // corpus is absent.
 std::vector<std::filesystem::path> CorpusFiles();
+
+// `text` of a BPMN file with its BPMNDiagram elements (prefixed or not)
+// removed, as a tool that writes no drawing would write it.
+std::string WithoutDrawing(std::string text);
 
 // The repository's own corpus folder.
 std::filesystem::path OwnCorpus();
