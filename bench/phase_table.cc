@@ -83,6 +83,18 @@ bool RunProgram(const std::vector<std::string>& arguments) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A timed run that fails measures nothing: a command that stops at once
+// would look fast. The table ends there, naming the command.
+void RunMeasured(const std::vector<std::string>& arguments) {
+  if (RunProgram(arguments)) return;
+  std::string command;
+  for (const std::string& argument : arguments) command += " " + argument;
+  std::fflush(stdout);
+  std::fprintf(stderr, "phase_table: this command failed, so it cannot be timed:%s\n",
+               command.c_str());
+  std::exit(1);
+}
+
 host::DiagramStore LayOut(const host::DiagramStore& store) {
   host::MemoryHost model(store, store.diagrams().front().number);
   host::MemoryLauncher launcher(model);
@@ -122,6 +134,9 @@ int Main(int argc, char** argv) {
       keep = true;
     } else if (argument == "--repeat" && i + 1 < argc) {
       repeat = std::max(1, std::atoi(argv[++i]));
+    } else if (argument.starts_with("-") || !kovdgm.empty()) {
+      kovdgm.clear();
+      break;
     } else {
       kovdgm = argument;
     }
@@ -165,12 +180,12 @@ int Main(int argc, char** argv) {
     Write(bpmn_in, process.bpmn);
     Write(dot_in, process.dot);
     const double whole = MedianMilliseconds(repeat, [&] {
-      RunProgram({kovdgm, "layout", bpmn_in.string(), "--seed", "1", "-o",
+      RunMeasured({kovdgm, "layout", bpmn_in.string(), "--seed", "1", "-o",
                   (folder / "out.bpmn").string()});
     });
     const double dot_whole =
         have_dot ? MedianMilliseconds(repeat, [&] {
-          RunProgram({dot, "-Tsvg", dot_in.string(), "-o",
+          RunMeasured({dot, "-Tsvg", dot_in.string(), "-o",
                       (folder / "out.svg").string()});
         })
                  : 0.0;
@@ -192,11 +207,11 @@ int Main(int argc, char** argv) {
   const testing::GeneratedProcess small = testing::GenerateProcess(tiny);
   const std::filesystem::path small_in = folder / "process-3-0.bpmn";
   Write(small_in, small.bpmn);
-  const double nothing = MedianMilliseconds(repeat, [&] { RunProgram({"true"}); });
+  const double nothing = MedianMilliseconds(repeat, [&] { RunMeasured({"true"}); });
   const double version =
-      MedianMilliseconds(repeat, [&] { RunProgram({kovdgm, "--version"}); });
+      MedianMilliseconds(repeat, [&] { RunMeasured({kovdgm, "--version"}); });
   const double small_whole = MedianMilliseconds(repeat, [&] {
-    RunProgram({kovdgm, "layout", small_in.string(), "--seed", "1", "-o",
+    RunMeasured({kovdgm, "layout", small_in.string(), "--seed", "1", "-o",
                 (folder / "out.bpmn").string()});
   });
   std::printf("\nstart-up: true %.2f ms, kovdgm --version %.2f ms, "
