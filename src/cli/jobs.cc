@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "cli/output_targets.h"
+#include "cli/process_memory.h"
 #include "store/diagram_store.h"
 #include "store/document_error.h"
+#include "store/file_io.h"
 #include "api/document_file.h"
 #include "api/lay_out_document.h"
 #include "cli/check_command.h"
@@ -113,7 +115,11 @@ std::string RefusedSymbols(const std::vector<RefusedWrite>& refused) {
 host::DocumentFile LoadDocument(const std::string& input,
                                 host::DocumentFormat format, bool quiet,
                                 Console& console) {
-  host::DocumentFile document = host::DocumentFile::Load(input, format);
+  std::string text = host::ReadWholeFile(input);
+  // The run's heap, faulted in at once rather than page by page.
+  if (format == host::DocumentFormat::kBpmn) ReserveHeap(HeapForBpmnLayout(text));
+  host::DocumentFile document =
+      host::DocumentFile::Parse(std::move(text), ShownInput(input), format);
   if (quiet) return document;
   for (const std::string& warning : document.warnings()) {
     PrintWarning(console.err, ShownInput(input) + ": " + warning);

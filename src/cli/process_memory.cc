@@ -1,0 +1,83 @@
+#include "cli/process_memory.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
+
+namespace kovdgm::cli {
+namespace {
+
+// Measured on generated processes and real files: the heap a layout of a
+// file takes, less its fixed part, is 750 to 1,800 bytes per element.
+constexpr size_t kFixedHeap = 160u << 10;
+constexpr size_t kHeapPerDrawnElement = 750;
+constexpr size_t kHeapPerUndrawnElement = 1600;
+// Below this the faults saved do not pay for the call.
+constexpr size_t kLeastReservedHeap = 64u << 10;
+// Blocks up to this size come from the heap (M_MMAP_THRESHOLD below), so
+// the reserved block and what later reuses it are the same pages.
+constexpr int kLargestHeapBlock = 32 << 20;
+
+bool heap_kept = false;
+
+}  // namespace
+
+// A layout allocates and frees blocks of a few hundred kilobytes (the grid,
+// the document's text) again and again. By default glibc gives each its own
+// mapping and returns it to the kernel when it is freed, so every use
+// faults its pages in anew; on a virtual machine a page fault costs about
+// as much as ten thousand instructions. Kept in the heap, they are reused:
+// a 150-activity layout faults 610 pages instead of 795. The memory kept is
+// the run's peak, given back at exit.
+void KeepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+  mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock);
+  heap_kept = true;
+#endif
+}
+
+size_t HeapForBpmnLayout(std::string_view text) {
+  size_t elements = 0;
+  const char* const end = text.data() + text.size();
+  for (const char* at = text.data(); at != end; ++at, ++elements) {
+    at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at)));
+    if (at == nullptr) break;
+  }
+  const bool drawn = text.find("BPMNShape") != std::string_view::npos;
+  const size_t per_element = drawn ? kHeapPerDrawnElement : kHeapPerUndrawnElement;
+  const size_t most_elements = (kMostReservedHeap - kFixedHeap) / per_element;
+  return kFixedHeap + std::min(elements, most_elements) * per_element;
+}
+
+void ReserveHeap(size_t bytes) {
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
+  if (!heap_kept || bytes < kLeastReservedHeap) return;
+  bytes = std::min(bytes, kMostReservedHeap);
+  char* block = static_cast<char*>(std::malloc(bytes));
+  if (block == nullptr) return;
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+  // An older kernel refuses the advice; the pages are then faulted in as
+  // they are used, as without it.
+  if (last > first) {
+    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  }
+  // Freed into the heap's top, the block is what the run's next
+  // allocations are cut from.
+  std::free(block);
+#else
+  (void)bytes;
+#endif
+}
+
+}  // namespace kovdgm::cli
