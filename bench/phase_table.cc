@@ -50,16 +50,34 @@ class YesMessageBox : public MessageBox {
   }
 };
 
-double MedianMilliseconds(int repeat, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < repeat; ++i) {
-    const auto start = Clock::now();
-    work();
-    times.push_back(
-        std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
+double Milliseconds(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> times) {
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+double MedianMilliseconds(int repeat, const std::function<void()>& work) {
+  std::vector<double> times;
+  for (int i = 0; i < repeat; ++i) times.push_back(Milliseconds(work));
+  return Median(times);
+}
+
+// The medians of two pieces of work timed in turns, so that a change in the
+// speed of a shared machine during the run reaches both alike.
+std::pair<double, double> MedianMillisecondsInTurns(int repeat,
+                                                    const std::function<void()>& first,
+                                                    const std::function<void()>& second) {
+  std::vector<double> firsts, seconds;
+  for (int i = 0; i < repeat; ++i) {
+    firsts.push_back(Milliseconds(first));
+    seconds.push_back(Milliseconds(second));
+  }
+  return {Median(firsts), Median(seconds)};
 }
 
 // Runs a program to its end; false when it could not start or failed.
@@ -179,16 +197,16 @@ int Main(int argc, char** argv) {
     const std::filesystem::path dot_in = folder / (stem + ".dot");
     Write(bpmn_in, process.bpmn);
     Write(dot_in, process.dot);
-    const double whole = MedianMilliseconds(repeat, [&] {
-      RunMeasured({kovdgm, "layout", bpmn_in.string(), "--seed", "1", "-o",
-                  (folder / "out.bpmn").string()});
-    });
-    const double dot_whole =
-        have_dot ? MedianMilliseconds(repeat, [&] {
-          RunMeasured({dot, "-Tsvg", dot_in.string(), "-o",
-                      (folder / "out.svg").string()});
-        })
-                 : 0.0;
+    const auto [whole, dot_whole] = MedianMillisecondsInTurns(
+        repeat,
+        [&] {
+          RunMeasured({kovdgm, "layout", bpmn_in.string(), "--seed", "1", "-o",
+                       (folder / "out.bpmn").string()});
+        },
+        [&] {
+          if (!have_dot) return;
+          RunMeasured({dot, "-Tsvg", dot_in.string(), "-o", (folder / "out.svg").string()});
+        });
     std::printf(
         "%-10d %5d %5d | %8.2f %8.2f %8.2f %6.0f%% | %9.2f %9s %7s\n",
         family.activities, family.lanes, process.nodes, read, layout, write,
