@@ -21,13 +21,17 @@ dpkg-deb -f "$deb" Package Depends
 dpkg-deb -x "$deb" "$scratch/root"
 prefix="$scratch/root/usr"
 
-for file in bin/kovdgm include/kovdgm/kovdgm.hpp include/kovdgm/kovdgm.h \
+for file in bin/kovdgm libexec/kovdgm/kovdgm-png include/kovdgm/kovdgm.hpp include/kovdgm/kovdgm.h \
             lib/libkovdgm.a lib/libkovdgm_host.a lib/libkovdgm.so \
             lib/cmake/kovdgm/kovdgmConfig.cmake lib/pkgconfig/kovdgm.pc \
             share/man/man1/kovdgm.1 share/doc/kovdgm/README.md; do
   [ -e "$prefix/$file" ] || { echo "the package lacks $file" >&2; exit 1; }
 done
 "$prefix/bin/kovdgm" --version
+# The installed command finds its PNG drawer in the installed tree.
+"$prefix/bin/kovdgm" render "$KOVDGM_ROOT/examples/order-handling.json" -o "$scratch/order.png" >/dev/null
+[ "$(head -c 4 "$scratch/order.png" | od -An -tx1 | tr -d ' \n')" = "89504e47" ] \
+  || { echo "the installed command drew no PNG picture" >&2; exit 1; }
 grep -q "COMMAND: LAYOUT" "$prefix/share/man/man1/kovdgm.1" \
   || { echo "the manual page lacks the layout command" >&2; exit 1; }
 

@@ -3,6 +3,7 @@
 #include "picture/png_picture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -50,6 +51,8 @@ std::string LowerSuffix(const std::string& path) {
   return suffix;
 }
 
+std::atomic<PngDrawer> drawer{RenderPngHere};
+
 }  // namespace
 
 std::optional<PictureFormat> PictureFormatOfName(const std::string& path) {
@@ -62,6 +65,15 @@ std::optional<PictureFormat> PictureFormatOfName(const std::string& path) {
 
 std::string RenderPng(const std::string& svg, const PngSize& size,
                       const std::string& name) {
+  return drawer.load()(svg, size, name);
+}
+
+void SetPngDrawer(PngDrawer chosen) {
+  drawer.store(chosen != nullptr ? chosen : RenderPngHere);
+}
+
+std::string RenderPngHere(const std::string& svg, const PngSize& size,
+                          const std::string& name) {
   std::string why;
   const RsvgLibrary* calls = LoadRsvgLibrary(why);
   if (calls == nullptr) throw DocumentError(name, "", why);

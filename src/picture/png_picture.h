@@ -19,9 +19,21 @@ struct PngSize {
 
 // The PNG bytes of `svg` (an SVG document as RenderSvg writes it). Throws
 // DocumentError, naming `name`, when librsvg cannot read or draw it or the
-// image would be empty or larger than kMostPngPixels.
+// image would be empty or larger than kMostPngPixels. Drawn by the
+// PngDrawer set, by default RenderPngHere.
 std::string RenderPng(const std::string& svg, const PngSize& size,
                       const std::string& name);
+
+// RenderPng drawn in this process, through librsvg loaded into it.
+std::string RenderPngHere(const std::string& svg, const PngSize& size,
+                          const std::string& name);
+
+// What draws RenderPng's pictures. A program that cannot load libraries (a
+// statically linked one) sets a drawer that has another process draw them;
+// it is set before any picture is drawn. nullptr sets RenderPngHere again.
+using PngDrawer = std::string (*)(const std::string& svg, const PngSize& size,
+                                  const std::string& name);
+void SetPngDrawer(PngDrawer drawer);
 
 // The largest image drawn (width times height), so that a mistyped --scale
 // cannot ask for gigabytes.

@@ -23,7 +23,18 @@ bool Resolve(void* library, const char* name, Function& function,
 }
 
 bool Load(RsvgLibrary& calls, std::string& why) {
-  void* library = dlopen(kRsvgSoname, RTLD_NOW | RTLD_LOCAL);
+  // The loader is looked up rather than called by name: a dynamically
+  // linked program finds the C library's; a statically linked one (the
+  // kovdgm command, whose PNG pictures kovdgm-png draws) has none that could
+  // load librsvg and its dependencies, and names none, so that its link
+  // does not warn of one.
+  auto load = reinterpret_cast<decltype(&dlopen)>(dlsym(RTLD_DEFAULT, "dlopen"));
+  if (load == nullptr) {
+    why = "this program is linked statically and cannot load " + std::string(kRsvgSoname) +
+          " for PNG pictures";
+    return false;
+  }
+  void* library = load(kRsvgSoname, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     const char* reason = dlerror();
     why = std::string("cannot load ") + kRsvgSoname + " (" +
