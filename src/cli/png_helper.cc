@@ -178,7 +178,10 @@ std::string DrawPngWith(const std::string& helper, const std::string& svg,
       }
     }
   }
+  // Closed before the wait, so that a helper still writing stops on it.
   input.Close();
+  output.Close();
+  errors.Close();
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

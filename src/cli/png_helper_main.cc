@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <iterator>
 #include <string>
 
 #include "picture/png_picture.h"
@@ -51,7 +49,16 @@ int main(int argc, char** argv) {
   } else if (argc != 1) {
     return Usage();
   }
-  std::string svg((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  std::string svg;
+  char buffer[65536];
+  for (ssize_t got; (got = read(STDIN_FILENO, buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      std::fprintf(stderr, "cannot read the SVG picture: %s\n", std::strerror(errno));
+      return 1;
+    }
+    svg.append(buffer, static_cast<size_t>(got));
+  }
   try {
     if (!WriteAll(kovdgm::host::RenderPngHere(svg, size, "-"))) {
       std::fprintf(stderr, "cannot write the PNG picture: %s\n", std::strerror(errno));
