@@ -17,7 +17,7 @@ is_png "$work/laid-out.png" || fail "--png wrote no PNG"
 is_png "$work/rendered.png" || fail "render wrote no PNG"
 
 # A statically linked command moved away from its drawer.
-if ldd "$kovdgm" >/dev/null 2>&1; then
+if ldd "$kovdgm" 2>&1 | grep -q "libc\.so"; then
   echo "kovdgm is linked dynamically and draws PNG pictures itself"
   exit 0
 fi
