@@ -93,39 +93,62 @@ std::string DocumentFile::Serialize(const DiagramStore& laid_out) const {
   return WriteJsonDocument(laid_out);
 }
 
-void DocumentFile::Save(const DiagramStore& laid_out, const std::string& path,
-                        const WriteOptions& options) const {
-  // The messages quote the error of the read-back, already terminal-safe.
-  const std::string shown = path == "-" ? "standard output" : TerminalSafe(path);
-  const std::string kept = path == "-" ? "nothing was written"
-                                       : shown + " is left as it was";
-  std::string text;
+namespace {
+
+// How a save names its target in messages, and what becomes of it when the
+// save fails. The messages quote the error of the read-back, already
+// terminal-safe.
+std::string ShownTarget(const std::string& path) {
+  return path == "-" ? "standard output" : TerminalSafe(path);
+}
+
+std::string KeptTarget(const std::string& path) {
+  return path == "-" ? "nothing was written" : ShownTarget(path) + " is left as it was";
+}
+
+}  // namespace
+
+std::string DocumentFile::TextToSave(const DiagramStore& laid_out,
+                                     const std::string& path) const {
   try {
-    text = Serialize(laid_out);
+    return Serialize(laid_out);
   } catch (const DocumentError&) {
     throw;
   } catch (const std::logic_error& error) {
-    throw UnreadableOutputError("internal error: the document for " + shown +
-                                " could not be written (" + error.what() + "); " + kept);
+    throw UnreadableOutputError("internal error: the document for " + ShownTarget(path) +
+                                " could not be written (" + error.what() + "); " +
+                                KeptTarget(path));
   } catch (const std::runtime_error& error) {
-    throw UnreadableOutputError("internal error: the document for " + shown +
-                                " could not be written (" + error.what() + "); " + kept);
+    throw UnreadableOutputError("internal error: the document for " + ShownTarget(path) +
+                                " could not be written (" + error.what() + "); " +
+                                KeptTarget(path));
   }
+}
+
+void DocumentFile::SaveText(const std::string& text, DocumentFormat format,
+                            const std::string& path, const WriteOptions& options) {
   // The last guard before anything is replaced: what would not read back
   // would leave the user with a file the tool itself refuses. A BPMN text
   // goes through every step of reading that can refuse it, without making
   // the store it would be read into.
+  const std::string shown = ShownTarget(path);
   try {
-    if (format_ == DocumentFormat::kBpmn) {
+    if (format == DocumentFormat::kBpmn) {
       BpmnDocument::Check(text, shown);
     } else {
-      Parse(text, shown, format_);
+      Parse(text, shown, format);
     }
   } catch (const DocumentError& error) {
     throw UnreadableOutputError("internal error: the document written for " + shown +
-                                " would not read back (" + error.what() + "); " + kept);
+                                " would not read back (" + error.what() + "); " +
+                                KeptTarget(path));
   }
   WriteFileAtomically(path, text, options);
+}
+
+void DocumentFile::Save(const DiagramStore& laid_out, const std::string& path,
+                        const WriteOptions& options) const {
+  SaveText(TextToSave(laid_out, path), format_, path, options);
 }
 
 }  // namespace kovdgm::host

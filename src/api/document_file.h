@@ -49,6 +49,13 @@ class DocumentFile {
   // writes standard output).
   void Save(const DiagramStore& laid_out, const std::string& path,
             const WriteOptions& options = {}) const;
+  // Save in two halves: the text to save into `path` (a failure to make it
+  // is an UnreadableOutputError, as Save reports it), and the saving of
+  // such a text, which first makes sure it reads back. Between the two the
+  // document may be let go, so that the check reuses its memory.
+  std::string TextToSave(const DiagramStore& laid_out, const std::string& path) const;
+  static void SaveText(const std::string& text, DocumentFormat format,
+                       const std::string& path, const WriteOptions& options = {});
 
  private:
   DocumentFile(DocumentFormat format, DiagramStore store);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -246,21 +247,23 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   host::DocumentFormat format = InputFormat(options.input, options.format);
   std::string output = options.output.value_or(options.input);
   CheckLayoutTargets(options, output, format);
-  host::DocumentFile document =
-      LoadDocument(options.input, format, options.quiet, console);
+  // Held until its text is made; the check of that text then reuses its
+  // memory.
+  std::optional<host::DocumentFile> document(
+      LoadDocument(options.input, format, options.quiet, console));
   // Every diagram unless --diagram names one; the picture shows the one
   // named, else the document's first.
-  int32_t diagram = ChooseDiagram(document.store(), options.diagram,
+  int32_t diagram = ChooseDiagram(document->store(), options.diagram,
                                   options.input);
   host::LayoutSettings settings;
   if (options.diagram) settings.diagrams = {diagram};
   settings.seed = options.seed;
   settings.tries = options.tries;
-  settings.drawing = TriesDrawing(document);
+  settings.drawing = TriesDrawing(*document);
   ConsoleMessageBox box(console, options.save_first, options.quiet);
   const auto start = std::chrono::steady_clock::now();
   host::DocumentLayout layout =
-      host::LayOutDocument(document.store(), settings, box);
+      host::LayOutDocument(document->store(), settings, box);
   if (options.verbose) {
     const std::chrono::duration<double> took =
         std::chrono::steady_clock::now() - start;
@@ -282,7 +285,10 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   host::WriteOptions write_options;
   write_options.force = options.force;
   if (layout.any_saved() || options.output || output == "-") {
-    document.Save(layout.laid_out, output, write_options);
+    const std::string text = document->TextToSave(layout.laid_out, output);
+    settings.drawing = nullptr;  // it refers to the document
+    document.reset();
+    host::DocumentFile::SaveText(text, format, output, write_options);
   }
   // The report comes before the picture, so that a picture that cannot be
   // written still leaves the user told what became of the document.

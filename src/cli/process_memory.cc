@@ -15,11 +15,14 @@
 namespace kovdgm::cli {
 namespace {
 
-// Measured on generated processes and real files: the heap a layout of a
-// file takes, less its fixed part, is 750 to 1,800 bytes per element.
-constexpr size_t kFixedHeap = 160u << 10;
-constexpr size_t kHeapPerDrawnElement = 750;
-constexpr size_t kHeapPerUndrawnElement = 1600;
+// Measured on generated processes and real files: beyond what the command
+// holds when it reserves (some 150 kB), a layout of a file takes 650 to
+// 1,600 bytes of heap per element. A reserved page costs about as much as
+// a page faulted in (most of either is the page's first touch on the
+// machine), so the reservation stays on the low side.
+constexpr size_t kFixedHeap = 64u << 10;
+constexpr size_t kHeapPerDrawnElement = 600;
+constexpr size_t kHeapPerUndrawnElement = 1200;
 // Below this the faults saved do not pay for the call.
 constexpr size_t kLeastReservedHeap = 64u << 10;
 // Blocks up to this size come from the heap (M_MMAP_THRESHOLD below), so

@@ -12,10 +12,10 @@ namespace kovdgm::cli {
 // process (main), not for a program that embeds the command.
 void KeepFreedMemoryForReuse();
 
-// About how much heap reading, laying out and saving this BPMN text takes,
-// on the low side: a base for the run's fixed structures and a share per
-// element, twice as large when the file has no drawing yet (the layout
-// then makes every shape and edge of it). At most kMostReservedHeap.
+// About how much more heap reading, laying out and saving this BPMN text
+// takes, on the low side: a base and a share per element, twice as large
+// when the file has no drawing yet (the layout then makes every shape and
+// edge of it). At most kMostReservedHeap.
 inline constexpr size_t kMostReservedHeap = 24u << 20;
 size_t HeapForBpmnLayout(std::string_view text);
 
