@@ -70,6 +70,11 @@ DocumentFile::DocumentFile(DocumentFile&&) noexcept = default;
 DocumentFile& DocumentFile::operator=(DocumentFile&&) noexcept = default;
 DocumentFile::~DocumentFile() = default;
 
+// A BPMN document's store is its BpmnDocument's, not a copy of it.
+const DiagramStore& DocumentFile::store() const {
+  return bpmn_ ? bpmn_->store() : store_;
+}
+
 DocumentFile DocumentFile::Load(const std::string& path,
                                 DocumentFormat format) {
   return Parse(ReadWholeFile(path), path == "-" ? "standard input" : path,
@@ -82,7 +87,7 @@ DocumentFile DocumentFile::Parse(std::string text, const std::string& name,
     return DocumentFile(format, ParseJsonDocument(text, name));
   }
   auto bpmn = std::make_unique<BpmnDocument>(BpmnDocument::Parse(std::move(text), name));
-  DocumentFile file(format, bpmn->store());
+  DocumentFile file(format, DiagramStore());
   file.warnings_ = bpmn->warnings();
   file.bpmn_ = std::move(bpmn);
   return file;

@@ -37,7 +37,7 @@ class DocumentFile {
   ~DocumentFile();
 
   DocumentFormat format() const { return format_; }
-  const DiagramStore& store() const { return store_; }
+  const DiagramStore& store() const;
   // What the reader ignored, one line each.
   const std::vector<std::string>& warnings() const { return warnings_; }
   // The BPMN document behind a BPMN file, nullptr for JSON.
