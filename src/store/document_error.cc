@@ -102,7 +102,10 @@ std::string TerminalSafe(std::string_view text) {
 
 std::string QuotedInput(std::string_view text) {
   std::string_view shown = Cut(text, kQuotedBytes);
-  std::string quoted = "\"" + std::string(shown);
+  std::string quoted;
+  quoted.reserve(shown.size() + 32);
+  quoted += '"';
+  quoted += shown;
   if (shown.size() < text.size()) {
     quoted += "...\" (" + std::to_string(text.size()) + " bytes)";
   } else {
