@@ -2,6 +2,7 @@
 // which every terminal understands.
 #include "cli/batch_progress.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -14,9 +15,12 @@ constexpr char kEraseLine[] = "\r\033[K";
 }  // namespace
 
 std::string ProgressLine(size_t done, size_t total, double seconds) {
-  const size_t filled = total == 0 ? kBarWidth : done * kBarWidth / total;
-  std::string line = "[" + std::string(filled, '#') +
-                     std::string(kBarWidth - filled, '-') + "]";
+  const size_t filled =
+      total == 0 ? kBarWidth : std::min(done, total) * kBarWidth / total;
+  std::string line(kBarWidth + 2, '-');
+  line.front() = '[';
+  line.back() = ']';
+  line.replace(1, filled, filled, '#');
   const long whole = static_cast<long>(seconds);
   char text[96];
   std::snprintf(text, sizeof text, " %zu/%zu files  %02ld:%02ld  %.1f files/s",

@@ -140,7 +140,7 @@ class WalkPath {
   void Start(int32_t node) {
     ++walk_;
     nodes_.clear();
-    text_ = "|";
+    text_.assign(1, '|');
     length_ = 1;
     Append(node);
   }
