@@ -1,3 +1,5 @@
+// The command's memory: freed blocks kept in the heap, and the heap a layout
+// will need faulted in with one call.
 #include "cli/process_memory.h"
 
 #include <unistd.h>
