@@ -203,13 +203,19 @@ std::string DescribeRefusedWrites(const std::vector<RefusedWrite>& refused) {
 }
 
 int ReportRunProblems(const host::DiagramLayout& run, const std::string& input,
-                      Console& console) {
+                      int tries, Console& console) {
   int exit_status = kExitDone;
   if (!run.result.ok) {
-    PrintError(console.err, "layout of diagram " + std::to_string(run.diagram) +
-                                " in " + ShownInput(input) + " failed (" +
-                                ErrorCodeName(run.result.code) +
-                                "): " + run.result.message);
+    std::string message = "layout of diagram " + std::to_string(run.diagram) + " in " +
+                          ShownInput(input) + " failed (" + ErrorCodeName(run.result.code) +
+                          "): " + run.result.message;
+    // Near the limits, whether a diagram fits depends on the seed: of the
+    // walks of a long chain in several lanes, some stay narrow enough.
+    if (run.result.code == ErrorCode::kOverflow && tries == 1) {
+      message += "; how wide a layout grows depends on its random walks, and "
+                 "--tries 8 keeps the best of eight that fit";
+    }
+    PrintError(console.err, message);
     exit_status = kExitLayoutFailed;
   }
   const std::vector<RefusedWrite>& refused = run.result.refused_writes;
@@ -277,7 +283,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   int exit_status = kExitDone;
   for (const host::DiagramLayout& run : layout.diagrams) {
     exit_status = std::max(exit_status,
-                           ReportRunProblems(run, options.input, console));
+                           ReportRunProblems(run, options.input, options.tries, console));
   }
   // The saved state is what the runs committed; runs that saved nothing
   // leave the input as it was, while -o and standard output always get a

@@ -44,9 +44,10 @@ std::string DescribeRefusedWrites(const std::vector<RefusedWrite>& refused);
 
 // Tells at once, on the error stream, what went wrong in a run: its error,
 // and a warning naming the symbols whose writes the host refused. Answers
-// kExitLayoutFailed when either happened, else kExitDone.
+// kExitLayoutFailed when either happened, else kExitDone. An overflow of a
+// single try says that other seeds may fit.
 int ReportRunProblems(const host::DiagramLayout& run, const std::string& input,
-                      Console& console);
+                      int tries, Console& console);
 
 // Both return the exit status; document errors propagate as DocumentError,
 // a --diagram that names no diagram as UsageError.

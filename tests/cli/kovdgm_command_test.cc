@@ -257,12 +257,12 @@ TEST_F(KovdgmCommand, LayoutInPlaceThroughALinkLaysOutTheDocumentItself) {
 TEST_F(KovdgmCommand, RefusedWritesAreAWarningNamingTheSymbolsAndStatusOne) {
   host::DiagramLayout run;
   run.diagram = 4;
-  EXPECT_EQ(ReportRunProblems(run, "d.json", console_), kExitDone);
+  EXPECT_EQ(ReportRunProblems(run, "d.json", 1, console_), kExitDone);
   EXPECT_EQ(err_.str(), "");
   run.result.refused_writes = {{12, kPropertyPosition, "100 200", 1},
                                {12, kPropertyNameLabel, "90 230", 1},
                                {30, kPropertySize, "300 80", 2}};
-  EXPECT_EQ(ReportRunProblems(run, "d.json", console_), kExitLayoutFailed);
+  EXPECT_EQ(ReportRunProblems(run, "d.json", 1, console_), kExitLayoutFailed);
   EXPECT_EQ(err_.str(),
             "kovdgm: warning: diagram 4 of d.json is not laid out as planned: "
             "the host refused 3 writes, to symbols 12 (position, name label), "
@@ -403,6 +403,21 @@ TEST_F(KovdgmCommand, FailedLayoutKeepsWhatWasSavedAndSaysSo) {
   EXPECT_EQ(Run({"layout", untouched, "--seed", "1"}), kExitLayoutFailed);
   EXPECT_EQ(err_.str().find("what it saved"), std::string::npos) << err_.str();
   EXPECT_EQ(ReadFile(untouched), LongChainInAPool(170, false));
+}
+
+// An overflow of one try points to --tries; once tries were made, it does
+// not point there again.
+TEST_F(KovdgmCommand, OverflowOfOneTryPointsToTries) {
+  fs::path input = Write("long.json", LongChainInAPool(170, false));
+  EXPECT_EQ(Run({"layout", input, "--seed", "1"}), kExitLayoutFailed);
+  EXPECT_NE(err_.str().find("failed (overflow)"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("--tries 8 keeps the best of eight that fit\n"),
+            std::string::npos)
+      << err_.str();
+  err_.str("");
+  EXPECT_EQ(Run({"layout", input, "--seed", "1", "--tries", "2"}), kExitLayoutFailed);
+  EXPECT_NE(err_.str().find("failed (overflow)"), std::string::npos) << err_.str();
+  EXPECT_EQ(err_.str().find("--tries 8"), std::string::npos) << err_.str();
 }
 
 }  // namespace
