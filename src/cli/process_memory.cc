@@ -1,5 +1,5 @@
 // The command's memory: freed blocks kept in the heap, and the heap a layout
-// will need faulted in with one call.
+// will need faulted in with one call, on huge pages where it is large.
 #include "cli/process_memory.h"
 
 #include <unistd.h>
@@ -32,6 +32,62 @@ constexpr size_t kLeastReservedHeap = 64u << 10;
 constexpr int kLargestHeapBlock = 32 << 20;
 
 bool heap_kept = false;
+
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
+
+size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+
+uintptr_t RoundUp(uintptr_t value, uintptr_t unit) { return (value + unit - 1) & ~(unit - 1); }
+
+// Grows the heap's top by `bytes` and faults its pages in; freed again, the
+// block is what the run's next allocations are cut from.
+void ReserveOnPages(size_t bytes) {
+  char* block = static_cast<char*>(std::malloc(bytes));
+  if (block == nullptr) return;
+  const uintptr_t page = PageSize();
+  const uintptr_t first = RoundUp(reinterpret_cast<uintptr_t>(block), page);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+  // An older kernel refuses the advice; the pages are then faulted in as
+  // they are used, as without it.
+  if (last > first) {
+    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  }
+  std::free(block);
+}
+
+#if defined(MADV_HUGEPAGE) && defined(__x86_64__)
+#define KOVDGM_HUGE_PAGE_HEAP 1
+// On a virtual machine a 4 kB page costs some 3 us at its first touch, and
+// one 2 MB huge page (the size on x86-64) about as much as 40 of them; but
+// clearing 2 MB also empties the caches the run then works from. Measured
+// with the whole command, huge pages pay from about this much heap on.
+constexpr size_t kHugePage = 2u << 20;
+constexpr size_t kLeastHugePageHeap = 320u << 10;
+
+// The heap below the first huge page, held so that nothing is cut from it:
+// reachable for the process's lifetime, never touched.
+void* held_below_huge_pages = nullptr;
+
+// A block that reaches a huge-page boundary and `bytes` beyond it, marked
+// for huge pages from the boundary on and faulted in, then freed. The part
+// below the boundary is taken again and kept, so the run's next allocations
+// come from the huge pages. Where the kernel has none (transparent huge
+// pages off, or none free), the same range is faulted in as small pages.
+void ReserveOnHugePages(size_t bytes) {
+  const size_t span = RoundUp(bytes, kHugePage);
+  char* block = static_cast<char*>(std::malloc(span + kHugePage));
+  if (block == nullptr) return;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t boundary = RoundUp(start, kHugePage);
+  (void)madvise(reinterpret_cast<void*>(boundary), span, MADV_HUGEPAGE);
+  (void)madvise(reinterpret_cast<void*>(boundary), RoundUp(bytes, PageSize()),
+                MADV_POPULATE_WRITE);
+  std::free(block);
+  held_below_huge_pages = std::malloc(boundary - start);
+}
+#endif  // KOVDGM_HUGE_PAGE_HEAP
+
+#endif
 
 }  // namespace
 
@@ -67,19 +123,13 @@ void ReserveHeap(size_t bytes) {
 #if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
   if (!heap_kept || bytes < kLeastReservedHeap) return;
   bytes = std::min(bytes, kMostReservedHeap);
-  char* block = static_cast<char*>(std::malloc(bytes));
-  if (block == nullptr) return;
-  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
-  const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
-  // An older kernel refuses the advice; the pages are then faulted in as
-  // they are used, as without it.
-  if (last > first) {
-    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#if defined(KOVDGM_HUGE_PAGE_HEAP)
+  if (bytes >= kLeastHugePageHeap && !held_below_huge_pages) {
+    ReserveOnHugePages(bytes);
+    return;
   }
-  // Freed into the heap's top, the block is what the run's next
-  // allocations are cut from.
-  std::free(block);
+#endif
+  ReserveOnPages(bytes);
 #else
   (void)bytes;
 #endif
