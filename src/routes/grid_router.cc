@@ -340,6 +340,8 @@ struct GridRouter::State {
   int Anchor(int node) const;
   bool Holds(const SymbolBox& container, int node) const;
   bool Free(RoutePoint a, RoutePoint b, const Work& work, bool names = true) const;
+  bool Blocks(const SymbolBox& box, int64_t tag, RoutePoint a, RoutePoint b, const Work& w,
+              bool names, int own_a, int own_b) const;
 
   // Planning.
   void Classify(size_t e);
@@ -576,19 +578,27 @@ bool GridRouter::State::Free(RoutePoint a, RoutePoint b, const Work& w, bool nam
   const int own_a = Anchor(w.from.node), own_b = Anchor(w.to.node);
   const SymbolBox query = SegmentBox(a, b);
   return !obstacles->Any(query, [&](const SymbolBox& box, int64_t tag) {
-    if (IsName(tag)) {
-      const int node = static_cast<int>(NodeOfTag(tag));
-      if (!names || node == w.from.node || node == w.to.node) return false;
-      return Crosses(a, b, box);
-    }
-    const int anchor_of = anchor[static_cast<size_t>(tag)];
-    if (anchor_of == own_a || anchor_of == own_b) return false;
-    if (holding[static_cast<size_t>(tag)] &&
-        (Holds(box, w.from.node) || Holds(box, w.to.node))) {
-      return false;
-    }
-    return Crosses(a, b, box);
+    return Blocks(box, tag, a, b, w, names, own_a, own_b);
   });
+}
+
+// Whether the obstacle or name `box` (filed under `tag`) stands in the way
+// of a-b, as Free weighs each thing the segment meets; own_a and own_b are
+// the anchors of the edge's ends.
+bool GridRouter::State::Blocks(const SymbolBox& box, int64_t tag, RoutePoint a, RoutePoint b,
+                               const Work& w, bool names, int own_a, int own_b) const {
+  if (IsName(tag)) {
+    const int node = static_cast<int>(NodeOfTag(tag));
+    if (!names || node == w.from.node || node == w.to.node) return false;
+    return Crosses(a, b, box);
+  }
+  const int anchor_of = anchor[static_cast<size_t>(tag)];
+  if (anchor_of == own_a || anchor_of == own_b) return false;
+  if (holding[static_cast<size_t>(tag)] &&
+      (Holds(box, w.from.node) || Holds(box, w.to.node))) {
+    return false;
+  }
+  return Crosses(a, b, box);
 }
 
 void GridRouter::State::Classify(size_t e) {
@@ -1232,9 +1242,51 @@ std::vector<RoutePoint> GridRouter::State::Search(const Work& w, const SymbolBox
     }
   }
   // Lines through ports may lie on a border: no route runs along one.
-  const auto usable = [&](RoutePoint p, RoutePoint q) {
-    if (p.x == q.x ? NearBorder(vborders, p.x) : NearBorder(hborders, p.y)) return false;
-    return Free(p, q, w) && !Crosses(p, q, a) && !Crosses(p, q, b);
+  std::vector<char> near_border_x(nx), near_border_y(ny);
+  for (size_t i = 0; i < nx; ++i) near_border_x[i] = NearBorder(vborders, xs[i]);
+  for (size_t i = 0; i < ny; ++i) near_border_y[i] = NearBorder(hborders, ys[i]);
+  // What may stand in the way of a step, filed by the grid line it lies
+  // across: a step weighs those of its own line instead of asking the
+  // diagram's index again. Every segment lies within the grid's bounds, so
+  // whatever it meets is filed; a thing that is no proper box is left to
+  // the index, step by step.
+  struct Filed {
+    SymbolBox box;
+    int64_t tag;
+  };
+  std::vector<std::vector<Filed>> on_row(ny), on_column(nx);
+  bool filed = true;
+  const SymbolBox bounds{xs.front(), ys.front(), xs.back(), ys.back()};
+  obstacles->Any(bounds, [&](const SymbolBox& box, int64_t tag) {
+    if (!(box.x0 <= box.x1 && box.y0 <= box.y1)) {
+      filed = false;
+      return true;
+    }
+    for (size_t i = index_of(ys, box.y0); i < ny && ys[i] <= box.y1; ++i) {
+      on_row[i].push_back({box, tag});
+    }
+    for (size_t i = index_of(xs, box.x0); i < nx && xs[i] <= box.x1; ++i) {
+      on_column[i].push_back({box, tag});
+    }
+    return false;
+  });
+  const int own_a = Anchor(w.from.node), own_b = Anchor(w.to.node);
+  const auto free_step = [&](size_t ix, size_t iy, bool vertical, RoutePoint p, RoutePoint q) {
+    if (!filed) return Free(p, q, w);
+    const SymbolBox query = SegmentBox(p, q);
+    for (const Filed& item : vertical ? on_column[ix] : on_row[iy]) {
+      const SymbolBox& box = item.box;
+      if (box.x0 > query.x1 || box.x1 < query.x0 || box.y0 > query.y1 || box.y1 < query.y0) {
+        continue;
+      }
+      if (Blocks(box, item.tag, p, q, w, true, own_a, own_b)) return false;
+    }
+    return true;
+  };
+  const auto usable = [&](size_t ix, size_t iy, RoutePoint p, RoutePoint q) {
+    const bool vertical = p.x == q.x;
+    if (vertical ? near_border_x[ix] : near_border_y[iy]) return false;
+    return free_step(ix, iy, vertical, p, q) && !Crosses(p, q, a) && !Crosses(p, q, b);
   };
   constexpr int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
   size_t found = std::numeric_limits<size_t>::max();
@@ -1257,7 +1309,7 @@ std::vector<RoutePoint> GridRouter::State::Search(const Work& w, const SymbolBox
       const double step = std::abs(q.x - p.x) + std::abs(q.y - p.y) +
                           (dir != 4 && dir != d ? kTurn : 0);
       const size_t next = state(static_cast<size_t>(jx), static_cast<size_t>(jy), d);
-      if (c + step >= cost[next] || !usable(p, q)) continue;
+      if (c + step >= cost[next] || !usable(ix, iy, p, q)) continue;
       cost[next] = c + step;
       back[next] = s;
       queue.push({cost[next], next});

@@ -98,6 +98,26 @@ TEST(RouteInvariants, CorpusFilesStrippedOfTheirDrawing) {
   }
 }
 
+// A file without a drawing, drawn as read: the reader places its symbols
+// in rows of its own, and many flows between them find no gutter where the
+// plan expects one, so the router's fallback search draws them.
+TEST(RouteInvariants, ProcessesDrawnAsReadWithoutALayout) {
+  for (auto [activities, lanes] : {std::pair{60, 0}, {150, 5}}) {
+    testing::ProcessOptions options;
+    options.seed = 20261218;
+    options.activities = activities;
+    options.lanes = lanes;
+    const std::string name =
+        std::to_string(activities) + " activities, " + std::to_string(lanes) + " lanes";
+    const host::DocumentFile document = host::DocumentFile::Parse(
+        testing::GenerateProcess(options).bpmn, name, host::DocumentFormat::kBpmn);
+    const host::Diagram& as_read = document.store().diagrams().front();
+    const QualityReport report = MeasureQuality(host::DrawingOfLayout(as_read, as_read));
+    EXPECT_EQ(report.flows_through_symbols, 0) << name << ": " << Summary(report);
+    EXPECT_EQ(report.diagonal_segments, 0) << name << ": " << Summary(report);
+  }
+}
+
 // The router's rules on small diagrams.
 host::RouteNode Node(int32_t id, host::RouteNodeKind kind, double x, double y, double w,
                      double h, std::string name = "") {
