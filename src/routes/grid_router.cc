@@ -1283,10 +1283,19 @@ std::vector<RoutePoint> GridRouter::State::Search(const Work& w, const SymbolBox
     }
     return true;
   };
-  const auto usable = [&](size_t ix, size_t iy, RoutePoint p, RoutePoint q) {
-    const bool vertical = p.x == q.x;
-    if (vertical ? near_border_x[ix] : near_border_y[iy]) return false;
-    return free_step(ix, iy, vertical, p, q) && !Crosses(p, q, a) && !Crosses(p, q, b);
+  // A step is as usable one way as the other, and a cell is left in up to
+  // five states: each step between neighbours is weighed once, kept by the
+  // cell it goes right or down from.
+  std::vector<signed char> known(nx * ny * 2, -1);
+  const auto usable = [&](size_t ix, size_t iy, int d, RoutePoint p, RoutePoint q) {
+    const size_t from = d == 1 ? iy * nx + ix - 1 : d == 3 ? (iy - 1) * nx + ix : iy * nx + ix;
+    signed char& answer = known[from * 2 + (d >= 2 ? 1 : 0)];
+    if (answer < 0) {
+      const bool vertical = p.x == q.x;
+      answer = !(vertical ? near_border_x[ix] : near_border_y[iy]) &&
+               free_step(ix, iy, vertical, p, q) && !Crosses(p, q, a) && !Crosses(p, q, b);
+    }
+    return answer != 0;
   };
   constexpr int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
   size_t found = std::numeric_limits<size_t>::max();
@@ -1309,7 +1318,7 @@ std::vector<RoutePoint> GridRouter::State::Search(const Work& w, const SymbolBox
       const double step = std::abs(q.x - p.x) + std::abs(q.y - p.y) +
                           (dir != 4 && dir != d ? kTurn : 0);
       const size_t next = state(static_cast<size_t>(jx), static_cast<size_t>(jy), d);
-      if (c + step >= cost[next] || !usable(ix, iy, p, q)) continue;
+      if (c + step >= cost[next] || !usable(ix, iy, d, p, q)) continue;
       cost[next] = c + step;
       back[next] = s;
       queue.push({cost[next], next});
