@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -65,8 +66,10 @@ constexpr size_t kHugePage = 2u << 20;
 constexpr size_t kLeastHugePageHeap = 320u << 10;
 
 // The heap below the first huge page, held so that nothing is cut from it:
-// reachable for the process's lifetime, never touched.
+// reachable for the process's lifetime, never touched. Huge pages are
+// reserved once per process, by the first caller that asks for enough.
 void* held_below_huge_pages = nullptr;
+std::atomic<bool> huge_pages_reserved{false};
 
 // A block that reaches a huge-page boundary and `bytes` beyond it, marked
 // for huge pages from the boundary on and faulted in, then freed. The part
@@ -124,7 +127,7 @@ void ReserveHeap(size_t bytes) {
   if (!heap_kept || bytes < kLeastReservedHeap) return;
   bytes = std::min(bytes, kMostReservedHeap);
 #if defined(KOVDGM_HUGE_PAGE_HEAP)
-  if (bytes >= kLeastHugePageHeap && !held_below_huge_pages) {
+  if (bytes >= kLeastHugePageHeap && !huge_pages_reserved.exchange(true)) {
     ReserveOnHugePages(bytes);
     return;
   }
