@@ -1299,6 +1299,10 @@ std::vector<RoutePoint> GridRouter::State::Search(const Work& w, const SymbolBox
   };
   constexpr int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
   size_t found = std::numeric_limits<size_t>::max();
+  // The cheapest way into a goal found so far. What costs more is popped
+  // only after the goal, so it is not queued at all: the same states are
+  // popped, in the same order, up to the goal.
+  double bound = kInfinity;
   while (!queue.empty()) {
     const auto [c, s] = queue.top();
     queue.pop();
@@ -1318,10 +1322,12 @@ std::vector<RoutePoint> GridRouter::State::Search(const Work& w, const SymbolBox
       const double step = std::abs(q.x - p.x) + std::abs(q.y - p.y) +
                           (dir != 4 && dir != d ? kTurn : 0);
       const size_t next = state(static_cast<size_t>(jx), static_cast<size_t>(jy), d);
-      if (c + step >= cost[next] || !usable(ix, iy, d, p, q)) continue;
-      cost[next] = c + step;
+      const double reached = c + step;
+      if (reached >= cost[next] || reached > bound || !usable(ix, iy, d, p, q)) continue;
+      cost[next] = reached;
       back[next] = s;
-      queue.push({cost[next], next});
+      queue.push({reached, next});
+      if (goal_dir[next / 5] == d) bound = std::min(bound, reached);
     }
   }
   if (found == std::numeric_limits<size_t>::max()) return {};
