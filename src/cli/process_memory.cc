@@ -72,10 +72,14 @@ void* held_below_huge_pages = nullptr;
 std::atomic<bool> huge_pages_reserved{false};
 
 // A block that reaches a huge-page boundary and `bytes` beyond it, marked
-// for huge pages from the boundary on and faulted in, then freed. The part
-// below the boundary is taken again and kept, so the run's next allocations
-// come from the huge pages. Where the kernel has none (transparent huge
-// pages off, or none free), the same range is faulted in as small pages.
+// for huge pages from the boundary on and faulted in. The block is then
+// shrunk in place to the part below the boundary, which is kept: what is cut
+// off joins the heap's top, so the run's next allocations come from the
+// huge pages. (Freeing the block and allocating the lower part anew is not
+// the same: that allocation may be served from a free block elsewhere, and
+// the run then fills the small pages below the boundary first.) Where the
+// kernel has none (transparent huge pages off, or none free), the same range
+// is faulted in as small pages.
 void ReserveOnHugePages(size_t bytes) {
   const size_t span = RoundUp(bytes, kHugePage);
   char* block = static_cast<char*>(std::malloc(span + kHugePage));
@@ -85,8 +89,10 @@ void ReserveOnHugePages(size_t bytes) {
   (void)madvise(reinterpret_cast<void*>(boundary), span, MADV_HUGEPAGE);
   (void)madvise(reinterpret_cast<void*>(boundary), RoundUp(bytes, PageSize()),
                 MADV_POPULATE_WRITE);
-  std::free(block);
-  held_below_huge_pages = std::malloc(boundary - start);
+  // At least one byte is kept, so that the shrink never frees the block.
+  const size_t below = std::max<size_t>(boundary - start, 1);
+  held_below_huge_pages = std::realloc(block, below);
+  if (held_below_huge_pages == nullptr) std::free(block);
 }
 #endif  // KOVDGM_HUGE_PAGE_HEAP
 

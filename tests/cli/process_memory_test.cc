@@ -1,10 +1,17 @@
 // The heap reserved before a layout: it grows with the file, is smaller
-// for a file that is drawn already, and stays bounded for a huge one.
+// for a file that is drawn already, and stays bounded for a huge one; where
+// it goes on huge pages, what the run allocates next is cut from them.
 #include "cli/process_memory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace kovdgm::cli {
 namespace {
@@ -37,6 +44,59 @@ TEST(ProcessMemoryTest, ReservingLeavesTheHeapUsable) {
     EXPECT_EQ(block[12345], 'x');
   }
 }
+
+// The huge-page reserve is glibc's heap on x86-64; under AddressSanitizer
+// the heap is the sanitizer's own.
+#if defined(__SANITIZE_ADDRESS__)
+#define KOVDGM_TEST_OWN_HEAP 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOVDGM_TEST_OWN_HEAP 0
+#endif
+#endif
+#if !defined(KOVDGM_TEST_OWN_HEAP) && defined(__GLIBC__) && defined(__x86_64__)
+#define KOVDGM_TEST_OWN_HEAP 1
+#endif
+
+#if defined(KOVDGM_TEST_OWN_HEAP) && KOVDGM_TEST_OWN_HEAP
+// The VmFlags line of the mapping in /proc/self/smaps that holds `address`.
+std::string MappingFlags(const void* address) {
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    uintptr_t first = 0;
+    uintptr_t last = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> first >> dash >> last && dash == '-') {
+      inside = first <= at && at < last;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line;
+    }
+  }
+  return "";
+}
+
+// In a process of its own: whether a block allocated right after a large
+// reserve lies in the mapping advised for huge pages.
+bool NextBlockIsOnTheHugePages() {
+  KeepFreedMemoryForReuse();
+  ReserveHeap(1u << 20);
+  std::vector<char> block(256u << 10, 'x');
+  return MappingFlags(block.data()).find(" hg") != std::string::npos;
+}
+
+TEST(ProcessMemoryDeathTest, TheRunAllocatesFromTheHugePagesItReserved) {
+  if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled")) {
+    GTEST_SKIP() << "this kernel has no transparent huge pages";
+  }
+  // Huge pages are reserved once per process: the test runs in a fresh one.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(NextBlockIsOnTheHugePages() ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
 }  // namespace kovdgm::cli
