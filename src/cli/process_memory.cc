@@ -2,6 +2,8 @@
 // will need faulted in with one call, on huge pages where it is large.
 #include "cli/process_memory.h"
 
+#include "cli/small_blocks.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,10 +137,12 @@ void ReserveHeap(size_t bytes) {
 #if defined(KOVDGM_HUGE_PAGE_HEAP)
   if (bytes >= kLeastHugePageHeap && !huge_pages_reserved.exchange(true)) {
     ReserveOnHugePages(bytes);
+    LeaveCurrentSlab();
     return;
   }
 #endif
   ReserveOnPages(bytes);
+  LeaveCurrentSlab();
 #else
   (void)bytes;
 #endif
