@@ -424,6 +424,17 @@ class NamespaceChecker {
     size_t colon;
   };
 
+  // A name's length and first colon in one pass over its bytes (names are
+  // a few bytes long, too short to pay for two library calls).
+  static AttributeName NameWithColon(const char* name) {
+    size_t colon = std::string_view::npos;
+    size_t length = 0;
+    for (; name[length] != '\0'; ++length) {
+      if (name[length] == ':' && colon == std::string_view::npos) colon = length;
+    }
+    return {std::string_view(name, length), colon};
+  }
+
   void Check(const pugi::xml_node& node) {
     // One pass over the attributes through the parser; the checks below go
     // over the names it gathered.
@@ -431,9 +442,10 @@ class NamespaceChecker {
     bool has_id = false;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
-      std::string_view name = attribute.name();
-      size_t colon = name.find(':');
-      attributes_.push_back({name, colon});
+      const AttributeName named = NameWithColon(attribute.name());
+      const std::string_view name = named.name;
+      const size_t colon = named.colon;
+      attributes_.push_back(named);
       if (colon == std::string_view::npos) {
         has_id = has_id || name == "id";
         if (name == "xmlns") Declare(node, "", attribute.value(), true);
