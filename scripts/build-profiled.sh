@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The fastest build of the command: optimised (Release) and guided by a
-# profile of its own runs (GCC). Builds a command that counts what it runs,
-# lays out training documents with it, builds again with the counts, and
-# checks that the profiled command writes the same documents, byte for
-# byte, as the counting one did. The training documents are generated
-# processes of 30 to 100 tasks (with a seed of their own, not the
-# benchmark's files) and the repository's BPMN corpus.
+# The fastest build of the command: optimised (Release) across all its code
+# at link time, and guided by a profile of its own runs (GCC). Builds a
+# command that counts what it runs, lays out training documents with it,
+# builds again with the counts, and checks that the profiled command writes
+# the same documents, byte for byte, as the counting one did. The training
+# documents are generated processes of 30 to 100 tasks (with a seed of
+# their own, not the benchmark's files) and the repository's BPMN corpus.
 # Usage: scripts/build-profiled.sh [BUILD_DIR [CMAKE_OPTION...]]
-# BUILD_DIR defaults to build-profiled; the command is BUILD_DIR/kovdgm.
+# BUILD_DIR defaults to build-profiled; the command is BUILD_DIR/kovdgm. The
+# build is for running the command: its static libraries hold this
+# compiler's link-time objects, so install the libraries from an ordinary
+# build.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build="${1:-$KOVDGM_ROOT/build-profiled}"
@@ -17,7 +20,8 @@ ensure_packages $KOVDGM_PACKAGES
 
 configure() {
   cmake -S "$KOVDGM_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DKOVDGM_BUILD_BENCHMARKS=ON -DKOVDGM_BUILD_TESTS=OFF "$@" >/dev/null
+    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DKOVDGM_BUILD_BENCHMARKS=ON \
+    -DKOVDGM_BUILD_TESTS=OFF "$@" >/dev/null
 }
 
 # lay_out DIR: every training document laid out on its own, as the command
