@@ -4,8 +4,9 @@
 # command that counts what it runs, lays out training documents with it,
 # builds again with the counts, and checks that the profiled command writes
 # the same documents, byte for byte, as the counting one did. The training
-# documents are generated processes of 30 to 100 tasks (with a seed of
-# their own, not the benchmark's files) and the repository's BPMN corpus.
+# documents are generated processes over the sizes the command takes, 30 to
+# 176 tasks in up to 6 lanes (with seeds of their own, not the benchmark's
+# files), and the repository's BPMN corpus.
 # Usage: scripts/build-profiled.sh [BUILD_DIR [CMAKE_OPTION...]]
 # BUILD_DIR defaults to build-profiled; the command is BUILD_DIR/kovdgm. The
 # build is for running the command: its static libraries hold this
@@ -48,6 +49,9 @@ echo "2/4 laying out the training documents"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$build/bench/kovdgm_generate_processes" "$work/in" --files 40 --seed 7 >/dev/null
+"$build/bench/kovdgm_generate_processes" "$work/large" --files 16 --seed 8 \
+  --activities 100-176 --lanes 0-6 >/dev/null
+for file in "$work"/large/*.bpmn; do mv "$file" "$work/in/large-$(basename "$file")"; done
 cp "$KOVDGM_ROOT"/tests/corpus/*.bpmn "$work/in/"
 lay_out "$work/counted"
 counted="$(find "$build" -name '*.gcda' | wc -l)"
