@@ -2,8 +2,6 @@
 // will need faulted in with one call, on huge pages where it is large.
 #include "cli/process_memory.h"
 
-#include "cli/small_blocks.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +14,8 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #endif
+
+#include "cli/small_blocks.h"
 
 namespace kovdgm::cli {
 namespace {

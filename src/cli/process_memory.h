@@ -22,8 +22,9 @@ size_t HeapForBpmnLayout(std::string_view text);
 // Grows the heap by `bytes` and faults its pages in with one call rather
 // than one fault per page as they are first touched; a few hundred
 // kilobytes or more go on transparent huge pages where the kernel gives
-// them, once per process. Does nothing before KeepFreedMemoryForReuse, or
-// where the system cannot.
+// them, once per process. The calling thread's next small blocks (see
+// small_blocks.h) come from the reserved pages too. Does nothing before
+// KeepFreedMemoryForReuse, or where the system cannot.
 void ReserveHeap(size_t bytes);
 
 }  // namespace kovdgm::cli

@@ -21,10 +21,10 @@ namespace {
 
 constexpr size_t kClasses = (kLargestSmallBlock - 8) / 16 + 1;
 static_assert(16 * (kClasses - 1) + 8 == kLargestSmallBlock);
-constexpr uint64_t kSmallTag = 0x6b6f76646700ull << 16;  // and the class below
+constexpr uint64_t kSmallTag = 0x6b6f76646700ull << 16;  // the class in the low 16 bits
 constexpr uint64_t kLargeTag = 0x6b6f766467ffull << 16;
 // A slab serves blocks of every class in turn; what is left at its end
-// when the next block does not fit (at most 248 bytes) stays unused.
+// when the next block does not fit (less than 256 bytes) stays unused.
 constexpr size_t kSlabBytes = 64u << 10;
 
 struct FreeBlockLink {
