@@ -425,14 +425,17 @@ class NamespaceChecker {
   };
 
   // A name's length and first colon in one pass over its bytes (names are
-  // a few bytes long, too short to pay for two library calls).
-  static AttributeName NameWithColon(const char* name) {
+  // a few bytes long, too short to pay for two library calls), written
+  // field by field into `named`: a copy of a whole struct just written
+  // would be read back in one load that has to wait for the stores.
+  static void ReadName(const char* name, AttributeName& named) {
     size_t colon = std::string_view::npos;
     size_t length = 0;
     for (; name[length] != '\0'; ++length) {
       if (name[length] == ':' && colon == std::string_view::npos) colon = length;
     }
-    return {std::string_view(name, length), colon};
+    named.name = std::string_view(name, length);
+    named.colon = colon;
   }
 
   void Check(const pugi::xml_node& node) {
@@ -442,10 +445,10 @@ class NamespaceChecker {
     bool has_id = false;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
          attribute = attribute.next_attribute()) {
-      const AttributeName named = NameWithColon(attribute.name());
+      AttributeName& named = attributes_.emplace_back();
+      ReadName(attribute.name(), named);
       const std::string_view name = named.name;
       const size_t colon = named.colon;
-      attributes_.push_back(named);
       if (colon == std::string_view::npos) {
         has_id = has_id || name == "id";
         if (name == "xmlns") Declare(node, "", attribute.value(), true);
