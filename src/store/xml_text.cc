@@ -255,22 +255,6 @@ std::optional<double> DecimalNumber(std::string_view text) {
   return value;
 }
 
-std::optional<double> DecimalNumber(const char* text) {
-  // Whole numbers of up to 15 digits, some with a '-', as the fast way of
-  // the string_view form reads them; everything else goes there.
-  const char* digits = text[0] == '-' ? text + 1 : text;
-  const char* end = digits;
-  uint64_t whole = 0;
-  while (end - digits < 16 && *end >= '0' && *end <= '9') {
-    whole = whole * 10 + static_cast<uint64_t>(*end++ - '0');
-  }
-  if (*end == '\0' && end > digits && end - digits <= 15) {
-    double value = static_cast<double>(whole);
-    return digits != text ? -value : value;
-  }
-  return DecimalNumber(std::string_view(text));
-}
-
 std::string EscapeXml(std::string_view text) {
   bool plain = true;
   for (char c : text) plain = plain && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,8 +78,23 @@ class TextEdits {
 // and for a value beyond the range of a double.
 std::optional<double> DecimalNumber(std::string_view text);
 // The same for a NUL-terminated text, as the parser gives attribute values:
-// whole numbers are read without measuring the text first.
-std::optional<double> DecimalNumber(const char* text);
+// whole numbers of up to 15 digits, some with a '-', are read without
+// measuring the text first; everything else goes the way above. Inline, so
+// that the result reaches the caller in registers (returned, the optional's
+// flag is stored as a byte and read back as a word, which stalls).
+inline std::optional<double> DecimalNumber(const char* text) {
+  const char* digits = text[0] == '-' ? text + 1 : text;
+  const char* end = digits;
+  uint64_t whole = 0;
+  while (end - digits < 16 && *end >= '0' && *end <= '9') {
+    whole = whole * 10 + static_cast<uint64_t>(*end++ - '0');
+  }
+  if (*end == '\0' && end > digits && end - digits <= 15) {
+    const double value = static_cast<double>(whole);
+    return digits != text ? -value : value;
+  }
+  return DecimalNumber(std::string_view(text));
+}
 
 // Text with the five XML special characters written as entities.
 std::string EscapeXml(std::string_view text);
