@@ -29,6 +29,8 @@ constexpr int kTemporaryNameAttempts = 100;
 // As many links as the system itself follows before it gives up (ELOOP).
 constexpr int kLinkHops = 40;
 constexpr size_t kWriteChunk = size_t{1} << 20;
+// What a read starts with when the file does not tell its length.
+constexpr size_t kFirstReadBytes = 4096;
 // Keeps a temporary's name within the 255 bytes a file name may have.
 constexpr size_t kTemporaryBaseLength = 200;
 
@@ -85,18 +87,37 @@ int WriteAll(int fd, const std::string& content, const WriteOptions& options) {
 }
 
 // Reads the whole open file from its start. Returns 0 or an errno.
-int ReadAllFrom(int fd, std::string& text) {
-  text.clear();
-  char block[65536];
-  off_t offset = 0;
-  while (true) {
-    ssize_t n = ::pread(fd, block, sizeof block, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return 0;
-    text.append(block, static_cast<size_t>(n));
-    offset += n;
+// Reads the open file from where it stands to its end, straight into
+// `text`: sized by the file's length, one byte over so that the read which
+// finds the end is the second, and grown should the file be longer than it
+// said (or say nothing, as a pipe does). Returns 0 or an errno.
+int ReadRest(int fd, std::string& text) {
+  struct stat status {};
+  size_t expected = 0;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    expected = static_cast<size_t>(status.st_size);
   }
+  text.assign(std::max(expected + 1, kFirstReadBytes), '\0');
+  size_t used = 0;
+  while (true) {
+    if (used == text.size()) text.resize(text.size() * 2);
+    ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      text.clear();
+      return errno;
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  text.resize(used);
+  return 0;
+}
+
+// Reads the whole open file, from its start, into `text`.
+int ReadAllFrom(int fd, std::string& text) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
+  return ReadRest(fd, text);
 }
 
 std::string ReadLink(const std::string& path) {
@@ -329,22 +350,25 @@ ReadOnlyFileError::ReadOnlyFileError(const std::string& path)
 
 std::string ReadWholeFile(const std::string& path) {
   if (path == kStandardStream) return ReadStandardInput();
+  auto folder_error = [&] {
+    return DocumentError(path, "",
+                         "is a folder, not a document; give the documents in "
+                         "it, for example " + path + "/*.bpmn");
+  };
   struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    throw DocumentError(path, "",
-                        "is a folder, not a document; give the documents in "
-                        "it, for example " + path + "/*.bpmn");
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    int error = errno;
+    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) throw folder_error();
+    FailWith(path, "cannot open the file", error);
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) FailWith(path, "cannot open the file", errno);
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    throw folder_error();
+  }
   std::string text;
-  char block[65536];
-  size_t n = 0;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
-    text.append(block, n);
-  }
-  int error = std::ferror(file) ? errno : 0;
-  std::fclose(file);
+  int error = ReadRest(fd, text);
+  ::close(fd);
   if (error != 0) FailWith(path, "cannot read the file", error);
   return text;
 }

@@ -78,6 +78,23 @@ TEST_F(FileIoTest, ReadWholeFileReadsEveryByte) {
   EXPECT_EQ(Get("empty.json"), "");
 }
 
+// Files that do not tell their length: a pipe, and a file of /proc, whose
+// size reads 0.
+TEST_F(FileIoTest, ReadWholeFileReadsFilesOfUnknownLength) {
+  const std::string fifo = PathOf("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string sent;
+  for (int i = 0; i < 30000; ++i) sent += std::to_string(i) + ",";
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << sent; });
+  std::string received = ReadWholeFile(fifo);
+  writer.join();
+  EXPECT_EQ(received, sent);
+
+  std::string status = ReadWholeFile("/proc/self/status");
+  EXPECT_EQ(status.rfind("Name:", 0), 0u) << status.substr(0, 40);
+  EXPECT_NE(status.find("\nPid:"), std::string::npos);
+}
+
 TEST_F(FileIoTest, ReadWholeFileFailsForMissingFileAndFolder) {
   for (const std::string& path : {PathOf("missing.json"), folder_.string()}) {
     try {
