@@ -86,7 +86,6 @@ int WriteAll(int fd, const std::string& content, const WriteOptions& options) {
   return 0;
 }
 
-// Reads the whole open file from its start. Returns 0 or an errno.
 // Reads the open file from where it stands to its end, straight into
 // `text`: sized by the file's length, one byte over so that the read which
 // finds the end is the second, and grown should the file be longer than it
@@ -104,8 +103,9 @@ int ReadRest(int fd, std::string& text) {
     ssize_t n = ::read(fd, text.data() + used, text.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      int error = errno;
       text.clear();
-      return errno;
+      return error;
     }
     if (n == 0) break;
     used += static_cast<size_t>(n);
