@@ -68,14 +68,15 @@ cmake --build "$build" -j "$(nproc)" >/dev/null
 
 echo "4/5 ordering the code by what a layout executes"
 # Every training document laid out once under callgrind, over a copy of
-# itself, as a layout mostly replaces a file that is there.
+# itself and named from its folder, as a layout mostly replaces a file that
+# is there.
 mkdir -p "$work/order"
 for file in "$work"/in/*.bpmn; do
-  out="$work/order/$(basename "$file")"
-  cp "$file" "$out"
-  valgrind --tool=callgrind --dump-instr=yes --compress-pos=no --compress-strings=no \
-    --callgrind-out-file="$out.callgrind" "$build/kovdgm" layout "$out" --seed 1 -q \
-    >/dev/null 2>&1 &
+  name="$(basename "$file")"
+  cp "$file" "$work/order/$name"
+  (cd "$work/order" && valgrind --tool=callgrind --dump-instr=yes --compress-pos=no \
+    --compress-strings=no --callgrind-out-file="$name.callgrind" \
+    "$build/kovdgm" layout "$name" --seed 1 -q >/dev/null 2>&1) &
   # As many at once as there are cores.
   while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
 done
