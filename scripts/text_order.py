@@ -8,9 +8,9 @@ per function; each CALLGRIND_OUT is what `valgrind --tool=callgrind
 --dump-instr=yes --compress-pos=no` wrote for one run of that same command.
 Every input section of .text that holds an executed instruction is named in
 the script, in the order the map has them, in an output section placed
-before .text. A run then finds its code in a few hundred contiguous kilobytes
-instead of spread over all of .text, and the kernel maps a third of the pages
-for it. The script only moves sections: a section it names that a later link
+before .text. A run then finds its code in one stretch at the start of the
+code instead of spread over all of .text, and the kernel maps two fifths
+fewer pages of code for it. The script only moves sections: a section it names that a later link
 does not have matches nothing, and what it does not name stays where the
 default script puts it.
 """
