@@ -89,12 +89,14 @@ int WriteAll(int fd, const std::string& content, const WriteOptions& options) {
 // Reads the open file from where it stands to its end, straight into
 // `text`: sized by the file's length, one byte over so that the read which
 // finds the end is the second, and grown should the file be longer than it
-// said (or say nothing, as a pipe does). Returns 0 or an errno.
-int ReadRest(int fd, std::string& text) {
-  struct stat status {};
+// said (or say nothing, as a pipe does). `status` is the file's, when the
+// caller has it already. Returns 0 or an errno.
+int ReadRest(int fd, std::string& text, const struct stat* status = nullptr) {
+  struct stat own {};
+  if (status == nullptr && ::fstat(fd, &own) == 0) status = &own;
   size_t expected = 0;
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-    expected = static_cast<size_t>(status.st_size);
+  if (status != nullptr && S_ISREG(status->st_mode) && status->st_size > 0) {
+    expected = static_cast<size_t>(status->st_size);
   }
   text.assign(std::max(expected + 1, kFirstReadBytes), '\0');
   size_t used = 0;
@@ -362,12 +364,13 @@ std::string ReadWholeFile(const std::string& path) {
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) throw folder_error();
     FailWith(path, "cannot open the file", error);
   }
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+  const bool known = ::fstat(fd, &status) == 0;
+  if (known && S_ISDIR(status.st_mode)) {
     ::close(fd);
     throw folder_error();
   }
   std::string text;
-  int error = ReadRest(fd, text);
+  int error = ReadRest(fd, text, known ? &status : nullptr);
   ::close(fd);
   if (error != 0) FailWith(path, "cannot read the file", error);
   return text;
