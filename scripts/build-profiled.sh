@@ -6,10 +6,11 @@
 # the same documents, byte for byte, as the counting one did. The training
 # documents are generated processes over the sizes the command takes, 30 to
 # 176 tasks in up to 6 lanes (with seeds of their own, not the benchmark's
-# files), and the repository's BPMN corpus. Last, the command's code is
-# ordered: a few layouts run under callgrind tell which functions a run
-# executes, and the command is linked again with those first
-# (scripts/text_order.py), so that a run maps far fewer pages of code.
+# files), and the repository's BPMN corpus. Then the command's code is
+# ordered: the training documents, laid out again under callgrind, tell
+# which functions a run executes, and the command is linked again with
+# those first (scripts/text_order.py), so that a run maps far fewer pages of
+# code. Last, the profiled command must write what the counting one wrote.
 # Usage: scripts/build-profiled.sh [BUILD_DIR [CMAKE_OPTION...]]
 # BUILD_DIR defaults to build-profiled; the command is BUILD_DIR/kovdgm. The
 # build is for running the command: its static libraries hold this
