@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "api/document_file.h"
+#include "document/document_file.h"
 #include "bpmn/bpmn_document.h"
 #include "picture/svg_renderer.h"
 #include "store/diagram_store.h"

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "api/document_file.h"
+#include "document/document_file.h"
 #include "kovdgm/application.h"
 #include "process_generator.h"
 #include "store/memory_host.h"

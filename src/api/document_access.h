@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "api/document_file.h"
+#include "document/document_file.h"
 #include "kovdgm/document.h"
 #include "store/diagram_store.h"
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "api/document_access.h"
-#include "api/lay_out_document.h"
+#include "document/lay_out_document.h"
 
 namespace kovdgm {
 namespace {

@@ -14,7 +14,7 @@
 #include <pugixml.hpp>
 
 #include "bpmn/bpmn_id_index.h"
-#include "store/xml_text.h"
+#include "xml/xml_text.h"
 #include "store/diagram_store.h"
 
 namespace kovdgm::host {

@@ -17,9 +17,9 @@
 #include <system_error>
 #include <thread>
 
-#include "api/document_file.h"
-#include "api/document_quality.h"
-#include "api/lay_out_document.h"
+#include "document/document_file.h"
+#include "document/document_quality.h"
+#include "document/lay_out_document.h"
 #include "cli/batch_outcome.h"
 #include "cli/batch_progress.h"
 #include "cli/batch_report.h"

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "api/document_file.h"
-#include "api/document_quality.h"
+#include "document/document_file.h"
+#include "document/document_quality.h"
 #include "cli/jobs.h"
 #include "cli/kovdgm_command.h"
 #include "cli/messages.h"

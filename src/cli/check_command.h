@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "api/document_file.h"
-#include "api/lay_out_document.h"
+#include "document/document_file.h"
+#include "document/lay_out_document.h"
 #include "cli/console.h"
 
 namespace CLI {

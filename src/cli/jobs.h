@@ -9,8 +9,8 @@
 #include "cli/console.h"
 #include "cli/console_message_box.h"
 #include "cli/picture_output.h"
-#include "api/document_file.h"
-#include "api/lay_out_document.h"
+#include "document/document_file.h"
+#include "document/lay_out_document.h"
 
 namespace kovdgm::cli {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/xml_text.h"
+#include "xml/xml_text.h"
 #include "routes/router.h"
 #include "store/file_io.h"
 #include "picture/bpmn_shapes.h"

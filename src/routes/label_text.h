@@ -1,6 +1,6 @@
 // Names made fit for drawing: cleaned to what XML accepts, wrapped into
 // lines by whole characters, and measured at the estimated character width
-// of the pictures (escaping is EscapeXml of store/xml_text.h).
+// of the pictures (escaping is EscapeXml of xml/xml_text.h).
 #pragma once
 
 #include <cstddef>

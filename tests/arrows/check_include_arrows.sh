@@ -10,7 +10,7 @@ root="${1:?usage: check_include_arrows.sh ROOT}"
 cd "$root"
 
 steps="inventory threads grid groupbox update"
-above_component="run store json bpmn routes picture api capi cli quality"
+above_component="run store xml json bpmn routes picture quality document api capi cli"
 found=0
 
 # forbid FOLDERS TARGETS WHY: no file under src/FOLDER includes "TARGET/...".
@@ -29,9 +29,9 @@ forbid() {
 
 forbid "core $steps" "$above_component" "the component includes nothing above it"
 forbid "core" "$steps" "core includes no step"
-forbid "store" "json bpmn routes picture api capi cli quality" \
+forbid "store" "json bpmn routes picture quality document api capi cli" \
   "the store includes no format, routes, pictures or API"
-forbid "run" "store json bpmn routes picture api capi cli quality" \
+forbid "run" "store xml json bpmn routes picture quality document api capi cli" \
   "the run includes nothing of the host"
 
 # The component uses the standard library only.

@@ -18,7 +18,7 @@
 
 #include <pugixml.hpp>
 
-#include "api/lay_out_document.h"
+#include "document/lay_out_document.h"
 #include "bpmn/bpmn_document.h"
 #include "bpmn_test_support.h"
 #include "corpus_files.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "api/document_file.h"
+#include "document/document_file.h"
 #include "core/numbers.h"
 #include "fuzz_support.h"
 #include "kovdgm/application.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "api/document_file.h"
-#include "api/document_quality.h"
-#include "api/lay_out_document.h"
+#include "document/document_file.h"
+#include "document/document_quality.h"
+#include "document/lay_out_document.h"
 #include "process_generator.h"
 #include "corpus_files.h"
 #include "quality/quality_measure.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "api/document_file.h"
+#include "document/document_file.h"
 #include "faulty_host.h"
 #include "kovdgm/application.h"
 #include "scripted_services.h"

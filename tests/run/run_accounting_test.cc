@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/document_file.h"
+#include "document/document_file.h"
 #include "diagram_generator.h"
 #include "faulty_host.h"
 #include "kovdgm/application.h"

@@ -1,6 +1,6 @@
 // The per-document layout loop: a memory host over the document for each
 // diagram, Application::Run on it, and the saved state carried forward.
-#include "api/lay_out_document.h"
+#include "document/lay_out_document.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <tuple>
 
-#include "api/document_quality.h"
+#include "document/document_quality.h"
 #include "core/numbers.h"
 #include "store/memory_host.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "api/document_file.h"
+#include "document/document_file.h"
 #include "store/document_error.h"
 
 namespace kovdgm::host {

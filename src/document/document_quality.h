@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "api/document_file.h"
+#include "document/document_file.h"
 #include "quality/drawn_diagram.h"
 #include "quality/quality_measure.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "store/document_error.h"
-#include "api/document_file.h"
+#include "document/document_file.h"
 #include "store/memory_host.h"
 #include "kovdgm/application.h"
 #include "corpus_files.h"

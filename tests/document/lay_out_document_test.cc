@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "api/document_file.h"
-#include "api/document_quality.h"
-#include "api/lay_out_document.h"
+#include "document/document_file.h"
+#include "document/document_quality.h"
+#include "document/lay_out_document.h"
 #include "diagram_generator.h"
 #include "scripted_services.h"
 

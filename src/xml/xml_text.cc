@@ -1,5 +1,5 @@
 // Byte-level scanning and editing of XML text for the BPMN document.
-#include "store/xml_text.h"
+#include "xml/xml_text.h"
 
 #include <algorithm>
 #include <cmath>

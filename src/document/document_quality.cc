@@ -1,5 +1,5 @@
 // Drawings of documents for the quality measure.
-#include "api/document_quality.h"
+#include "document/document_quality.h"
 
 #include "bpmn/bpmn_document.h"
 #include "quality/drawn_from_store.h"

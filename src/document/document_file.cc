@@ -1,6 +1,6 @@
 // A document on disk in JSON or BPMN form: format choice, loading, and
 // writing the laid-out store back in the same format.
-#include "api/document_file.h"
+#include "document/document_file.h"
 
 #include <algorithm>
 #include <cctype>

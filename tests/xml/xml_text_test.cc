@@ -1,6 +1,6 @@
 // Tests of the byte-level helpers for XML text: line numbers of offsets and
 // the reading of decimal numbers.
-#include "store/xml_text.h"
+#include "xml/xml_text.h"
 
 #include <gtest/gtest.h>
 

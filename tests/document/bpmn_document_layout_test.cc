@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../bpmn/bpmn_test_support.h"
-#include "api/document_file.h"
-#include "api/lay_out_document.h"
+#include "document/document_file.h"
+#include "document/lay_out_document.h"
 #include "scripted_services.h"
 
 namespace kovdgm::host {
