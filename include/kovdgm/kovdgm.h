@@ -1,7 +1,7 @@
 /* The layout component's C interface (libkovdgm.so): a class factory, calls
  * by method name with text arguments, the host's object model as a table of
- * C functions, and one-call layout of JSON and BPMN documents. Usable from
- * C and from any language that can call C. Nothing here throws: every
+ * C functions, and one-call layout, check and pictures of JSON and BPMN
+ * documents. Usable from C and from any language that can call C. Nothing here throws: every
  * function answers a kovdgm_code, and kovdgm_last_error() says more. */
 #ifndef KOVDGM_KOVDGM_H
 #define KOVDGM_KOVDGM_H
@@ -234,6 +234,43 @@ KOVDGM_API int32_t kovdgm_lay_out_buffer(const char* text, size_t length,
                                          const char* format,
                                          const kovdgm_layout_options* options,
                                          char** output, size_t* output_length);
+/* kovdgm_lay_out_buffer with `name` standing for the document in messages,
+ * as the command names a file ("orders.bpmn: line 4, column 2: ..."); NULL
+ * gives "the buffer". */
+KOVDGM_API int32_t kovdgm_lay_out_named_buffer(
+    const char* text, size_t length, const char* format, const char* name,
+    const kovdgm_layout_options* options, char** output,
+    size_t* output_length);
+
+/* The quality figures of a document of `length` bytes in memory ("json" or
+ * "bpmn"), as it stands: into *output the JSON text that `kovdgm check
+ * --json` prints for a file named `name` (NULL: "the buffer") holding it,
+ * byte for byte. `diagram` 0 checks every diagram, else that one
+ * (KOVDGM_E_NO_SUCH_DIAGRAM when the document lacks it). Freed with
+ * kovdgm_free; NULL on failure. */
+KOVDGM_API int32_t kovdgm_check_buffer(const char* text, size_t length,
+                                       const char* format, const char* name,
+                                       int32_t diagram, char** output,
+                                       size_t* output_length);
+
+typedef struct kovdgm_picture_options {
+  int32_t diagram; /* 0: the document's first diagram */
+  int32_t png;     /* 0: SVG text; non-zero: PNG bytes */
+  double scale;    /* PNG pixels per unit; 0 means 1 */
+  int32_t width;   /* PNG width in pixels, the height follows; 0: by scale */
+} kovdgm_picture_options;
+
+/* Draws a diagram of a document of `length` bytes in memory as it stands,
+ * as `kovdgm render` draws it: the SVG text (NUL-terminated) or the PNG
+ * bytes (*output_length of them, then a NUL) into *output, freed with
+ * kovdgm_free; NULL on failure. A NULL `options` draws the first diagram
+ * as SVG. PNG needs librsvg, loaded on the first PNG: without it the call
+ * answers KOVDGM_E_DOCUMENT and says so. `name` (NULL: "the buffer") stands
+ * for the document in messages. */
+KOVDGM_API int32_t kovdgm_render_buffer(const char* text, size_t length,
+                                        const char* format, const char* name,
+                                        const kovdgm_picture_options* options,
+                                        char** output, size_t* output_length);
 KOVDGM_API void kovdgm_free(void* memory);
 
 #ifdef __cplusplus

@@ -1,7 +1,7 @@
 // The public C++ API of the layout component and its host in one include:
-// documents (JSON or BPMN), layout, pictures, and the component's
-// Application with the host interfaces for programs with a model of their
-// own. The C ABI is in kovdgm/kovdgm.h.
+// documents (JSON or BPMN), layout, pictures, quality figures, and the
+// component's Application with the host interfaces for programs with a
+// model of their own. The C ABI is in kovdgm/kovdgm.h.
 #pragma once
 
 #include "kovdgm/application.h"
@@ -12,3 +12,4 @@
 #include "kovdgm/host_model.h"
 #include "kovdgm/layout.h"
 #include "kovdgm/picture.h"
+#include "kovdgm/quality.h"

@@ -1,9 +1,10 @@
 // Pictures of a document's diagrams as SVG: frames, shapes, routed
-// connections and names, one unit one pixel. The same diagram always gives
-// the same bytes.
+// connections and names, one unit one pixel; and as PNG, drawn from the SVG
+// through librsvg. The same diagram always gives the same bytes.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "kovdgm/document.h"
@@ -19,5 +20,20 @@ KOVDGM_API std::string RenderSvg(const Document& document, int32_t diagram);
 // write.
 KOVDGM_API void SaveSvg(const Document& document, int32_t diagram,
                         const std::string& path);
+
+// How large a PNG picture is drawn: `width` pixels wide (the height
+// follows), else `scale` pixels per unit, else one pixel per unit.
+struct PngSize {
+  std::optional<double> scale;
+  std::optional<int> width;
+};
+
+// The PNG bytes of diagram `diagram` as it stands now. Throws DocumentError
+// when the document has no such diagram, when librsvg cannot be loaded (it
+// is loaded on the first PNG; a build without it draws SVG only), or when the
+// picture would be empty or larger than 32,767 pixels a side or 200 million
+// in all.
+KOVDGM_API std::string RenderPng(const Document& document, int32_t diagram,
+                                 const PngSize& size = {});
 
 }  // namespace kovdgm

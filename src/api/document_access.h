@@ -25,6 +25,9 @@ class DocumentAccess {
   static const host::DiagramStore& Current(const Document& document) {
     return document.impl_->current;
   }
+  static const host::DocumentFile& File(const Document& document) {
+    return document.impl_->file;
+  }
   static const std::string& Name(const Document& document) {
     return document.impl_->name;
   }

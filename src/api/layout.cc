@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "api/document_access.h"
+#include "document/document_quality.h"
 #include "document/lay_out_document.h"
 
 namespace kovdgm {
@@ -82,6 +83,12 @@ LayoutReport LayOut(Document& document, const LayoutOptions& options) {
   settings.diagrams = options.diagrams;
   settings.seed = options.seed;
   settings.tries = options.tries;
+  // Tries are scored on the drawing the document's format writes, as the
+  // command scores them, so that both keep the same try for a seed.
+  const host::DocumentFile& file = DocumentAccess::File(document);
+  settings.drawing = [&file](const host::DiagramStore& laid_out, int32_t number) {
+    return host::DrawingOfWrittenLayout(file, laid_out, number);
+  };
   AnsweringMessageBox answering(options.save_first);
   MessageBox& box =
       options.message_box != nullptr ? *options.message_box : answering;

@@ -1,7 +1,9 @@
-// Pictures of a Document's diagrams, through the SVG renderer.
+// Pictures of a Document's diagrams, through the SVG renderer; PNG drawn
+// from the SVG.
 #include "kovdgm/picture.h"
 
 #include "api/document_access.h"
+#include "picture/png_picture.h"
 #include "picture/svg_renderer.h"
 
 namespace kovdgm {
@@ -13,6 +15,13 @@ std::string RenderSvg(const Document& document, int32_t diagram) {
 void SaveSvg(const Document& document, int32_t diagram,
              const std::string& path) {
   host::WriteSvgFile(DiagramOf(document, diagram), path);
+}
+
+std::string RenderPng(const Document& document, int32_t diagram,
+                      const PngSize& size) {
+  const std::string svg = host::RenderSvg(DiagramOf(document, diagram));
+  return host::RenderPng(svg, host::PngSize{size.scale, size.width},
+                         DocumentAccess::Name(document));
 }
 
 }  // namespace kovdgm

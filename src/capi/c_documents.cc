@@ -1,5 +1,6 @@
 // Documents in one call: load a JSON or BPMN document from a file or from
-// memory, lay it out on the library's own host, write it back.
+// memory, lay it out on the library's own host, write it back; its quality
+// figures and its pictures from memory.
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -9,6 +10,8 @@
 #include "kovdgm/document.h"
 #include "kovdgm/kovdgm.h"
 #include "kovdgm/layout.h"
+#include "kovdgm/picture.h"
+#include "kovdgm/quality.h"
 
 namespace kovdgm::capi {
 namespace {
@@ -72,21 +75,86 @@ int32_t GuardDocuments(Body&& body) noexcept {
   });
 }
 
+// KOVDGM_E_NO_SUCH_DIAGRAM when `wanted` is not 0 and the document does not
+// hold it, naming the numbers it has; else 0. A document of no diagrams has
+// none to draw or check either.
+int32_t MissingDiagram(const Document& document, int32_t wanted) {
+  std::string numbers;
+  for (const DiagramInfo& diagram : document.diagrams()) {
+    if (diagram.number == wanted) return KOVDGM_OK;
+    numbers += (numbers.empty() ? "" : ", ") + std::to_string(diagram.number);
+  }
+  if (wanted == 0 && !numbers.empty()) return KOVDGM_OK;
+  if (numbers.empty()) {
+    return Fail(KOVDGM_E_NO_SUCH_DIAGRAM,
+                document.name() + ": the document holds no diagram");
+  }
+  return Fail(KOVDGM_E_NO_SUCH_DIAGRAM,
+              document.name() + " has no diagram " + std::to_string(wanted) +
+                  " (it has " + numbers + ")");
+}
+
 // A diagram the options name that the document does not hold, or 0.
 int32_t MissingDiagram(const Document& document,
                        const LayoutOptions& options) {
   for (int32_t wanted : options.diagrams) {
-    bool found = false;
-    for (const DiagramInfo& diagram : document.diagrams()) {
-      found = found || diagram.number == wanted;
-    }
-    if (!found) {
-      return Fail(KOVDGM_E_NO_SUCH_DIAGRAM,
-                  document.name() + " has no diagram " +
-                      std::to_string(wanted));
-    }
+    if (int32_t missing = MissingDiagram(document, wanted)) return missing;
   }
   return KOVDGM_OK;
+}
+
+// Checks the arguments every buffer call shares and clears the result, so
+// that a failure leaves NULL and 0 there; 0 when they are usable.
+int32_t TakeOutput(const char* function, const char* text, const char* format,
+                   char** output, size_t* output_length) {
+  if (output == nullptr) {
+    return Fail(KOVDGM_E_INVALID_ARGUMENT,
+                std::string(function) + ": the place for the result is null");
+  }
+  *output = nullptr;
+  if (output_length != nullptr) *output_length = 0;
+  if (text == nullptr || format == nullptr) {
+    return Fail(KOVDGM_E_INVALID_ARGUMENT,
+                std::string(function) + ": the text or the format is null");
+  }
+  return KOVDGM_OK;
+}
+
+Document ParseBuffer(const char* text, size_t length, const char* format,
+                     const char* name) {
+  return Document::Parse(std::string(text, length), *TakeFormat(format),
+                         name != nullptr ? name : "the buffer");
+}
+
+// A copy of `result` in memory the caller frees with kovdgm_free, with a
+// NUL after it (PNG bytes may hold NULs themselves: the length tells).
+int32_t HandOut(const std::string& result, char** output,
+                size_t* output_length) {
+  char* memory = static_cast<char*>(std::malloc(result.size() + 1));
+  if (memory == nullptr) return Fail(KOVDGM_E_OUT_OF_MEMORY, "out of memory");
+  std::memcpy(memory, result.data(), result.size());
+  memory[result.size()] = '\0';
+  *output = memory;
+  if (output_length != nullptr) *output_length = result.size();
+  return Succeed();
+}
+
+// The PNG size the options ask for: a width, else a scale, else 1.
+PngSize TakePngSize(const kovdgm_picture_options& options) {
+  PngSize size;
+  if (options.width < 0) {
+    throw std::invalid_argument("the PNG width is " +
+                                std::to_string(options.width) +
+                                "; give a number of pixels, or 0");
+  }
+  if (!(options.scale >= 0)) {
+    throw std::invalid_argument("the PNG scale is " +
+                                std::to_string(options.scale) +
+                                "; give pixels per unit above 0 (0 means 1)");
+  }
+  if (options.width > 0) size.width = options.width;
+  if (options.scale > 0) size.scale = options.scale;
+  return size;
 }
 
 bool AnySaved(const LayoutReport& report) {
@@ -141,34 +209,76 @@ int32_t kovdgm_lay_out_buffer(const char* text, size_t length,
                               const char* format,
                               const kovdgm_layout_options* options,
                               char** output, size_t* output_length) {
+  return kovdgm_lay_out_named_buffer(text, length, format, nullptr, options,
+                                     output, output_length);
+}
+
+int32_t kovdgm_lay_out_named_buffer(const char* text, size_t length,
+                                    const char* format, const char* name,
+                                    const kovdgm_layout_options* options,
+                                    char** output, size_t* output_length) {
   return kovdgm::capi::GuardDocuments([&]() -> int32_t {
-    if (output == nullptr) {
-      return Fail(KOVDGM_E_INVALID_ARGUMENT,
-                  "kovdgm_lay_out_buffer: the place for the result is null");
-    }
-    *output = nullptr;
-    if (output_length != nullptr) *output_length = 0;
-    if (text == nullptr || format == nullptr) {
-      return Fail(KOVDGM_E_INVALID_ARGUMENT,
-                  "kovdgm_lay_out_buffer: the text or the format is null");
+    if (int32_t refused = kovdgm::capi::TakeOutput(
+            "kovdgm_lay_out_buffer", text, format, output, output_length)) {
+      return refused;
     }
     kovdgm::LayoutOptions settings = kovdgm::capi::TakeOptions(options);
-    kovdgm::Document document = kovdgm::Document::Parse(
-        std::string(text, length), *kovdgm::capi::TakeFormat(format),
-        "the buffer");
+    kovdgm::Document document =
+        kovdgm::capi::ParseBuffer(text, length, format, name);
     if (int32_t missing = kovdgm::capi::MissingDiagram(document, settings)) {
       return missing;
     }
     kovdgm::LayoutReport report = kovdgm::LayOut(document, settings);
     int32_t code = kovdgm::capi::Outcome(report, document.name());
     if (code != KOVDGM_OK) return code;
-    std::string laid_out = document.Serialize();
-    char* memory = static_cast<char*>(std::malloc(laid_out.size() + 1));
-    if (memory == nullptr) return Fail(KOVDGM_E_OUT_OF_MEMORY, "out of memory");
-    std::memcpy(memory, laid_out.c_str(), laid_out.size() + 1);
-    *output = memory;
-    if (output_length != nullptr) *output_length = laid_out.size();
-    return kovdgm::capi::Succeed();
+    return kovdgm::capi::HandOut(document.Serialize(), output, output_length);
+  });
+}
+
+int32_t kovdgm_check_buffer(const char* text, size_t length,
+                            const char* format, const char* name,
+                            int32_t diagram, char** output,
+                            size_t* output_length) {
+  return kovdgm::capi::GuardDocuments([&]() -> int32_t {
+    if (int32_t refused = kovdgm::capi::TakeOutput(
+            "kovdgm_check_buffer", text, format, output, output_length)) {
+      return refused;
+    }
+    kovdgm::Document document =
+        kovdgm::capi::ParseBuffer(text, length, format, name);
+    if (int32_t missing = kovdgm::capi::MissingDiagram(document, diagram)) {
+      return missing;
+    }
+    return kovdgm::capi::HandOut(kovdgm::CheckJson(document, diagram), output,
+                                 output_length);
+  });
+}
+
+int32_t kovdgm_render_buffer(const char* text, size_t length,
+                             const char* format, const char* name,
+                             const kovdgm_picture_options* options,
+                             char** output, size_t* output_length) {
+  return kovdgm::capi::GuardDocuments([&]() -> int32_t {
+    if (int32_t refused = kovdgm::capi::TakeOutput(
+            "kovdgm_render_buffer", text, format, output, output_length)) {
+      return refused;
+    }
+    kovdgm_picture_options given{};
+    if (options != nullptr) given = *options;
+    kovdgm::PngSize size = kovdgm::capi::TakePngSize(given);
+    kovdgm::Document document =
+        kovdgm::capi::ParseBuffer(text, length, format, name);
+    int32_t diagram = given.diagram;
+    if (diagram == 0 && !document.diagrams().empty()) {
+      diagram = document.diagrams().front().number;
+    }
+    if (int32_t missing = kovdgm::capi::MissingDiagram(document, diagram)) {
+      return missing;
+    }
+    return kovdgm::capi::HandOut(given.png != 0
+                                     ? kovdgm::RenderPng(document, diagram, size)
+                                     : kovdgm::RenderSvg(document, diagram),
+                                 output, output_length);
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include "cli/check_command.h"
 #include "cli/jobs.h"
+#include "document/document_quality.h"
 
 namespace kovdgm::cli {
 namespace {
@@ -95,7 +96,7 @@ std::string ReportLine(const FileOutcome& outcome) {
     if (!diagram.warnings.empty()) entry["warnings"] = diagram.warnings;
     if (diagram.quality) {
       nlohmann::ordered_json figures =
-          QualityJson(diagram.number, diagram.name, *diagram.quality);
+          host::QualityJson(diagram.number, diagram.name, *diagram.quality);
       figures.erase("diagram");
       figures.erase("name");
       entry["quality"] = std::move(figures);

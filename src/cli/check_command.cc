@@ -63,27 +63,6 @@ std::string Ratio(int crossings, int flows) {
 
 }  // namespace
 
-nlohmann::ordered_json QualityJson(int32_t number, const std::string& name,
-                      const quality::QualityReport& r) {
-  return {{"diagram", number},
-          {"name", name},
-          {"overlapping_symbols", r.overlapping_symbols},
-          {"flows_through_symbols", r.flows_through_symbols},
-          {"collinear_overlaps", r.collinear_overlaps},
-          {"crossings", r.crossings},
-          {"bends", r.bends},
-          {"segments_on_borders", r.segments_on_borders},
-          {"diagonal_segments", r.diagonal_segments},
-          {"overlapped_labels", r.overlapped_labels},
-          {"labels_crossed_by_flows", r.labels_crossed_by_flows},
-          {"symbols_outside_lane", r.symbols_outside_lane},
-          {"width", r.width},
-          {"height", r.height},
-          {"sequence_flows", r.sequence_flows},
-          {"faults", r.HasFaults()}};
-}
-
-
 CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
   CLI::App* check = app.add_subcommand(
       "check", "Report the drawing quality of a document as it stands");
@@ -118,7 +97,7 @@ int RunCheckJob(const CheckOptions& options, Console& console) {
         quality::MeasureQuality(host::DrawingAsItStands(document, number));
     faults = faults || report.HasFaults();
     if (options.json) {
-      diagrams.push_back(QualityJson(number, diagram.name, report));
+      diagrams.push_back(host::QualityJson(number, diagram.name, report));
       continue;
     }
     console.out << "diagram " << number << " \"" << diagram.name
@@ -128,8 +107,7 @@ int RunCheckJob(const CheckOptions& options, Console& console) {
                 << " crossings per sequence flow\n";
   }
   if (options.json) {
-    nlohmann::ordered_json out = {{"document", ShownInput(options.input)}, {"diagrams", diagrams}};
-    console.out << out.dump(2) << "\n";
+    console.out << host::CheckReportJson(ShownInput(options.input), diagrams);
   }
   return options.strict && faults ? kExitFaults : kExitDone;
 }

@@ -40,11 +40,6 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
 // UsageError.
 int RunCheckJob(const CheckOptions& options, Console& console);
 
-// The figures of one diagram as `check --json` and the batch report give
-// them.
-nlohmann::ordered_json QualityJson(int32_t number, const std::string& name,
-                                   const quality::QualityReport& report);
-
 // How the tries of a layout of `document` are drawn for their scores: as
 // the document's format writes them.
 std::function<quality::DrawnDiagram(const host::DiagramStore&, int32_t)> TriesDrawing(

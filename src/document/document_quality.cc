@@ -31,4 +31,30 @@ quality::DrawnDiagram DrawingOfWrittenLayout(const DocumentFile& document,
   return DrawingAsItStands(written, number);
 }
 
+nlohmann::ordered_json QualityJson(int32_t number, const std::string& name,
+                                   const quality::QualityReport& r) {
+  return {{"diagram", number},
+          {"name", name},
+          {"overlapping_symbols", r.overlapping_symbols},
+          {"flows_through_symbols", r.flows_through_symbols},
+          {"collinear_overlaps", r.collinear_overlaps},
+          {"crossings", r.crossings},
+          {"bends", r.bends},
+          {"segments_on_borders", r.segments_on_borders},
+          {"diagonal_segments", r.diagonal_segments},
+          {"overlapped_labels", r.overlapped_labels},
+          {"labels_crossed_by_flows", r.labels_crossed_by_flows},
+          {"symbols_outside_lane", r.symbols_outside_lane},
+          {"width", r.width},
+          {"height", r.height},
+          {"sequence_flows", r.sequence_flows},
+          {"faults", r.HasFaults()}};
+}
+
+std::string CheckReportJson(const std::string& document,
+                            const nlohmann::ordered_json& diagrams) {
+  const nlohmann::ordered_json report = {{"document", document}, {"diagrams", diagrams}};
+  return report.dump(2) + "\n";
+}
+
 }  // namespace kovdgm::host

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "document/document_file.h"
 #include "quality/drawn_diagram.h"
@@ -27,5 +29,15 @@ quality::DrawnDiagram DrawingOfLayout(const Diagram& laid_out, const Diagram& be
 // refuses `laid_out`.
 quality::DrawnDiagram DrawingOfWrittenLayout(const DocumentFile& document,
                                              const DiagramStore& laid_out, int32_t number);
+
+// The figures of one diagram as `kovdgm check --json` and the batch report
+// give them: keys in this order, which readers of the reports rely on.
+nlohmann::ordered_json QualityJson(int32_t number, const std::string& name,
+                                   const quality::QualityReport& report);
+
+// The whole report of `kovdgm check --json`: the document's name as shown and
+// its diagrams' QualityJson, indented by two, with a closing newline.
+std::string CheckReportJson(const std::string& document,
+                            const nlohmann::ordered_json& diagrams);
 
 }  // namespace kovdgm::host

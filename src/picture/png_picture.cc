@@ -1,17 +1,12 @@
-// PNG pictures: the SVG text handed to librsvg, drawn on a cairo image
-// surface and encoded in memory, then written like every other output.
+// PNG pictures drawn in this process: the SVG text handed to librsvg, drawn
+// on a cairo image surface and encoded in memory.
 #include "picture/png_picture.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cctype>
 #include <cmath>
 #include <memory>
 
 #include "picture/rsvg_library.h"
-#include "picture/svg_renderer.h"
 #include "store/document_error.h"
-#include "store/file_io.h"
 
 namespace kovdgm::host {
 namespace {
@@ -39,38 +34,7 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data,
   return CAIRO_STATUS_SUCCESS;
 }
 
-std::string LowerSuffix(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-    return "";
-  }
-  std::string suffix = path.substr(dot + 1);
-  std::transform(suffix.begin(), suffix.end(), suffix.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return suffix;
-}
-
-std::atomic<PngDrawer> drawer{RenderPngHere};
-
 }  // namespace
-
-std::optional<PictureFormat> PictureFormatOfName(const std::string& path) {
-  if (path == "-") return PictureFormat::kSvg;
-  const std::string suffix = LowerSuffix(path);
-  if (suffix == "svg") return PictureFormat::kSvg;
-  if (suffix == "png") return PictureFormat::kPng;
-  return std::nullopt;
-}
-
-std::string RenderPng(const std::string& svg, const PngSize& size,
-                      const std::string& name) {
-  return drawer.load()(svg, size, name);
-}
-
-void SetPngDrawer(PngDrawer chosen) {
-  drawer.store(chosen != nullptr ? chosen : RenderPngHere);
-}
 
 std::string RenderPngHere(const std::string& svg, const PngSize& size,
                           const std::string& name) {
@@ -129,16 +93,6 @@ std::string RenderPngHere(const std::string& svg, const PngSize& size,
     throw DocumentError(name, "", "cannot encode the picture as PNG");
   }
   return png;
-}
-
-void WritePictureFile(const Diagram& diagram, const std::string& path,
-                      const PngSize& size, const WriteOptions& options) {
-  std::string svg = RenderSvg(diagram);
-  if (PictureFormatOfName(path) == PictureFormat::kPng) {
-    WriteFileAtomically(path, RenderPng(svg, size, path), options);
-  } else {
-    WriteFileAtomically(path, svg, options);
-  }
 }
 
 }  // namespace kovdgm::host
