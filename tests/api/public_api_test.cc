@@ -196,5 +196,27 @@ TEST(PublicPicture, DrawsTheDiagramAsItStandsAndNamesAMissingOne) {
   EXPECT_THROW(RenderSvg(document, 1), DocumentError);
 }
 
+TEST(PublicQuality, ALaidOutDocumentIsMeasuredAsItWouldBeSaved) {
+  for (const auto& [text, format] : {std::pair{std::string(kTinyBpmn), DocumentFormat::kBpmn},
+                                     std::pair{TinyDocument(false), DocumentFormat::kJson}}) {
+    Document document = Document::Parse(text, format, "tiny");
+    const std::string as_read = CheckJson(document);
+    EXPECT_EQ(as_read.rfind("{\n  \"document\": \"tiny\",\n  \"diagrams\": [", 0), 0u) << as_read;
+    LayOut(document, Seeded(4));
+    const std::string laid_out = CheckJson(document);
+    EXPECT_NE(laid_out, as_read);
+    EXPECT_EQ(laid_out, CheckJson(Document::Parse(document.Serialize(), format, "tiny")));
+  }
+}
+
+TEST(PublicQuality, OneDiagramOrAMissingOne) {
+  Document document = Document::Parse(TinyDocument(false), DocumentFormat::kJson);
+  EXPECT_EQ(CheckJson(document, 3), CheckJson(document));
+  EXPECT_THROW(CheckJson(document, 1), DocumentError);
+  Document empty = Document::Parse(R"({"kovdgm": 1, "diagrams": []})", DocumentFormat::kJson);
+  EXPECT_THROW(CheckJson(empty), DocumentError);
+  EXPECT_THROW(RenderPng(document, 1), DocumentError);
+}
+
 }  // namespace
 }  // namespace kovdgm
