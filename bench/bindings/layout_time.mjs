@@ -59,11 +59,22 @@ async function main() {
       ? fs.readFileSync(file, 'latin1').replace(/encoding="ISO-8859-1"/i, 'encoding="UTF-8"')
       : fs.readFileSync(file, 'utf8'));
     const nodes = (text.match(/<([\w.-]+:)?(task|\w+Task|subProcess|callActivity|\w+Event|\w+Gateway|transaction)\b/g) || []).length;
-    await kovdgm.layoutProcess(text);
-    const mine = await timed(options.runs, () => kovdgm.layoutProcess(text));
+    let mine;
+    let tries = 1;
+    try {
+      await kovdgm.layoutProcess(text);
+      mine = await timed(options.runs, () => kovdgm.layoutProcess(text));
+      // The command as layoutProcess lays out: seed 1, or eight tries where
+      // seed 1 overflows.
+      tries = await kovdgm.layout(text, { seed: 1 }).then(() => 1, () => 8);
+    } catch (error) {
+      console.log(`| ${path.basename(file)} | ${nodes} | fails: ${error.message} | | | | |`);
+      continue;
+    }
     const native = await timed(options.runs, () => {
       const run = spawnSync(options.kovdgm, ['layout', '-', '--format', 'bpmn', '-o', '-', '-q',
-                                             '--seed', '1'], { input: text, maxBuffer: 1 << 28 });
+                                             '--seed', '1', '--tries', String(tries)],
+                            { input: text, maxBuffer: 1 << 28 });
       if (run.status !== 0) throw new Error(`${file}: ${run.stderr}`);
       return run.stdout.toString();
     });
@@ -83,7 +94,7 @@ async function main() {
       totals.other += theirs.ms;
       totals.slowerThanOther += mine.ms >= theirs.ms ? 1 : 0;
     }
-    console.log(`| ${path.basename(file)} | ${nodes} | ${mine.ms.toFixed(2)} | ${native.ms.toFixed(2)} | ` +
+    console.log(`| ${path.basename(file)}${tries > 1 ? ' (8 tries)' : ''} | ${nodes} | ${mine.ms.toFixed(2)} | ${native.ms.toFixed(2)} | ` +
                 `${ratio.toFixed(2)} | ${theirs.error ? `fails: ${theirs.error}` : theirs.ms.toFixed(2)} | ` +
                 `${shapes(mine.result)} / ${theirs.error ? '-' : shapes(theirs.result)} |`);
   }

@@ -154,13 +154,23 @@ function checkText(m, xml, options) {
   });
 }
 
+const E_OVERFLOW = 101;
+
 /**
  * Lays out a BPMN 2.0 document and answers the laid-out XML: every diagram,
  * with a fixed seed, so that the same input always gives the same output.
+ * A diagram that grows too wide on that seed (positions are 16-bit; long
+ * chains in several lanes may) is laid out again keeping the best of eight
+ * seeds, as `kovdgm layout --seed 1 --tries 8` does.
  */
 async function layoutProcess(xml) {
   const m = await core();
-  return layoutText(m, xml, { seed: 1 });
+  try {
+    return layoutText(m, xml, { seed: 1 });
+  } catch (error) {
+    if (!(error instanceof KovdgmError) || error.code !== E_OVERFLOW) throw error;
+    return layoutText(m, xml, { seed: 1, tries: 8 });
+  }
 }
 
 /**

@@ -3,7 +3,8 @@
 
 /**
  * Lays out every diagram of a BPMN 2.0 document and answers the laid-out
- * XML. The same input always gives the same output (a fixed seed).
+ * XML. The same input always gives the same output: seed 1, or when a
+ * diagram grows too wide on it, the best of the seeds 1 to 8.
  */
 export function layoutProcess(xml: string): Promise<string>;
 
