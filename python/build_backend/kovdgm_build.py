@@ -11,8 +11,11 @@ import hashlib
 import io
 import os
 import re
+import shutil
+import subprocess
 import sysconfig
 import tarfile
+import tempfile
 import zipfile
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -32,6 +35,19 @@ def _library():
         return given
     built = os.path.join(HERE, "..", "build", "libkovdgm.so")
     return os.path.realpath(built) if os.path.isfile(built) else None
+
+
+def _library_bytes(path):
+    """The library without its debugging information, which is most of a
+    development build's size (as it is where there is no strip)."""
+    strip = shutil.which("strip")
+    with tempfile.TemporaryDirectory() as folder:
+        copy = os.path.join(folder, "libkovdgm.so")
+        shutil.copyfile(path, copy)
+        if strip:
+            subprocess.run([strip, "--strip-debug", copy], check=True)
+        with open(copy, "rb") as file:
+            return file.read()
 
 
 def _metadata(version):
@@ -67,8 +83,7 @@ def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
             with open(os.path.join(package, name), "rb") as file:
                 files.append((f"{NAME}/{name}", file.read()))
     if library:
-        with open(library, "rb") as file:
-            files.append((f"{NAME}/libkovdgm.so", file.read()))
+        files.append((f"{NAME}/libkovdgm.so", _library_bytes(library)))
     info = f"{NAME}-{version}.dist-info"
     files.append((f"{info}/METADATA", _metadata(version).encode()))
     files.append((f"{info}/WHEEL", (

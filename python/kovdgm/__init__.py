@@ -73,22 +73,24 @@ def _call(function: Any, *arguments: Any) -> bytes:
 
 @overload
 def layout(text: str, format: Optional[str] = ..., seed: Optional[int] = ..., tries: int = ...,
-           diagram: int = ..., name: str = ...) -> str: ...
+           diagram: int = ..., literal: bool = ..., name: str = ...) -> str: ...
 @overload
 def layout(text: bytes, format: Optional[str] = ..., seed: Optional[int] = ...,
-           tries: int = ..., diagram: int = ..., name: str = ...) -> bytes: ...
+           tries: int = ..., diagram: int = ..., literal: bool = ..., name: str = ...) -> bytes: ...
 def layout(text: Text, format: Optional[str] = None, seed: Optional[int] = None,
-           tries: int = 1, diagram: int = 0, name: str = "document") -> Text:
+           tries: int = 1, diagram: int = 0, literal: bool = False,
+           name: str = "document") -> Text:
     """Lays out every diagram of a document (or only `diagram`) and answers
     the laid-out document in its own format. `seed` makes the layout
     repeatable (without it the layout is seeded from the clock); `tries`
-    keeps the best of that many seeds. `name` stands for the document in
-    error messages. Raises KovdgmError."""
+    keeps the best of that many seeds; `literal` keeps the layout's plain
+    grid, as `kovdgm layout --literal` does. `name` stands for the document
+    in error messages. Raises KovdgmError."""
     data = _bytes_of(text)
     options = LayoutOptions(_whole(diagram, "diagram", -2**31, 2**31 - 1),
                             0 if seed is None else 1,
                             0 if seed is None else _whole(seed, "seed", 0, 2**64 - 1),
-                            _whole(tries, "tries", 1, 1000), 0)
+                            _whole(tries, "tries", 1, 1000), 0, 1 if literal else 0)
     result = _call(library().kovdgm_lay_out_named_buffer, data, len(data),
                    _format_of(data, format), name.encode(), ctypes.byref(options))
     return result.decode("utf-8") if isinstance(text, str) else result

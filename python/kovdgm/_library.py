@@ -11,7 +11,7 @@ _OUT = [ctypes.POINTER(ctypes.c_void_p), ctypes.POINTER(ctypes.c_size_t)]
 class LayoutOptions(ctypes.Structure):
     _fields_ = [("diagram", ctypes.c_int32), ("has_seed", ctypes.c_int32),
                 ("seed", ctypes.c_uint64), ("tries", ctypes.c_int32),
-                ("save_first", ctypes.c_int32)]
+                ("save_first", ctypes.c_int32), ("literal", ctypes.c_int32)]
 
 
 class PictureOptions(ctypes.Structure):

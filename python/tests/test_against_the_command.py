@@ -66,6 +66,15 @@ def test_layout_check_and_render_are_the_commands(path, kind, tmp_path):
     assert kovdgm.render(laid_out) == command("render", str(saved), "-o", "-").stdout.decode()
 
 
+def test_literal_is_the_commands():
+    if b"--literal" not in command("layout", "--help").stdout:
+        pytest.skip("this kovdgm command has no --literal")
+    data = corpus()[0].read_bytes()
+    native = command("layout", "-", "--format", "bpmn", "-o", "-", "-q", "--seed", "1",
+                     "--literal", data=data)
+    assert kovdgm.layout(data, seed=1, literal=True) == native.stdout
+
+
 def test_png_is_the_commands(tmp_path):
     path = corpus()[0]
     picture = tmp_path / "picture.png"

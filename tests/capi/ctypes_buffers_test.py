@@ -20,7 +20,7 @@ OK, E_INVALID_ARGUMENT, E_DOCUMENT, E_NO_SUCH_DIAGRAM = 0, 1, 6, 7
 
 class LayoutOptions(C.Structure):
     _fields_ = [("diagram", C.c_int32), ("has_seed", C.c_int32), ("seed", C.c_uint64),
-                ("tries", C.c_int32), ("save_first", C.c_int32)]
+                ("tries", C.c_int32), ("save_first", C.c_int32), ("literal", C.c_int32)]
 
 
 class PictureOptions(C.Structure):

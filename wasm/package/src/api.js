@@ -5,7 +5,8 @@
 
 const OK = 0;
 const E_INVALID_ARGUMENT = 1;
-const LAYOUT_OPTIONS_SIZE = 24; // diagram, has_seed, seed (8-aligned), tries, save_first
+// diagram, has_seed, seed (8-aligned), tries, save_first, literal; padded to 8
+const LAYOUT_OPTIONS_SIZE = 32;
 const PICTURE_OPTIONS_SIZE = 24; // diagram, png, scale (a double), width
 
 let corePromise = null;
@@ -120,9 +121,6 @@ function callForBytes(m, alloc, call) {
 
 function layoutText(m, xml, options) {
   const { seed, tries = 1, diagram = 0, literal = false, format, name = 'document' } = options;
-  if (literal) {
-    throw usageError('the literal layout is not available in this version of kovdgm');
-  }
   return withMemory(m, (alloc) => {
     const [text, length] = textIn(m, alloc, xml, 'the document');
     const settings = alloc(LAYOUT_OPTIONS_SIZE);
@@ -132,6 +130,8 @@ function layoutText(m, xml, options) {
     view.setBigUint64(settings + 8, seed === undefined || seed === null ? 0n : seedOf(seed), true);
     view.setInt32(settings + 16, wholeNumber(tries, 'tries', 1, 1000), true);
     view.setInt32(settings + 20, 0, true);
+    view.setInt32(settings + 24, literal ? 1 : 0, true);
+    view.setInt32(settings + 28, 0, true);
     const formatName = cString(m, alloc, formatOf(xml, format));
     const shownName = cString(m, alloc, String(name));
     const bytes = callForBytes(m, alloc, (output, outputLength) =>

@@ -78,6 +78,17 @@ for (const file of files) {
   }
 }
 
+test('literal is the command\'s --literal', async (context) => {
+  if (!command(['layout', '--help']).stdout.toString().includes('--literal')) {
+    context.skip('this kovdgm command has no --literal');
+    return;
+  }
+  const bytes = fs.readFileSync(files[0]);
+  const native = command(['layout', '-', '--format', 'bpmn', '-o', '-', '-q', '--seed', '1',
+                          '--literal'], bytes);
+  assert.ok(Buffer.from((await layout(bytes, { seed: 1, literal: true })).xml).equals(native.stdout));
+});
+
 test('errors carry the command\'s messages and codes', async () => {
   const cases = [
     ['broken XML', '<bpmn:definitions><bpmn:process>', 'bpmn', 6],
