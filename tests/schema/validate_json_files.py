@@ -29,6 +29,9 @@ NOT_DOCUMENTS = {
     "docs/kovdgm-document.schema.json",
     "tests/interop/package.json",
     "tests/interop/package-lock.json",
+    "wasm/package/package.json",
+    "bench/bindings/package.json",
+    "bench/bindings/package-lock.json",
 }
 SKIPPED_FOLDERS = {".git", "node_modules", "out"}
 
