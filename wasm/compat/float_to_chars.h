@@ -3,7 +3,7 @@
 // their texts are the ones the native build writes: the fixed form with a
 // precision as printf's "%.*f", and the shortest text that reads back as the
 // value, in the fixed or the exponent form, whichever is shorter (fixed on a
-// tie). Included ahead of every source of the WebAssembly build only.
+// tie; a whole number in the fixed form with all its digits). Included ahead of every source of the WebAssembly build only.
 #pragma once
 
 #include <charconv>
@@ -53,7 +53,9 @@ inline std::string ShortestText(double value) {
   std::string fixed;
   if (power >= 0) {
     if (static_cast<int>(digits.size()) <= power + 1) {
-      fixed = digits + std::string(static_cast<size_t>(power + 1) - digits.size(), '0');
+      // A whole number: its exact digits, as "%.0f" writes them.
+      fixed = Printed("%.*f", 0, value);
+      if (negative) fixed.erase(0, 1);
     } else {
       fixed = digits.substr(0, static_cast<size_t>(power + 1)) + "." +
               digits.substr(static_cast<size_t>(power + 1));
