@@ -51,13 +51,15 @@ std::optional<DocumentFormat> TakeFormat(const char* name) {
 }
 
 // KOVDGM_OK when every run completed; else the first failed run's code,
-// with the diagram it belongs to in the message.
+// with the diagram it belongs to in the message, worded as the command
+// words it: "layout of diagram 1 in orders.bpmn failed (overflow): ...".
 int32_t Outcome(const LayoutReport& report, const std::string& name) {
   for (const DiagramResult& result : report.diagrams) {
     if (result.run.ok) continue;
     return Fail(CodeOfRun(result.run.code),
-                name + ": layout of diagram " + std::to_string(result.diagram) +
-                    " failed: " + result.run.message);
+                "layout of diagram " + std::to_string(result.diagram) + " in " +
+                    name + " failed (" + ErrorCodeName(result.run.code) +
+                    "): " + result.run.message);
   }
   return Succeed();
 }
