@@ -43,6 +43,8 @@ export interface Quality {
   sequence_flows: number;
   /** Overlaps, flows through symbols, collinear overlaps or crossings. */
   faults: boolean;
+  /** Figures a later version of the library adds. */
+  [figure: string]: number | boolean;
 }
 
 export interface LayoutResult {
