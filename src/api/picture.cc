@@ -19,7 +19,8 @@ void SaveSvg(const Document& document, int32_t diagram,
 
 std::string RenderPng(const Document& document, int32_t diagram,
                       const PngSize& size) {
-  const std::string svg = host::RenderSvg(DiagramOf(document, diagram));
+  // Drawn from the SVG picture this API draws, so that both show the same.
+  const std::string svg = RenderSvg(document, diagram);
   return host::RenderPng(svg, host::PngSize{size.scale, size.width},
                          DocumentAccess::Name(document));
 }
