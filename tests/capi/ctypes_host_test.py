@@ -63,6 +63,7 @@ class LayoutOptions(C.Structure):
         ("seed", C.c_uint64),
         ("tries", I32),
         ("save_first", I32),
+        ("literal", I32),
     ]
 
 
@@ -317,7 +318,7 @@ class PythonHostTest(unittest.TestCase):
 
     def memory_host_layout(self, seed):
         text = json.dumps({"kovdgm": 1, "diagrams": [DIAGRAM]}).encode()
-        options = LayoutOptions(0, 1, seed, 1, 0)
+        options = LayoutOptions(0, 1, seed, 1, 0, 0)
         out, length = C.c_void_p(), C.c_size_t()
         code = self.lib.kovdgm_lay_out_buffer(
             text, len(text), b"json", C.byref(options), C.byref(out), C.byref(length))
