@@ -163,7 +163,7 @@ std::string LabelText(const Names& names, const Box& box) {
 }
 
 void AppendWaypoints(std::string& out, const std::string& di, const std::string& declarations,
-                     const std::vector<Point>& route, const std::string& separator) {
+                     const std::vector<RoutePoint>& route, const std::string& separator) {
   for (size_t i = 0; i < route.size(); ++i) {
     if (i > 0) out += separator;
     out += '<';
@@ -175,7 +175,7 @@ void AppendWaypoints(std::string& out, const std::string& di, const std::string&
 }
 
 std::string WaypointsText(const std::string& di, const std::string& declarations,
-                          const std::vector<Point>& route, const std::string& separator) {
+                          const std::vector<RoutePoint>& route, const std::string& separator) {
   std::string text;
   AppendWaypoints(text, di, declarations, route, separator);
   return text;
@@ -380,7 +380,7 @@ class DiEditor {
     EditShape(i, m_.di[static_cast<size_t>(element.shape)]);
   }
 
-  void ReplaceWaypoints(const pugi::xml_node& edge, const std::vector<Point>& route) {
+  void ReplaceWaypoints(const pugi::xml_node& edge, const std::vector<RoutePoint>& route) {
     const Names& names = NamesAt(edge);
     std::vector<pugi::xml_node> old;
     for (pugi::xml_node child : edge.children()) {
@@ -411,7 +411,7 @@ class DiEditor {
     }
   }
 
-  void MoveEdgeLabel(const DiItem& di, const std::vector<Point>& route,
+  void MoveEdgeLabel(const DiItem& di, const std::vector<RoutePoint>& route,
                      const std::optional<Box>& placed) {
     if (!di.label_bounds_node || !di.label) return;
     if (placed) {
@@ -419,7 +419,7 @@ class DiEditor {
       return;
     }
     double width = di.label->width, height = di.label->height;
-    Point middle = Midpoint(route);
+    RoutePoint middle = Midpoint(route);
     ReplaceBounds(di.label_bounds_node, Box{std::round(middle.x - width / 2),
                                             std::round(middle.y - height - 4), width, height});
   }

@@ -101,7 +101,7 @@ class EdgeRouter {
         g_.route[i] = OriginalRoute(i);
         if (g_.route[i].size() >= 2) {
           routed.kept.reserve(g_.route[i].size());
-          for (const Point& p : g_.route[i]) routed.kept.push_back({p.x, p.y});
+          for (const RoutePoint& p : g_.route[i]) routed.kept.push_back({p.x, p.y});
         }
       }
       planes[m_.PlaneOfDiagram(edge.diagram)].edges.push_back(std::move(routed));
@@ -151,8 +151,8 @@ class EdgeRouter {
            g_.final_box[static_cast<size_t>(element.target)];
   }
 
-  std::vector<Point> OriginalRoute(size_t i) const {
-    std::vector<Point> route;
+  std::vector<RoutePoint> OriginalRoute(size_t i) const {
+    std::vector<RoutePoint> route;
     if (El(i).shape < 0) return route;
     for (pugi::xml_node child : m_.di[static_cast<size_t>(El(i).shape)].node.children()) {
       if (LocalName(child.name()) != "waypoint") continue;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bpmn/bpmn_model.h"
-#include "bpmn/bpmn_routes.h"
+#include "routes/connection_routes.h"
 
 namespace kovdgm::host {
 
@@ -21,7 +21,7 @@ struct WrittenGeometry {
   std::vector<bool> moved;                    // final_box differs from the file's bounds
   std::vector<std::optional<Box>> label;      // label bounds to write, when they change
   std::vector<std::optional<Box>> placed_label;  // shapes: where the router put the name
-  std::vector<std::vector<Point>> route;      // edges: the route as written
+  std::vector<std::vector<RoutePoint>> route;      // edges: the route as written
   std::vector<bool> rerouted;                 // route is new and must be written
 };
 

@@ -68,11 +68,6 @@ constexpr std::string_view kActivityStroke = "#2b4c7e";
 constexpr std::string_view kGatewayFill = "#fff8e1";
 constexpr std::string_view kGatewayStroke = "#b8860b";
 
-struct Point {
-  double x;
-  double y;
-};
-
 // Collects SVG elements.
 class Shapes {
  public:
@@ -86,7 +81,7 @@ class Shapes {
     if (radius > 0) AppendSvg(svg_, " rx=\"", radius, "\"");
     AppendSvg(svg_, " ", style, "/>\n");
   }
-  void Poly(const std::vector<Point>& points, bool closed,
+  void Poly(const std::vector<RoutePoint>& points, bool closed,
             std::string_view style) {
     svg_ += closed ? "<polygon points=\"" : "<polyline points=\"";
     for (size_t i = 0; i < points.size(); ++i) {
@@ -120,17 +115,17 @@ struct Frame {
   double cx;
   double cy;
   double h;
-  Point At(double u, double v) const { return {cx + u * h, cy + v * h}; }
-  std::vector<Point> Map(std::initializer_list<std::pair<double, double>> uv) const {
-    std::vector<Point> points;
+  RoutePoint At(double u, double v) const { return {cx + u * h, cy + v * h}; }
+  std::vector<RoutePoint> Map(std::initializer_list<std::pair<double, double>> uv) const {
+    std::vector<RoutePoint> points;
     for (auto [u, v] : uv) points.push_back(At(u, v));
     return points;
   }
 };
 
-std::vector<Point> RegularPolygon(const Frame& f, int corners, double radius,
+std::vector<RoutePoint> RegularPolygon(const Frame& f, int corners, double radius,
                                   double turn) {
-  std::vector<Point> points;
+  std::vector<RoutePoint> points;
   for (int i = 0; i < corners; ++i) {
     const double angle = turn + 2 * std::numbers::pi * i / corners;
     points.push_back(f.At(radius * std::sin(angle), -radius * std::cos(angle)));

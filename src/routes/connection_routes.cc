@@ -149,4 +149,40 @@ std::vector<RoutePoint> RouteSelfLoop(const SymbolBox& box) {
           {box.CenterX(), box.y0}};
 }
 
+// Whole units, without repeated points or points inside a straight run.
+std::vector<RoutePoint> Rounded(const std::vector<RoutePoint>& route) {
+  std::vector<RoutePoint> points;
+  points.reserve(route.size());
+  for (const RoutePoint& at : route) {
+    RoutePoint point{std::round(at.x), std::round(at.y)};
+    if (!points.empty() && points.back() == point) continue;
+    if (points.size() >= 2) {
+      const RoutePoint& a = points[points.size() - 2];
+      const RoutePoint& b = points.back();
+      if ((a.x == b.x && b.x == point.x) || (a.y == b.y && b.y == point.y)) points.pop_back();
+    }
+    points.push_back(point);
+  }
+  return points;
+}
+
+RoutePoint Midpoint(const std::vector<RoutePoint>& route) {
+  if (route.empty()) return {};
+  double total = 0;
+  for (size_t i = 1; i < route.size(); ++i) {
+    total += std::hypot(route[i].x - route[i - 1].x, route[i].y - route[i - 1].y);
+  }
+  double left = total / 2;
+  for (size_t i = 1; i < route.size(); ++i) {
+    double length = std::hypot(route[i].x - route[i - 1].x, route[i].y - route[i - 1].y);
+    if (length >= left && length > 0) {
+      double t = left / length;
+      return {std::round(route[i - 1].x + t * (route[i].x - route[i - 1].x)),
+              std::round(route[i - 1].y + t * (route[i].y - route[i - 1].y))};
+    }
+    left -= length;
+  }
+  return route.front();
+}
+
 }  // namespace kovdgm::host

@@ -8,9 +8,12 @@
 
 namespace kovdgm::host {
 
+// A point in diagram coordinates (y grows downwards): the one point type of
+// routes, the BPMN writer's waypoints and the pictures' outlines.
 struct RoutePoint {
-  double x;
-  double y;
+  double x = 0;
+  double y = 0;
+  bool operator==(const RoutePoint&) const = default;
 };
 
 // An axis-aligned box in diagram coordinates, x0 <= x1 and y0 <= y1.
@@ -49,5 +52,13 @@ std::vector<RoutePoint> RouteConnection(
 // A connection from a symbol to itself: out of the right side, over the
 // top, down into the top.
 std::vector<RoutePoint> RouteSelfLoop(const SymbolBox& box);
+
+// A route in whole units, without repeated points or points inside a
+// straight run.
+std::vector<RoutePoint> Rounded(const std::vector<RoutePoint>& route);
+
+// The point halfway along a route (by length), in whole units; the only
+// point of a one-point route; (0, 0) for an empty one.
+RoutePoint Midpoint(const std::vector<RoutePoint>& route);
 
 }  // namespace kovdgm::host

@@ -9,6 +9,10 @@
 
 namespace kovdgm::host {
 
+namespace routing {
+struct RouterState;
+}
+
 class GridRouter {
  public:
   explicit GridRouter(const RouteInput& input);
@@ -20,8 +24,7 @@ class GridRouter {
   RoutedDiagram Run();
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<routing::RouterState> state_;
 };
 
 }  // namespace kovdgm::host

@@ -12,7 +12,8 @@
 
 #include "bpmn_test_support.h"
 #include "bpmn/bpmn_document.h"
-#include "bpmn/bpmn_routes.h"
+#include "bpmn/bpmn_model.h"
+#include "routes/connection_routes.h"
 #include "store/document_error.h"
 #include "corpus_files.h"
 #include "kovdgm/host_model.h"
@@ -345,8 +346,8 @@ TEST(BpmnWriter, RefusesAStoreThatLacksASymbolOfTheDocument) {
 }
 
 // The waypoints written for `edge`, read back from the text.
-std::vector<Point> WrittenRoute(const std::string& written, const std::string& edge) {
-  std::vector<Point> route;
+std::vector<RoutePoint> WrittenRoute(const std::string& written, const std::string& edge) {
+  std::vector<RoutePoint> route;
   std::string points = Between(written, "bpmnElement=\"" + edge + "\"", "<di:waypoint", "</bpmndi:BPMNEdge>");
   for (size_t at = points.find("x=\""); at != std::string::npos; at = points.find("x=\"", at + 1)) {
     size_t y = points.find("y=\"", at);
@@ -356,7 +357,7 @@ std::vector<Point> WrittenRoute(const std::string& written, const std::string& e
 }
 
 // Whether some segment of `route` runs through the inside of `box`.
-bool RunsThrough(const std::vector<Point>& route, const Box& box) {
+bool RunsThrough(const std::vector<RoutePoint>& route, const Box& box) {
   for (size_t i = 1; i < route.size(); ++i) {
     double x0 = std::min(route[i - 1].x, route[i].x), x1 = std::max(route[i - 1].x, route[i].x);
     double y0 = std::min(route[i - 1].y, route[i].y), y1 = std::max(route[i - 1].y, route[i].y);
@@ -365,7 +366,7 @@ bool RunsThrough(const std::vector<Point>& route, const Box& box) {
   return false;
 }
 
-bool OnBorder(const Point& point, const Box& box) {
+bool OnBorder(const RoutePoint& point, const Box& box) {
   bool inside_x = point.x >= box.x && point.x <= box.right();
   bool inside_y = point.y >= box.y && point.y <= box.bottom();
   return (inside_x && (point.y == box.y || point.y == box.bottom())) ||
@@ -406,7 +407,7 @@ TEST(BpmnWriter, FlowFromATaskToItselfGetsALoopInsteadOfAPoint) {
 <bpmn:sequenceFlow id="Again" sourceRef="Work" targetRef="Work" /></bpmn:process>)" +
                      Plane("P", Shape("Work", 200, 80, 100, 80));
   BpmnDocument document = BpmnDocument::Parse(Definitions(body), "loop.bpmn");
-  std::vector<Point> route = WrittenRoute(document.Write(document.store()), "Again");
+  std::vector<RoutePoint> route = WrittenRoute(document.Write(document.store()), "Again");
   const Box work{200, 80, 100, 80};
   ASSERT_GE(route.size(), 3u);
   EXPECT_TRUE(OnBorder(route.front(), work));
@@ -421,7 +422,7 @@ TEST(BpmnWriter, FlowFromABoundaryEventBackToItsActivityLoopsOutsideBoth) {
 <bpmn:sequenceFlow id="Retry" sourceRef="Timer" targetRef="Work" /></bpmn:process>)" +
                      Plane("P", Shape("Work", 200, 80, 100, 80) + Shape("Timer", 262, 142, 36, 36));
   BpmnDocument document = BpmnDocument::Parse(Definitions(body), "retry.bpmn");
-  std::vector<Point> route = WrittenRoute(document.Write(document.store()), "Retry");
+  std::vector<RoutePoint> route = WrittenRoute(document.Write(document.store()), "Retry");
   ASSERT_GE(route.size(), 3u) << "a loop, not a stub inside the event";
   EXPECT_TRUE(OnBorder(route.front(), Box{262, 142, 36, 36}));
   EXPECT_TRUE(OnBorder(route.back(), Box{200, 80, 100, 80}));
@@ -455,35 +456,13 @@ TEST(BpmnWriter, FreshRoutesGoAroundSymbolsInTheWay) {
     std::string body = "<bpmn:process id=\"P\">" + nodes + "<bpmn:sequenceFlow id=\"F\" " + c.flow +
                        " /></bpmn:process>" + Plane("P", shapes);
     BpmnDocument document = BpmnDocument::Parse(Definitions(body), "detour.bpmn");
-    std::vector<Point> route = WrittenRoute(document.Write(document.store()), "F");
+    std::vector<RoutePoint> route = WrittenRoute(document.Write(document.store()), "F");
     ASSERT_GE(route.size(), 2u) << c.name;
     Box inner{c.in_the_way.x + 1, c.in_the_way.y + 1, c.in_the_way.width - 2, c.in_the_way.height - 2};
     EXPECT_FALSE(RunsThrough(route, inner)) << c.name;
     for (size_t i = 1; i < route.size(); ++i) {
       EXPECT_TRUE(route[i - 1].x == route[i].x || route[i - 1].y == route[i].y) << c.name << ": orthogonal";
     }
-  }
-}
-
-struct RouteCase {
-  const char* name;
-  Box target;
-  std::vector<Point> route;
-};
-
-TEST(EdgeRoute, RunsFromTheSourceSideFacingTheTarget) {
-  const Box source{100, 100, 100, 80};  // centre 150, 140
-  const RouteCase cases[] = {
-      {"right, level", {300, 100, 100, 80}, {{200, 140}, {300, 140}}},
-      {"right, lower", {300, 200, 100, 80}, {{200, 140}, {250, 140}, {250, 240}, {300, 240}}},
-      {"left, level: below both", {-100, 100, 100, 80}, {{150, 180}, {150, 210}, {-50, 210}, {-50, 180}}},
-      {"below", {120, 300, 60, 40}, {{150, 180}, {150, 300}}},
-      {"above, offset", {150, -100, 100, 80}, {{150, 100}, {150, 40}, {200, 40}, {200, -20}}},
-      {"overlapping: a loop above", {150, 120, 100, 80}, {{150, 100}, {150, 80}, {225, 80}, {225, 120}}},
-      {"itself", source, {{200, 140}, {220, 140}, {220, 80}, {150, 80}, {150, 100}}},
-  };
-  for (const RouteCase& c : cases) {
-    EXPECT_EQ(EdgeRoute(source, c.target, {}), c.route) << c.name;
   }
 }
 

@@ -1,0 +1,145 @@
+// The grid the router works on: the occupied bands of the layout's rows
+// and columns, the gutters between them (cut where a pool or lane border
+// runs through), and what a line may run through.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "routes/router_state.h"
+
+namespace kovdgm::host::routing {
+
+// Merged intervals, sorted.
+std::vector<Band> Merge(std::vector<Band> spans) {
+  std::sort(spans.begin(), spans.end(),
+            [](const Band& a, const Band& b) { return a.lo < b.lo; });
+  std::vector<Band> bands;
+  for (const Band& span : spans) {
+    if (!bands.empty() && span.lo <= bands.back().hi) {
+      bands.back().hi = std::max(bands.back().hi, span.hi);
+    } else {
+      bands.push_back(span);
+    }
+  }
+  return bands;
+}
+
+// Whether `at` lies within a track's width of one of the sorted `borders`.
+bool NearBorder(const std::vector<double>& borders, double at) {
+  auto it = std::lower_bound(borders.begin(), borders.end(), at - 10);
+  return it != borders.end() && *it <= at + 10;
+}
+
+// Whether `container` holds the middle of `node`'s box.
+bool RouterState::Holds(const SymbolBox& container, int node) const {
+  if (node < 0) return false;
+  const SymbolBox& box = Box(node);
+  return container.x0 < box.CenterX() && box.CenterX() < container.x1 &&
+         container.y0 < box.CenterY() && box.CenterY() < container.y1;
+}
+
+int RouterState::Anchor(int node) const {
+  return node < 0 ? -1 : anchor[static_cast<size_t>(node)];
+}
+
+void RouterState::FindBands() {
+  std::vector<Band> xs, ys;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const RouteNode& node = nodes[i];
+    if (IsFrameKind(node.kind)) {
+      hborders.push_back(node.box.y0);
+      hborders.push_back(node.box.y1);
+      vborders.push_back(node.box.x0);
+      vborders.push_back(node.box.x1);
+      vborders.push_back(node.box.x0 + std::min(kFrameBand, node.box.Width() / 2));
+      continue;
+    }
+    if (!IsObstacleKind(node.kind) || holding[i]) continue;
+    xs.push_back({node.box.x0, node.box.x1});
+    ys.push_back({node.box.y0, node.box.y1});
+    if (below[i]) {
+      xs.push_back({below[i]->box.x0, below[i]->box.x1});
+      ys.push_back({node.box.y1, below[i]->box.y1});
+    }
+  }
+  xb = Merge(std::move(xs));
+  yb = Merge(std::move(ys));
+  std::sort(vborders.begin(), vborders.end());
+  std::sort(hborders.begin(), hborders.end());
+}
+
+int RouterState::BandOf(const std::vector<Band>& bands, double at) const {
+  auto found = std::upper_bound(bands.begin(), bands.end(), at,
+                                [](double v, const Band& b) { return v < b.lo; });
+  if (found == bands.begin()) return 0;
+  return static_cast<int>(found - bands.begin()) - 1;
+}
+
+int RouterState::GutterAt(bool vertical, double lo, double hi) {
+  auto& table = vertical ? vertical_gutters : horizontal_gutters;
+  auto [found, fresh] = table.emplace(std::make_pair(lo, hi), static_cast<int>(gutters.size()));
+  if (fresh) {
+    Gutter gutter;
+    gutter.lo = lo;
+    gutter.hi = hi;
+    gutter.vertical = vertical;
+    gutters.push_back(gutter);
+  }
+  return found->second;
+}
+
+int RouterState::GutterAfter(bool vertical, int band) {
+  const std::vector<Band>& bands = vertical ? xb : yb;
+  const std::vector<double>& borders = vertical ? vborders : hborders;
+  const double lo = bands[static_cast<size_t>(band)].hi;
+  double hi = static_cast<size_t>(band) + 1 < bands.size()
+                  ? bands[static_cast<size_t>(band) + 1].lo
+                  : kInfinity;
+  auto border = std::upper_bound(borders.begin(), borders.end(), lo);
+  if (border != borders.end() && *border < hi) hi = *border;
+  if (hi == kInfinity) hi = lo + kEdgeGutter;
+  return GutterAt(vertical, lo, hi);
+}
+
+int RouterState::GutterBefore(bool vertical, int band) {
+  const std::vector<Band>& bands = vertical ? xb : yb;
+  const std::vector<double>& borders = vertical ? vborders : hborders;
+  const double hi = bands[static_cast<size_t>(band)].lo;
+  double lo = band > 0 ? bands[static_cast<size_t>(band) - 1].hi : -kInfinity;
+  auto border = std::lower_bound(borders.begin(), borders.end(), hi);
+  if (border != borders.begin() && *(border - 1) > lo) lo = *(border - 1);
+  if (lo == -kInfinity) lo = hi - kEdgeGutter;
+  return GutterAt(vertical, lo, hi);
+}
+
+// Whether a-b keeps out of every symbol but the edge's own ends (and the
+// activities their boundary events sit on) and out of the names drawn
+// under other symbols.
+bool RouterState::Free(RoutePoint a, RoutePoint b, const Work& w, bool names) const {
+  const int own_a = Anchor(w.from.node), own_b = Anchor(w.to.node);
+  const SymbolBox query = SegmentBox(a, b);
+  return !obstacles->Any(query, [&](const SymbolBox& box, int64_t tag) {
+    return Blocks(box, tag, a, b, w, names, own_a, own_b);
+  });
+}
+
+// Whether the obstacle or name `box` (filed under `tag`) stands in the way
+// of a-b, as Free weighs each thing the segment meets; own_a and own_b are
+// the anchors of the edge's ends.
+bool RouterState::Blocks(const SymbolBox& box, int64_t tag, RoutePoint a, RoutePoint b,
+                               const Work& w, bool names, int own_a, int own_b) const {
+  if (IsName(tag)) {
+    const int node = static_cast<int>(NodeOfTag(tag));
+    if (!names || node == w.from.node || node == w.to.node) return false;
+    return Crosses(a, b, box);
+  }
+  const int anchor_of = anchor[static_cast<size_t>(tag)];
+  if (anchor_of == own_a || anchor_of == own_b) return false;
+  if (holding[static_cast<size_t>(tag)] &&
+      (Holds(box, w.from.node) || Holds(box, w.to.node))) {
+    return false;
+  }
+  return Crosses(a, b, box);
+}
+
+}  // namespace kovdgm::host::routing

@@ -1,0 +1,257 @@
+// The sides and ports of each edge's ends: which side of each symbol an
+// edge leaves and enters by, and where along that side.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "routes/router_state.h"
+
+namespace kovdgm::host::routing {
+namespace {
+
+// An end on a side, with the place of its other end to order by.
+struct Attachment {
+  size_t edge;
+  bool origin;
+  double key;
+  double tie;
+};
+
+}  // namespace
+
+void RouterState::Classify(size_t e) {
+  const RouteEdge& edge = in.edges[e];
+  Work& w = work[e];
+  if (!edge.kept.empty()) {
+    w.shape = Shape::kKept;
+    w.points = edge.kept;
+    return;
+  }
+  const long from = node_of.Find(edge.from), to = node_of.Find(edge.to);
+  if (from < 0 || to < 0) return;  // on an edge: later
+  w.from.node = static_cast<int>(from);
+  w.to.node = static_cast<int>(to);
+  const RouteNode& a = nodes[static_cast<size_t>(w.from.node)];
+  const RouteNode& b = nodes[static_cast<size_t>(w.to.node)];
+  if (w.from.node == w.to.node) {
+    w.shape = Shape::kSelf;
+    return;
+  }
+  if ((IsFrameKind(a.kind) && IsFrameKind(b.kind)) || a.kind == RouteNodeKind::kGroup ||
+      b.kind == RouteNodeKind::kGroup || Overlaps(a.box, b.box)) {
+    w.shape = Shape::kDirect;
+    return;
+  }
+  // Associations are drawn short and straight where nothing is in the way;
+  // else they take the route a flow would.
+  w.direct_first = edge.kind == RouteEdgeKind::kAssociation ||
+                   (edge.kind == RouteEdgeKind::kMessage && !IsFrameKind(a.kind) &&
+                    !IsFrameKind(b.kind) && Row(w.from.node) == Row(w.to.node));
+  const bool boundary = a.attached_to != 0 && Anchor(w.from.node) != w.from.node;
+  if (edge.kind == RouteEdgeKind::kSequence && !boundary && b.box.x0 >= a.box.x1 &&
+      !IsFrameKind(a.kind) && !IsFrameKind(b.kind)) {
+    // A gateway splits into other rows from its bottom or top and merges
+    // from them into its bottom or top, so that its left and right sides
+    // keep one flow each.
+    const int ra = Row(w.from.node), rb = Row(w.to.node);
+    if (ra != rb && a.kind == RouteNodeKind::kGateway) {
+      w.shape = Shape::kDown;
+      w.from.side = rb > ra ? kBottom : kTop;
+      w.to.side = kLeft;
+      return;
+    }
+    if (ra != rb && b.kind == RouteNodeKind::kGateway) {
+      w.shape = Shape::kInto;
+      w.from.side = kRight;
+      w.to.side = rb > ra ? kTop : kBottom;
+      return;
+    }
+    w.shape = Shape::kForward;
+    w.from.side = kRight;
+    w.to.side = kLeft;
+    return;
+  }
+  if (boundary && edge.kind == RouteEdgeKind::kSequence && b.box.x0 >= a.box.x1 &&
+      !IsFrameKind(b.kind)) {
+    const SymbolBox& activity = Box(Anchor(w.from.node));
+    w.shape = Shape::kDown;
+    w.from.side = a.box.CenterY() >= activity.CenterY() ? kBottom : kTop;
+    w.to.side = kLeft;
+    return;
+  }
+  ClassifyAcross(w, boundary);
+}
+
+// Back, vertical and message flows leave and enter by a top or bottom.
+void RouterState::ClassifyAcross(Work& w, bool boundary) {
+  const RouteNode& a = nodes[static_cast<size_t>(w.from.node)];
+  const RouteNode& b = nodes[static_cast<size_t>(w.to.node)];
+  w.shape = Shape::kAcross;
+  const int ra = IsFrameKind(a.kind) ? -1 : Row(w.from.node);
+  const int rb = IsFrameKind(b.kind) ? -1 : Row(w.to.node);
+  bool lower;  // whether the destination lies below the origin
+  if (ra >= 0 && rb >= 0 && ra != rb) {
+    lower = rb > ra;
+  } else if (ra >= 0 && rb >= 0) {
+    w.from.side = kBottom;
+    w.to.side = kBottom;
+    return;
+  } else {
+    lower = b.box.CenterY() > a.box.CenterY();
+  }
+  w.from.side = lower ? kBottom : kTop;
+  w.to.side = lower ? kTop : kBottom;
+  if (boundary) {
+    const SymbolBox& activity = Box(Anchor(w.from.node));
+    w.from.side = a.box.CenterY() >= activity.CenterY() ? kBottom : kTop;
+  }
+}
+
+
+// Ports: the ends on one side of a node, spread along it in the order of
+// their other ends, so that they leave without crossing each other. A lone
+// end facing a lone end on an overlapping span takes the middle of the
+// overlap, so that neighbours get a straight line.
+void RouterState::AssignPorts() {
+  LineUpLoneEnds(SpreadPorts());
+  side_ports.Reset(nodes.size() * 4);
+  for (const Work& w : work) {
+    if (w.from.side == kNoSide) continue;
+    side_ports.Take(SideOf(w.from), w.from.port);
+    side_ports.Take(SideOf(w.to), w.to.port);
+  }
+}
+
+// Spreads the ends of each side along it; answers where each side's ends
+// begin in the list of all ends (first[k] to first[k + 1] for side k).
+std::vector<uint32_t> RouterState::SpreadPorts() {
+  // The ends of every side in one list, a side's together in edge order
+  // (first[k] to first[k + 1] for side k), as the counting below lays them.
+  std::vector<uint32_t> first(nodes.size() * 4 + 1, 0);
+  for (const Work& w : work) {
+    if (w.from.side == kNoSide) continue;
+    ++first[SideOf(w.from) + 1];
+    ++first[SideOf(w.to) + 1];
+  }
+  for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+  std::vector<Attachment> ends(first.back());
+  std::vector<uint32_t> next(first.begin(), first.end() - 1);
+  for (size_t e = 0; e < work.size(); ++e) {
+    Work& w = work[e];
+    if (w.from.side == kNoSide) continue;
+    const SymbolBox& a = Box(w.from.node);
+    const SymbolBox& b = Box(w.to.node);
+    const bool along_y_a = w.from.side == kLeft || w.from.side == kRight;
+    const bool along_y_b = w.to.side == kLeft || w.to.side == kRight;
+    ends[next[SideOf(w.from)]++] =
+        {e, true, along_y_a ? b.CenterY() : b.CenterX(), along_y_a ? b.CenterX() : b.CenterY()};
+    ends[next[SideOf(w.to)]++] =
+        {e, false, along_y_b ? a.CenterY() : a.CenterX(), along_y_b ? a.CenterX() : a.CenterY()};
+  }
+  const auto before = [](const Attachment& x, const Attachment& y) {
+    return x.key != y.key ? x.key < y.key : x.tie < y.tie;
+  };
+  for (size_t k = 0; k + 1 < first.size(); ++k) {
+    if (first[k] == first[k + 1]) continue;
+    const int node = static_cast<int>(k / 4), side = static_cast<int>(k % 4);
+    if (black_box[static_cast<size_t>(node)]) continue;  // placed per edge below
+    const auto list_begin = ends.begin() + first[k], list_end = ends.begin() + first[k + 1];
+    StableSort(list_begin, list_end, before);
+    const SymbolBox& box = Box(node);
+    const bool along_y = side == kLeft || side == kRight;
+    const double length = along_y ? box.Height() : box.Width();
+    const double middle = along_y ? box.CenterY() : box.CenterX();
+    const size_t size = first[k + 1] - first[k];
+    const double count = static_cast<double>(size);
+    const double spacing = std::min(kPortSpacing, length / (count + 1));
+    for (size_t i = 0; i < size; ++i) {
+      const Attachment& attachment = ends[first[k] + i];
+      Work& w = work[attachment.edge];
+      End& end = attachment.origin ? w.from : w.to;
+      end.port = middle + (static_cast<double>(i) - (count - 1) / 2) * spacing;
+    }
+  }
+  return first;
+}
+
+// Lone ends facing each other over a shared span line up; ends on a
+// black-box pool stand straight above or below their other end.
+void RouterState::LineUpLoneEnds(const std::vector<uint32_t>& first) {
+  const auto lone = [&](const End& end) {
+    const size_t k = SideOf(end);
+    return first[k + 1] - first[k] == 1;
+  };
+  // (Ports are recorded per side once this is done, by AssignPorts.)
+  for (Work& w : work) {
+    if (w.from.side == kNoSide) continue;
+    const bool lone_a = lone(w.from);
+    const bool lone_b = lone(w.to);
+    const SymbolBox& a = Box(w.from.node);
+    const SymbolBox& b = Box(w.to.node);
+    const bool along_y = w.from.side == kLeft || w.from.side == kRight;
+    if (along_y != (w.to.side == kLeft || w.to.side == kRight)) continue;
+    const double lo = along_y ? std::max(a.y0, b.y0) : std::max(a.x0, b.x0);
+    const double hi = along_y ? std::min(a.y1, b.y1) : std::min(a.x1, b.x1);
+    const bool bb_a = black_box[static_cast<size_t>(w.from.node)];
+    const bool bb_b = black_box[static_cast<size_t>(w.to.node)];
+    if (bb_b) {
+      w.to.port = std::clamp(w.from.port, (along_y ? b.y0 : b.x0 + kFrameBand) + 10,
+                             (along_y ? b.y1 : b.x1) - 10);
+      continue;
+    }
+    if (bb_a) {
+      w.from.port = std::clamp(w.to.port, (along_y ? a.y0 : a.x0 + kFrameBand) + 10,
+                               (along_y ? a.y1 : a.x1) - 10);
+      continue;
+    }
+    if (hi <= lo) continue;
+    // A lone end takes the port of the other end when that lies on its
+    // side: a straight line between neighbours even out of a busy side.
+    if (lone_b && !lone_a) {
+      if (w.from.port >= lo && w.from.port <= hi) w.to.port = w.from.port;
+      continue;
+    }
+    if (lone_a && !lone_b) {
+      if (w.to.port >= lo && w.to.port <= hi) w.from.port = w.to.port;
+      continue;
+    }
+    if (!lone_a || !lone_b) continue;
+    const bool a_in = w.from.port >= lo && w.from.port <= hi;
+    const bool b_in = w.to.port >= lo && w.to.port <= hi;
+    if (a_in && b_in && w.from.port == w.to.port) continue;
+    const double common = a_in ? w.from.port : b_in ? w.to.port : (lo + hi) / 2;
+    w.from.port = common;
+    w.to.port = common;
+  }
+}
+
+// Where an end meets its symbol: on the side at the port, moved onto the
+// outline for round and diamond shapes.
+RoutePoint RouterState::PortPoint(const End& end) const {
+  const RouteNode& node = nodes[static_cast<size_t>(end.node)];
+  const SymbolBox& box = node.box;
+  const bool along_y = end.side == kLeft || end.side == kRight;
+  const double half_along = along_y ? box.Height() / 2 : box.Width() / 2;
+  const double half_across = along_y ? box.Width() / 2 : box.Height() / 2;
+  const double offset = std::abs(end.port - (along_y ? box.CenterY() : box.CenterX()));
+  double inset = 0;  // from the box side in to the outline
+  if (node.kind == RouteNodeKind::kEvent && half_along > 0) {
+    const double r = std::min(half_along, half_across);
+    inset = half_across - std::sqrt(std::max(0.0, r * r - offset * offset));
+  } else if (node.kind == RouteNodeKind::kGateway && half_along > 0) {
+    inset = half_across * std::min(1.0, offset / half_along);
+  }
+  inset = std::round(inset);
+  switch (end.side) {
+    case kLeft:
+      return {box.x0 + inset, end.port};
+    case kRight:
+      return {box.x1 - inset, end.port};
+    case kTop:
+      return {end.port, box.y0 + inset};
+    default:
+      return {end.port, box.y1 - inset};
+  }
+}
+
+}  // namespace kovdgm::host::routing
