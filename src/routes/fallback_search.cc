@@ -44,25 +44,34 @@ void RouterState::Rescue(size_t e, std::vector<std::vector<RoutePoint>>& routes)
   if (free || w.from.node < 0 || w.to.node < 0) return;
   const SymbolBox& a = Box(w.from.node);
   const SymbolBox& b = Box(w.to.node);
-  const SymbolBox around{std::min(a.x0, b.x0) - 200, std::min(a.y0, b.y0) - 200,
-                         std::max(a.x1, b.x1) + 200, std::max(a.y1, b.y1) + 200};
+  SymbolBox around{std::min(a.x0, b.x0) - 200, std::min(a.y0, b.y0) - 200,
+                   std::max(a.x1, b.x1) + 200, std::max(a.y1, b.y1) + 200};
+  if (w.home >= 0) {  // a flow within a sub-process searches inside it only
+    const SymbolBox& home = Box(w.home);
+    around = {std::max(around.x0, home.x0), std::max(around.y0, home.y0),
+              std::min(around.x1, home.x1), std::min(around.y1, home.y1)};
+  }
   std::vector<SymbolBox> near;
   const int own_a = Anchor(w.from.node), own_b = Anchor(w.to.node);
   obstacles->Any(around, [&](const SymbolBox& box, int64_t tag) {
     if (IsName(tag)) return false;
     const int anchor_of = anchor[static_cast<size_t>(tag)];
-    if (anchor_of != own_a && anchor_of != own_b) near.push_back(box);
+    const size_t node = static_cast<size_t>(tag);
+    if ((anchor_of != own_a && anchor_of != own_b) || OwnContainerBlocks(node, w) ||
+        HostOfEnd(node, w)) {
+      near.push_back(box);
+    }
     return false;
   });
   std::vector<RoutePoint> other = Cleaned(RouteConnection(a, b, near));
-  bool other_free = true;
+  bool other_free = KeepsGatewaySides(e, other);
   for (size_t i = 0; i + 1 < other.size() && other_free; ++i) {
     other_free = Free(other[i], other[i + 1], w);
   }
   if (!other_free) {
     // Neither fits (a container or a tall symbol in the way): the shortest
     // route with the fewest turns over lines clear of the symbols near.
-    other = Search(w, around, near);
+    other = Search(e, around, near);
     other_free = other.size() >= 2;
   }
   // The simple routes of several flows between one pair of rows lie on
@@ -147,8 +156,12 @@ constexpr size_t kNone = std::numeric_limits<size_t>::max();
 // are grid points with the direction they were reached in (4: a start).
 class LineSearch {
  public:
-  LineSearch(const RouterState& router, const Work& w)
-      : r_(router), w_(w), a_(router.Box(w.from.node)), b_(router.Box(w.to.node)) {}
+  LineSearch(const RouterState& router, size_t e)
+      : r_(router),
+        w_(router.work[e]),
+        a_(router.Box(w_.from.node)),
+        b_(router.Box(w_.to.node)),
+        sequence_(router.in.edges[e].kind == RouteEdgeKind::kSequence) {}
 
   std::vector<RoutePoint> Run(const SymbolBox& area, const std::vector<SymbolBox>& near) {
     PlaceLines(area, near);
@@ -220,7 +233,7 @@ class LineSearch {
     const bool frame_a = IsFrameKind(r_.nodes[static_cast<size_t>(w_.from.node)].kind);
     const bool frame_b = IsFrameKind(r_.nodes[static_cast<size_t>(w_.to.node)].kind);
     for (int k = 0; k < 4; ++k) {
-      if (!frame_a || k >= 2) {
+      if ((!frame_a || k >= 2) && GatewaySideFree(w_.from.node, k, true)) {
         const RoutePoint& p = starts_[static_cast<size_t>(k)];
         const size_t cell = IndexOf(ys_, p.y) * nx_ + IndexOf(xs_, p.x);
         start_dir_[cell] = k;
@@ -228,11 +241,24 @@ class LineSearch {
         cost_[s] = 0;
         queue_.push({0, s});
       }
-      if (!frame_b || k >= 2) {
+      if ((!frame_b || k >= 2) && GatewaySideFree(w_.to.node, k, false)) {
         const RoutePoint& g = goals_[static_cast<size_t>(k)];
         goal_dir_[IndexOf(ys_, g.y) * nx_ + IndexOf(xs_, g.x)] = k ^ 1;
       }
     }
+  }
+
+  // Whether a flow may leave (`out`) or enter a gateway by the side of
+  // the k-th port (right, left, bottom, top); anything else may use any.
+  bool GatewaySideFree(int node, int k, bool out) const {
+    if (!sequence_ || r_.nodes[static_cast<size_t>(node)].kind != RouteNodeKind::kGateway ||
+        r_.gateway_use.empty()) {
+      return true;
+    }
+    constexpr Side kSides[4] = {kRight, kLeft, kBottom, kTop};
+    const Side side = kSides[k];
+    if (side == (out ? kLeft : kRight)) return false;
+    return (r_.gateway_use[RouterState::SideOf(node, side)] & (out ? 1 : 2)) == 0;
   }
 
   // Lines through ports may lie on a border: no route runs along one. A
@@ -329,6 +355,7 @@ class LineSearch {
   const Work& w_;
   const SymbolBox& a_;
   const SymbolBox& b_;
+  const bool sequence_;
   std::vector<double> xs_, ys_;
   size_t nx_ = 0, ny_ = 0;
   std::vector<RoutePoint> starts_, goals_;
@@ -349,9 +376,9 @@ class LineSearch {
 // the middle of a side of the origin to the middle of a side of the
 // destination, over lines a little off the sides of the symbols `near`
 // and away from frame borders; empty when there is none.
-std::vector<RoutePoint> RouterState::Search(const Work& w, const SymbolBox& area,
+std::vector<RoutePoint> RouterState::Search(size_t e, const SymbolBox& area,
                                             const std::vector<SymbolBox>& near) const {
-  return LineSearch(*this, w).Run(area, near);
+  return LineSearch(*this, e).Run(area, near);
 }
 
 // The first segment of `points` that would run on top of the route of

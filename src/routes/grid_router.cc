@@ -103,6 +103,7 @@ void RouterState::FindHoldersAndBlackBoxes() {
       return !IsName(tag) && static_cast<size_t>(tag) != i && box.CenterX() > outer.x0 &&
              box.CenterX() < outer.x1 && box.CenterY() > outer.y0 && box.CenterY() < outer.y1;
     });
+    if (holding[i]) holders.push_back(static_cast<int>(i));
   }
   // A pool with no symbol inside it is a black box: message flows end on
   // its border straight above or below their other end.
@@ -120,6 +121,7 @@ RoutedDiagram RouterState::Run() {
   FindBands();
   work.resize(in.edges.size());
   for (size_t e = 0; e < work.size(); ++e) Classify(e);
+  SeparateGatewaySides();
   AssignPorts();
   for (size_t e = 0; e < work.size(); ++e) Plan(e);
   for (size_t e = 0; e < work.size(); ++e) UseGutters(e);

@@ -54,7 +54,14 @@ void RouterState::FindBands() {
       vborders.push_back(node.box.x0 + std::min(kFrameBand, node.box.Width() / 2));
       continue;
     }
-    if (!IsObstacleKind(node.kind) || holding[i]) continue;
+    if (holding[i]) {
+      // An open sub-process's border cuts the gutters it runs through like
+      // a lane's, so that tracks keep to one side of it.
+      hborders.insert(hborders.end(), {node.box.y0, node.box.y1});
+      vborders.insert(vborders.end(), {node.box.x0, node.box.x1});
+      continue;
+    }
+    if (!IsObstacleKind(node.kind)) continue;
     xs.push_back({node.box.x0, node.box.x1});
     ys.push_back({node.box.y0, node.box.y1});
     if (below[i]) {
@@ -112,10 +119,28 @@ int RouterState::GutterBefore(bool vertical, int band) {
   return GutterAt(vertical, lo, hi);
 }
 
+// Whether the axis-parallel segment a-b runs along a side of `box`, less
+// than 3 units inside it, for more than 10 units.
+bool AlongBorder(RoutePoint a, RoutePoint b, const SymbolBox& box) {
+  if (a.y == b.y) {
+    const bool near = std::abs(a.y - box.y0) < 3 || std::abs(a.y - box.y1) < 3;
+    return near && std::min(std::max(a.x, b.x), box.x1) - std::max(std::min(a.x, b.x), box.x0) > 10;
+  }
+  const bool near = std::abs(a.x - box.x0) < 3 || std::abs(a.x - box.x1) < 3;
+  return near && std::min(std::max(a.y, b.y), box.y1) - std::max(std::min(a.y, b.y), box.y0) > 10;
+}
+
 // Whether a-b keeps out of every symbol but the edge's own ends (and the
 // activities their boundary events sit on) and out of the names drawn
 // under other symbols.
 bool RouterState::Free(RoutePoint a, RoutePoint b, const Work& w, bool names) const {
+  if (w.home >= 0) {  // a flow within a sub-process stays inside it, off its border
+    const SymbolBox& home = Box(w.home);
+    if (std::min(a.x, b.x) < home.x0 + 2 || std::max(a.x, b.x) > home.x1 - 2 ||
+        std::min(a.y, b.y) < home.y0 + 2 || std::max(a.y, b.y) > home.y1 - 2) {
+      return false;
+    }
+  }
   const int own_a = Anchor(w.from.node), own_b = Anchor(w.to.node);
   const SymbolBox query = SegmentBox(a, b);
   return !obstacles->Any(query, [&](const SymbolBox& box, int64_t tag) {
@@ -127,19 +152,58 @@ bool RouterState::Free(RoutePoint a, RoutePoint b, const Work& w, bool names) co
 // of a-b, as Free weighs each thing the segment meets; own_a and own_b are
 // the anchors of the edge's ends.
 bool RouterState::Blocks(const SymbolBox& box, int64_t tag, RoutePoint a, RoutePoint b,
-                               const Work& w, bool names, int own_a, int own_b) const {
+                         const Work& w, bool names, int own_a, int own_b) const {
   if (IsName(tag)) {
     const int node = static_cast<int>(NodeOfTag(tag));
     if (!names || node == w.from.node || node == w.to.node) return false;
     return Crosses(a, b, box);
   }
-  const int anchor_of = anchor[static_cast<size_t>(tag)];
-  if (anchor_of == own_a || anchor_of == own_b) return false;
-  if (holding[static_cast<size_t>(tag)] &&
-      (Holds(box, w.from.node) || Holds(box, w.to.node))) {
-    return false;
+  const size_t node = static_cast<size_t>(tag);
+  const int anchor_of = anchor[node];
+  if (holding[node]) {
+    // An open sub-process: flows to its content cross its border, but no
+    // flow runs through one it does not start or end in, nor along a border.
+    if (OwnContainerBlocks(node, w)) return Crosses(a, b, box) || AlongBorder(a, b, box);
+    if (anchor_of == own_a || anchor_of == own_b) return false;
+    if (Holds(box, w.from.node) || Holds(box, w.to.node)) return AlongBorder(a, b, box);
+    return Crosses(a, b, box);
   }
+  if (anchor_of == own_a || anchor_of == own_b) return HostOfEnd(node, w) && Crosses(a, b, box);
   return Crosses(a, b, box);
+}
+
+// Whether `node` is the activity a boundary event at an end of `w` sits
+// on, and not an end itself: the route keeps out of it all the same.
+bool RouterState::HostOfEnd(size_t node, const Work& w) const {
+  const int n = static_cast<int>(node);
+  if (w.from.node < 0 || w.to.node < 0 || n == w.from.node || n == w.to.node) return false;
+  return anchor[node] == n && (Anchor(w.from.node) == n || Anchor(w.to.node) == n);
+}
+
+// Whether an open sub-process that is an end of `w` (or carries a
+// boundary event that is one) keeps the route out: it does unless the
+// other end lies inside it.
+bool RouterState::OwnContainerBlocks(size_t node, const Work& w) const {
+  if (!holding[node] || w.from.node < 0 || w.to.node < 0) return false;
+  const int container = static_cast<int>(node);
+  const bool from_it = Anchor(w.from.node) == container, to_it = Anchor(w.to.node) == container;
+  if (from_it == to_it) return false;
+  return !Holds(Box(container), from_it ? w.to.node : w.from.node);
+}
+
+// The innermost open sub-process holding both nodes and being neither;
+// -1 for none.
+int RouterState::HomeOf(int from, int to) const {
+  int home = -1;
+  for (const int i : holders) {
+    if (i == from || i == to) continue;
+    const SymbolBox& box = Box(i);
+    if (!Holds(box, from) || !Holds(box, to)) continue;
+    if (home < 0 || box.Width() * box.Height() < Box(home).Width() * Box(home).Height()) {
+      home = i;
+    }
+  }
+  return home;
 }
 
 }  // namespace kovdgm::host::routing

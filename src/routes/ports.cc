@@ -31,6 +31,7 @@ void RouterState::Classify(size_t e) {
   if (from < 0 || to < 0) return;  // on an edge: later
   w.from.node = static_cast<int>(from);
   w.to.node = static_cast<int>(to);
+  w.home = HomeOf(w.from.node, w.to.node);
   const RouteNode& a = nodes[static_cast<size_t>(w.from.node)];
   const RouteNode& b = nodes[static_cast<size_t>(w.to.node)];
   if (w.from.node == w.to.node) {

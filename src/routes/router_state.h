@@ -111,6 +111,9 @@ struct Work {
   Lines lines;
   std::vector<RoutePoint> points;
   bool direct_first = false;
+  // The innermost open sub-process that holds both ends (and is neither),
+  // which the route keeps inside; -1 for none.
+  int home = -1;
 };
 
 // std::stable_sort's order without its buffer for the short lists most
@@ -138,6 +141,8 @@ bool NearBorder(const std::vector<double>& borders, double at);
 inline bool Overlaps(const SymbolBox& a, const SymbolBox& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
+
+bool AlongBorder(RoutePoint a, RoutePoint b, const SymbolBox& box);
 
 // Points without repeats and without points inside a straight run.
 std::vector<RoutePoint> Cleaned(std::vector<RoutePoint> points);
@@ -212,6 +217,7 @@ struct RouterState {
   // The input's nodes filed (grid_router.cc).
   void FileNodes();
   void FindHoldersAndBlackBoxes();
+  int HomeOf(int from, int to) const;
 
   // The grid (gutters.cc).
   void FindBands();
@@ -228,9 +234,14 @@ struct RouterState {
   bool Free(RoutePoint a, RoutePoint b, const Work& work, bool names = true) const;
   bool Blocks(const SymbolBox& box, int64_t tag, RoutePoint a, RoutePoint b, const Work& w,
               bool names, int own_a, int own_b) const;
+  bool OwnContainerBlocks(size_t node, const Work& w) const;
+  bool HostOfEnd(size_t node, const Work& w) const;
 
-  // Sides and ports (ports.cc).
+  // Sides and ports (ports.cc, gateway_sides.cc).
   void Classify(size_t e);
+  void SeparateGatewaySides();
+  bool MovesOffSide(Work& w, bool origin);
+  bool KeepsGatewaySides(size_t e, const std::vector<RoutePoint>& route) const;
   void ClassifyAcross(Work& w, bool boundary);
   void AssignPorts();
   std::vector<uint32_t> SpreadPorts();
@@ -259,7 +270,7 @@ struct RouterState {
   void Rescue(size_t e, std::vector<std::vector<RoutePoint>>& routes);
   int SharedSegment(size_t e, const std::vector<RoutePoint>& points,
                     const std::vector<std::vector<RoutePoint>>& routes) const;
-  std::vector<RoutePoint> Search(const Work& w, const SymbolBox& area,
+  std::vector<RoutePoint> Search(size_t e, const SymbolBox& area,
                                  const std::vector<SymbolBox>& near) const;
   bool Apart(size_t e, std::vector<RoutePoint>& points,
              const std::vector<std::vector<RoutePoint>>& routes) const;
@@ -279,6 +290,7 @@ struct RouterState {
   std::vector<int> anchor;
   std::vector<bool> black_box;
   std::vector<bool> holding;  // open sub-processes with content drawn inside
+  std::vector<int> holders;   // their indices
   std::vector<std::optional<PlacedLabel>> below;  // default name places
   std::vector<Band> xb, yb;
   std::vector<double> vborders, hborders;
@@ -299,6 +311,9 @@ struct RouterState {
   static bool IsName(int64_t tag) { return tag < 0; }
   static size_t NodeOfTag(int64_t tag) { return static_cast<size_t>(tag < 0 ? -1 - tag : tag); }
   std::optional<BoxIndex> labels;  // tag: node index, or -1 - edge index
+  // Per gateway side, by SideOf: whether flows come in there (1) and
+  // leave there (2), once the sides are separated.
+  std::vector<uint8_t> gateway_use;
   // The segments of the routes (then of the result) by place, kept in
   // step with them.
   std::optional<RouteSegments> route_segments;

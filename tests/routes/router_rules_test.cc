@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "route_fixtures.h"
@@ -138,6 +141,127 @@ TEST(RouteRules, EventNamesGoBelowUnlessAFlowRunsThere) {
   EXPECT_FALSE(done->label.box.x0 < 318 && done->label.box.x1 > 318 &&
                done->label.box.y1 > 58 && done->label.box.y0 < 100)
       << "the name is off the flow leaving the event's bottom";
+}
+
+
+// The side of `box` a route end at `end` lies on, judged by the way the
+// route runs from it (to `next`).
+const char* SideOf(RoutePoint end, RoutePoint next) {
+  if (end.y == next.y) return next.x > end.x ? "right" : "left";
+  return next.y > end.y ? "bottom" : "top";
+}
+
+TEST(RouteRules, GatewaysTakeFlowsInOnTheLeftAndOutOnTheRightNeverBothOnOneSide) {
+  // Gateway 1 in the middle row; tasks in the rows above and below, left
+  // and right of it.
+  const std::vector<RouteNode> nodes = {
+      Node(1, RouteNodeKind::kGateway, 400, 215, 50, 50),
+      Node(2, RouteNodeKind::kActivity, 100, 200, 100, 80),   // left, same row
+      Node(3, RouteNodeKind::kActivity, 100, 0, 100, 80),     // left, above
+      Node(4, RouteNodeKind::kActivity, 100, 400, 100, 80),   // left, below
+      Node(5, RouteNodeKind::kActivity, 650, 200, 100, 80),   // right, same row
+      Node(6, RouteNodeKind::kActivity, 650, 0, 100, 80),     // right, above
+      Node(7, RouteNodeKind::kActivity, 650, 400, 100, 80)};  // right, below
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> flows;
+  };
+  const Case cases[] = {
+      {"merge from above, split below", {{3, 1}, {2, 1}, {1, 7}, {1, 5}}},
+      {"merge from below, split below", {{4, 1}, {2, 1}, {1, 7}, {1, 5}}},
+      {"merge from both, split to both", {{3, 1}, {4, 1}, {1, 6}, {1, 7}}},
+      {"split below and a loop back in", {{2, 1}, {1, 7}, {1, 5}, {5, 1}}},
+      {"two loops back in, split both ways", {{2, 1}, {1, 6}, {1, 7}, {5, 1}, {7, 1}}},
+      {"a loop back out of the gateway", {{2, 1}, {4, 1}, {1, 5}, {1, 2}}},
+  };
+  for (const Case& c : cases) {
+    RouteInput input;
+    input.nodes = nodes;
+    int32_t id = 10;
+    for (auto [from, to] : c.flows) input.edges.push_back(Flow(id++, from, to));
+    const RoutedDiagram routes = RouteDiagram(input);
+    std::map<std::string, std::set<std::string>> sides;  // side: "in", "out"
+    for (size_t e = 0; e < input.edges.size(); ++e) {
+      const std::vector<RoutePoint>& points = routes.edges[e].points;
+      ASSERT_GE(points.size(), 2u) << c.name;
+      if (input.edges[e].from == 1) sides[SideOf(points[0], points[1])].insert("out");
+      if (input.edges[e].to == 1) {
+        sides[SideOf(points.back(), points[points.size() - 2])].insert("in");
+      }
+    }
+    EXPECT_EQ(sides["left"].count("out"), 0u) << c.name << ": a flow leaves on the left";
+    EXPECT_EQ(sides["right"].count("in"), 0u) << c.name << ": a flow enters on the right";
+    for (const auto& [side, ways] : sides) {
+      EXPECT_LE(ways.size(), 1u) << c.name << ": flows in and out on the " << side;
+    }
+  }
+}
+
+// Whether the segment a-b enters the inside of `box` (more than touching).
+bool Enters(RoutePoint a, RoutePoint b, const SymbolBox& box) {
+  return std::max(a.x, b.x) > box.x0 && std::min(a.x, b.x) < box.x1 &&
+         std::max(a.y, b.y) > box.y0 && std::min(a.y, b.y) < box.y1;
+}
+
+TEST(RouteRules, FlowsKeepToTheirOwnSubProcess) {
+  // Sub-process 1 holds tasks 2 and 3 in one row; task 4 stands outside
+  // below it, task 5 outside to its right.
+  const std::vector<RouteNode> nodes = {
+      Node(1, RouteNodeKind::kContainer, 0, 0, 500, 200),
+      Node(2, RouteNodeKind::kActivity, 40, 60, 100, 80),
+      Node(3, RouteNodeKind::kActivity, 340, 60, 100, 80),
+      Node(4, RouteNodeKind::kActivity, 200, 400, 100, 80),
+      Node(5, RouteNodeKind::kActivity, 700, 300, 100, 80),
+      Node(6, RouteNodeKind::kActivity, -300, 300, 100, 80)};
+  const SymbolBox inside{2, 2, 498, 198};
+  struct Case {
+    const char* name;
+    int32_t from, to;
+    bool within;  // else: never through the sub-process's inside
+  };
+  const Case cases[] = {
+      {"forward inside", 2, 3, true},
+      {"back inside", 3, 2, true},
+      {"out of the sub-process", 1, 5, false},
+      {"back into the sub-process", 5, 1, false},
+      {"from the left into the sub-process", 6, 1, false},
+  };
+  for (const Case& c : cases) {
+    RouteInput input;
+    input.nodes = nodes;
+    input.edges = {Flow(10, c.from, c.to), Flow(11, 4, 5)};
+    const RoutedDiagram routes = RouteDiagram(input);
+    const std::vector<RoutePoint>& points = routes.edges[0].points;
+    ASSERT_GE(points.size(), 2u) << c.name;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+      const RoutePoint a = points[i], b = points[i + 1];
+      if (c.within) {
+        for (RoutePoint p : {a, b}) {
+          EXPECT_TRUE(p.x >= inside.x0 && p.x <= inside.x1 && p.y >= inside.y0 && p.y <= inside.y1)
+              << c.name << ": segment " << i << " outside or on the border";
+        }
+      } else {
+        EXPECT_FALSE(Enters(a, b, {0, 0, 500, 200})) << c.name << ": segment " << i << " inside";
+      }
+    }
+  }
+}
+
+TEST(RouteRules, FlowsOfABoundaryEventKeepOutOfItsActivity) {
+  // The event sits on the activity's top border; its flow back to the
+  // task on the left goes over the top, not down through the activity.
+  RouteInput input;
+  input.nodes = {Node(1, RouteNodeKind::kActivity, 300, 100, 100, 80),
+                 Node(2, RouteNodeKind::kEvent, 342, 82, 36, 36),
+                 Node(3, RouteNodeKind::kActivity, 0, 100, 100, 80)};
+  input.nodes[1].attached_to = 1;
+  input.edges = {Flow(10, 2, 3), Flow(11, 3, 1)};
+  const RoutedDiagram routes = RouteDiagram(input);
+  const std::vector<RoutePoint>& points = routes.edges[0].points;
+  ASSERT_GE(points.size(), 2u);
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    EXPECT_FALSE(Crosses(points[i], points[i + 1], {300, 100, 400, 180})) << "segment " << i;
+  }
 }
 
 }  // namespace
