@@ -89,6 +89,25 @@ void RouterState::Rescue(size_t e, std::vector<std::vector<RoutePoint>>& routes)
   }
 }
 
+// An end moved along its side (as far as `next` says it lies), back onto
+// the outline of its symbol; false when that leaves the side.
+bool RouterState::SlideEnd(RoutePoint& end, RoutePoint next, int node) const {
+  const SymbolBox& box = Box(node);
+  End moved;
+  moved.node = node;
+  if (end.x == next.x) {
+    moved.side = next.y > end.y ? kBottom : kTop;
+    moved.port = end.x;
+    if (end.x < box.x0 + 4 || end.x > box.x1 - 4) return false;
+  } else {
+    moved.side = next.x > end.x ? kRight : kLeft;
+    moved.port = end.y;
+    if (end.y < box.y0 + 4 || end.y > box.y1 - 4) return false;
+  }
+  end = PortPoint(moved);
+  return true;
+}
+
 // Moves the segments of `points` that run on another edge's route aside,
 // each by the least of a few steps that keeps the route clear; the ends
 // slide along their sides. False when some segment cannot be moved.
@@ -101,23 +120,6 @@ bool RouterState::Apart(size_t e, std::vector<RoutePoint>& points,
     }
     return true;
   };
-  // An end moved along its side, back onto the outline of its symbol.
-  const auto slide = [&](RoutePoint& end, RoutePoint next, int node) {
-    const SymbolBox& box = Box(node);
-    End moved;
-    moved.node = node;
-    if (end.x == next.x) {
-      moved.side = next.y > end.y ? kBottom : kTop;
-      moved.port = end.x;
-      if (end.x < box.x0 + 4 || end.x > box.x1 - 4) return false;
-    } else {
-      moved.side = next.x > end.x ? kRight : kLeft;
-      moved.port = end.y;
-      if (end.y < box.y0 + 4 || end.y > box.y1 - 4) return false;
-    }
-    end = PortPoint(moved);
-    return true;
-  };
   for (int round = 0; round < 8; ++round) {
     const int s = SharedSegment(e, points, routes);
     if (s < 0) return true;
@@ -127,9 +129,9 @@ bool RouterState::Apart(size_t e, std::vector<RoutePoint>& points,
       std::vector<RoutePoint> shifted = points;
       const bool vertical = shifted[i].x == shifted[i + 1].x;
       for (size_t k : {i, i + 1}) (vertical ? shifted[k].x : shifted[k].y) += d;
-      if (i == 0 && !slide(shifted[0], shifted[1], w.from.node)) continue;
+      if (i == 0 && !SlideEnd(shifted[0], shifted[1], w.from.node)) continue;
       if (i + 2 == shifted.size() &&
-          !slide(shifted[i + 1], shifted[i], w.to.node)) {
+          !SlideEnd(shifted[i + 1], shifted[i], w.to.node)) {
         continue;
       }
       const double at = vertical ? shifted[i].x : shifted[i].y;

@@ -134,6 +134,7 @@ RoutedDiagram RouterState::Run() {
     route_segments->Set(e, routes[e]);
   }
   MendRoutes(routes);
+  SpreadRoutes(routes);
   for (size_t e = 0; e < work.size(); ++e) {
     result.edges[e].id = in.edges[e].id;
     result.edges[e].points = std::move(routes[e]);

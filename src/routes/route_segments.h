@@ -51,19 +51,20 @@ class RouteSegments {
   }
 
   // Calls visit(segment) for the segments of routes that lie on the same
-  // kind of line as a-b, less than a unit from it, and meet its span; some
-  // maybe more than once. Points and slanted segments run on nothing.
+  // kind of line as a-b, less than `reach` units from it, and meet its
+  // span; some maybe more than once. Points and slanted segments run on
+  // nothing.
   template <typename Visit>
-  void Near(RoutePoint a, RoutePoint b, const Visit& visit) const {
+  void Near(RoutePoint a, RoutePoint b, const Visit& visit, double reach = 1) const {
     const Kind kind = KindOf(a, b);
     if (kind == kOther) return;
     const SymbolBox box = SegmentBox(a, b);
     const double at = kind == kVertical ? a.x : a.y;
-    const SymbolBox query = kind == kVertical ? SymbolBox{at - 1, box.y0, at + 1, box.y1}
-                                              : SymbolBox{box.x0, at - 1, box.x1, at + 1};
+    const SymbolBox query = kind == kVertical ? SymbolBox{at - reach, box.y0, at + reach, box.y1}
+                                              : SymbolBox{box.x0, at - reach, box.x1, at + reach};
     index_.Any(query, [&](const SymbolBox&, int64_t tag) {
       const Segment& segment = segments_[static_cast<size_t>(tag)];
-      if (segment.edge != kGone && segment.kind == kind && std::abs(segment.At() - at) < 1) {
+      if (segment.edge != kGone && segment.kind == kind && std::abs(segment.At() - at) < reach) {
         visit(segment);
       }
       return false;

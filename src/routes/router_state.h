@@ -274,6 +274,13 @@ struct RouterState {
                                  const std::vector<SymbolBox>& near) const;
   bool Apart(size_t e, std::vector<RoutePoint>& points,
              const std::vector<std::vector<RoutePoint>>& routes) const;
+  bool SlideEnd(RoutePoint& end, RoutePoint next, int node) const;
+
+  // Routes running hard beside each other move apart (route_spacing.cc).
+  void SpreadRoutes(std::vector<std::vector<RoutePoint>>& routes);
+  bool Spread(size_t e, std::vector<RoutePoint>& points,
+              const std::vector<std::vector<RoutePoint>>& routes) const;
+  int CloseSegments(size_t e, const std::vector<RoutePoint>& points, int* first) const;
 
   // Edges that end on an edge (grid_router.cc).
   void RouteEdgesOnEdges(RoutedDiagram& result);

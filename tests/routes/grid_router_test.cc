@@ -87,21 +87,23 @@ bool OnOrIn(const RoutePoint& p, const SymbolBox& box) {
   return p.x >= box.x0 && p.x <= box.x1 && p.y >= box.y0 && p.y <= box.y1;
 }
 
-// Of two axis-parallel segments, whether they lie on one line (less than a
-// unit apart) for more than a unit.
-bool RunTogether(RoutePoint a, RoutePoint b, RoutePoint c, RoutePoint d) {
+// Of two axis-parallel segments, how far apart their lines are when they
+// run side by side for more than `along` units; -1 when they do not.
+double SideBySide(RoutePoint a, RoutePoint b, RoutePoint c, RoutePoint d, double along) {
   const bool v1 = a.x == b.x, v2 = c.x == d.x;
-  if (v1 != v2 || (a.x == b.x && a.y == b.y) || (c.x == d.x && c.y == d.y)) return false;
-  if (std::abs(v1 ? a.x - c.x : a.y - c.y) >= 1) return false;
+  if (v1 != v2 || (a.x == b.x && a.y == b.y) || (c.x == d.x && c.y == d.y)) return -1;
   const double lo = std::max(v1 ? std::min(a.y, b.y) : std::min(a.x, b.x),
                              v1 ? std::min(c.y, d.y) : std::min(c.x, d.x));
   const double hi = std::min(v1 ? std::max(a.y, b.y) : std::max(a.x, b.x),
                              v1 ? std::max(c.y, d.y) : std::max(c.x, d.x));
-  return hi - lo > 1;
+  return hi - lo > along ? std::abs(v1 ? a.x - c.x : a.y - c.y) : -1;
 }
 
 // Every route: orthogonal, from its origin's box to its destination's,
-// through no symbol but its own ends, on no line of another route.
+// through no symbol but its own ends, on no line of another route. (On
+// these grids many flows meet one side of a small symbol, so that their
+// ends cannot all be a track's width apart; the corpus test holds routes
+// to that.)
 void ExpectSoundRoutes(const RouteInput& input, const RoutedDiagram& routes,
                        const std::string& what) {
   ASSERT_EQ(routes.edges.size(), input.edges.size()) << what;
@@ -123,11 +125,12 @@ void ExpectSoundRoutes(const RouteInput& input, const RoutedDiagram& routes,
       }
       for (size_t f = 0; f < e; ++f) {
         const RouteEdge& other = input.edges[f];
-        if (other.from == edge.from && other.to == edge.to) continue;
         const std::vector<RoutePoint>& theirs = routes.edges[f].points;
         for (size_t j = 0; j + 1 < theirs.size(); ++j) {
-          EXPECT_FALSE(RunTogether(a, b, theirs[j], theirs[j + 1]))
-              << flow << ": on one line with flow " << other.id;
+          const double line = SideBySide(a, b, theirs[j], theirs[j + 1], 1);
+          if (other.from != edge.from || other.to != edge.to) {
+            EXPECT_FALSE(line >= 0 && line < 1) << flow << ": on one line with flow " << other.id;
+          }
         }
       }
     }

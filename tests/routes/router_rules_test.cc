@@ -264,5 +264,27 @@ TEST(RouteRules, FlowsOfABoundaryEventKeepOutOfItsActivity) {
   }
 }
 
+
+TEST(RouteRules, FlowsOutOfASmallSymbolRunATracksWidthApart) {
+  // Three flows out of an event's right side, into three rows: its side
+  // is 36 units high, so evenly spread ports would stand 9 apart.
+  RouteInput input;
+  input.nodes = {Node(1, RouteNodeKind::kEvent, 0, 22, 36, 36),
+                 Node(2, RouteNodeKind::kActivity, 200, -160, 100, 80),
+                 Node(3, RouteNodeKind::kActivity, 200, 0, 100, 80),
+                 Node(4, RouteNodeKind::kActivity, 200, 160, 100, 80)};
+  input.edges = {Flow(10, 1, 2), Flow(11, 1, 3), Flow(12, 1, 4)};
+  const RoutedDiagram routes = RouteDiagram(input);
+  std::vector<double> starts;
+  for (const RoutedEdge& edge : routes.edges) {
+    ASSERT_GE(edge.points.size(), 2u) << edge.id;
+    EXPECT_EQ(edge.points[0].y, edge.points[1].y) << edge.id << ": leaves by a side";
+    starts.push_back(edge.points[0].y);
+  }
+  std::sort(starts.begin(), starts.end());
+  EXPECT_GE(starts[1] - starts[0], 10);
+  EXPECT_GE(starts[2] - starts[1], 10);
+}
+
 }  // namespace
 }  // namespace kovdgm::host
