@@ -23,9 +23,9 @@ Side Opposite(Side side) { return side == kTop ? kBottom : kTop; }
 }  // namespace
 
 // Where a gateway's top or bottom would take flows in and out, the fewer
-// of the two (incoming ones on a tie) move: a forward flow to the left or
-// right side, a flow back or across to the other of top and bottom when
-// that takes no flow the other way.
+// of the two move (the outgoing ones on a tie: on the corpus that crosses
+// less): a forward flow to the left or right side, a flow back or across
+// to the other of top and bottom when that takes no flow the other way.
 void RouterState::SeparateGatewaySides() {
   gateway_use.assign(nodes.size() * 4, 0);
   const auto record = [&] {
@@ -49,7 +49,7 @@ void RouterState::SeparateGatewaySides() {
         ins += work[e].to.node == node && work[e].to.side == side;
         outs += work[e].from.node == node && work[e].from.side == side;
       }
-      const bool move_in = ins <= outs;
+      const bool move_in = ins < outs;
       for (size_t e = 0; e < work.size(); ++e) {
         Work& w = work[e];
         if (in.edges[e].kind != RouteEdgeKind::kSequence) continue;
@@ -86,8 +86,8 @@ bool RouterState::MovesOffSide(Work& w, bool origin) {
 // other sides than planned) keeps its gateway ends to their sides.
 bool RouterState::KeepsGatewaySides(size_t e, const std::vector<RoutePoint>& route) const {
   const Work& w = work[e];
-  if (route.size() < 2 || in.edges[e].kind != RouteEdgeKind::kSequence || w.from.node < 0 ||
-      w.to.node < 0) {
+  if (route.size() < 2 || gateway_use.empty() || in.edges[e].kind != RouteEdgeKind::kSequence ||
+      w.from.node < 0 || w.to.node < 0) {
     return true;
   }
   if (nodes[static_cast<size_t>(w.from.node)].kind == RouteNodeKind::kGateway) {
