@@ -166,10 +166,13 @@ bool RouterState::Blocks(const SymbolBox& box, int64_t tag, RoutePoint a, RouteP
     if (OwnContainerBlocks(node, w)) return Crosses(a, b, box) || AlongBorder(a, b, box);
     if (anchor_of == own_a || anchor_of == own_b) return false;
     if (Holds(box, w.from.node) || Holds(box, w.to.node)) return AlongBorder(a, b, box);
-    return Crosses(a, b, box);
+    return Crosses(a, b, box) || AlongBorder(a, b, box);
   }
-  if (anchor_of == own_a || anchor_of == own_b) return HostOfEnd(node, w) && Crosses(a, b, box);
-  return Crosses(a, b, box);
+  if (anchor_of == own_a || anchor_of == own_b) {
+    return HostOfEnd(node, w) && (Crosses(a, b, box) || AlongBorder(a, b, box));
+  }
+  // Nor does a route run along the side of a symbol it does not end at.
+  return Crosses(a, b, box) || AlongBorder(a, b, box);
 }
 
 // Whether `node` is the activity a boundary event at an end of `w` sits
