@@ -286,5 +286,25 @@ TEST(RouteRules, FlowsOutOfASmallSymbolRunATracksWidthApart) {
   EXPECT_GE(starts[2] - starts[1], 10);
 }
 
+
+TEST(RouteRules, FlowsDoNotRunAlongTheSideOfASymbolInTheirWay) {
+  // Task 3's top lies on the straight line from 1 to 2.
+  RouteInput input;
+  input.nodes = {Node(1, RouteNodeKind::kActivity, 0, 0, 100, 80),
+                 Node(2, RouteNodeKind::kActivity, 400, 0, 100, 80),
+                 Node(3, RouteNodeKind::kActivity, 200, 40, 100, 80)};
+  input.edges = {Flow(10, 1, 2)};
+  const RoutedDiagram routes = RouteDiagram(input);
+  const std::vector<RoutePoint>& points = routes.edges[0].points;
+  ASSERT_GE(points.size(), 2u);
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const RoutePoint a = points[i], b = points[i + 1];
+    const bool along_top = a.y == b.y && std::abs(a.y - 40) < 3 && std::max(a.x, b.x) > 210 &&
+                           std::min(a.x, b.x) < 290;
+    EXPECT_FALSE(along_top) << "segment " << i << " runs along task 3's top";
+    EXPECT_FALSE(Crosses(a, b, {200, 40, 300, 120})) << "segment " << i;
+  }
+}
+
 }  // namespace
 }  // namespace kovdgm::host
