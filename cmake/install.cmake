@@ -40,7 +40,9 @@ install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kovdgm)
 
 if(KOVDGM_BUILD_CLI)
   install(TARGETS kovdgm_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(TARGETS kovdgm_png RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kovdgm)
+  if(KOVDGM_DRAW_PNG_IN_HELPER)
+    install(TARGETS kovdgm_png RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kovdgm)
+  endif()
   # The manual page is the command's own --help and --version, so it never
   # disagrees with the program.
   find_program(KOVDGM_HELP2MAN help2man)

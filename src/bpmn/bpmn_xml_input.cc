@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "bpmn/xml_byte_scan.h"
 #include "store/document_error.h"
 
 namespace kovdgm::host {
@@ -95,6 +94,36 @@ bool IsXmlCharacter(uint32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// Control characters other than the blanks, which XML does not allow.
+constexpr bool IsControl(unsigned char c) {
+  return c < 0x20 && c != ' ' && c != '\t' && c != '\n' && c != '\r';
+}
+
+struct ByteTable {
+  bool stops[256] = {};
+  constexpr bool operator[](unsigned char c) const { return stops[c]; }
+};
+
+// The bytes that end a run of text inside the root element.
+constexpr ByteTable kStopsText = [] {
+  ByteTable table;
+  for (int c = 0; c < 256; ++c) {
+    table.stops[c] = c == '<' || c == '&' || IsControl(static_cast<unsigned char>(c));
+  }
+  return table;
+}();
+
+// The bytes that end a run inside an attribute value (either quote, to be
+// told apart by the caller).
+constexpr ByteTable kStopsValue = [] {
+  ByteTable table;
+  for (int c = 0; c < 256; ++c) {
+    table.stops[c] = c == '<' || c == '&' || c == '"' || c == '\'' ||
+                     IsControl(static_cast<unsigned char>(c));
+  }
+  return table;
+}();
+
 // What the parser lets pass but XML forbids, found in the text itself:
 // text or a second element outside the root element, references to
 // entities that are not defined (no DTD is ever read, so only the five
@@ -120,7 +149,7 @@ class MarkupChecker {
       } else {
         // A run of text inside the root: only markup, references and
         // control characters stop it.
-        i = FindXmlStop<XmlTextStops>(text_, i);
+        while (i < size && !kStopsText[static_cast<unsigned char>(text_[i])]) ++i;
         if (i < size && text_[i] != '<' && text_[i] != '&') Character(i);
       }
     }
@@ -173,30 +202,30 @@ class MarkupChecker {
     return StartTag(at);
   }
 
-  // Past the start tag at `at`, checking the references in its values. A
-  // plain tag (see FindPlainTagEnd) has nothing in its values to check.
+  // Past the start tag at `at`, checking the references in its values.
   size_t StartTag(size_t at) {
-    const size_t plain_end = FindPlainTagEnd(text_, at + 1);
-    if (plain_end != std::string_view::npos) return PastTagEnd(at, plain_end);
     const size_t size = text_.size();
     size_t i = at + 1;
     while (true) {
-      i = FindXmlStop<XmlTagStops>(text_, i);
+      // The text is a std::string's, so it ends in a NUL; one within it stops
+      // strcspn early and is stepped over, as bytes outside values are.
+      i += std::strcspn(text_.data() + i, "\"'>");
       if (i >= size) return size;
-      if (text_[i] == '>') return PastTagEnd(at, i);
+      if (text_[i] == '\0') {
+        ++i;
+        continue;
+      }
+      if (text_[i] == '>') {
+        if (text_[i - 1] == '/') {
+          if (depth_ == 0) root_done_ = true;
+        } else if (++depth_ > kMaxDepth) {
+          Fail(at, "elements nested more than " + std::to_string(kMaxDepth) + " deep");
+        }
+        ++start_tags_;
+        return i + 1;
+      }
       i = PastValue(i);
     }
-  }
-
-  // Past the '>' at `end` of the start tag at `at`.
-  size_t PastTagEnd(size_t at, size_t end) {
-    if (text_[end - 1] == '/') {
-      if (depth_ == 0) root_done_ = true;
-    } else if (++depth_ > kMaxDepth) {
-      Fail(at, "elements nested more than " + std::to_string(kMaxDepth) + " deep");
-    }
-    ++start_tags_;
-    return end + 1;
   }
 
   // Past the quoted value whose opening quote is at `at`.
@@ -205,7 +234,7 @@ class MarkupChecker {
     const char quote = text_[at];
     size_t i = at + 1;
     while (true) {
-      i = FindXmlStop<XmlValueStops>(text_, i);
+      while (i < size && !kStopsValue[static_cast<unsigned char>(text_[i])]) ++i;
       if (i >= size) return size;
       char c = text_[i];
       if (c == quote) return i + 1;
@@ -425,9 +454,7 @@ class NamespaceChecker {
   };
 
   // A name's length and first colon in one pass over its bytes (names are
-  // a few bytes long, too short to pay for two library calls), written
-  // field by field into `named`: a copy of a whole struct just written
-  // would be read back in one load that has to wait for the stores.
+  // a few bytes long), written into `named`.
   static void ReadName(const char* name, AttributeName& named) {
     size_t colon = std::string_view::npos;
     size_t length = 0;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/output_targets.h"
-#include "cli/process_memory.h"
+#include "process/process_memory.h"
 #include "store/diagram_store.h"
 #include "store/document_error.h"
 #include "store/file_io.h"
@@ -118,7 +118,9 @@ host::DocumentFile LoadDocument(const std::string& input,
                                 Console& console) {
   std::string text = host::ReadWholeFile(input);
   // The run's heap, faulted in at once rather than page by page.
-  if (format == host::DocumentFormat::kBpmn) ReserveHeap(HeapForBpmnLayout(text));
+  if (format == host::DocumentFormat::kBpmn) {
+    process::ReserveHeap(process::HeapForBpmnLayout(text));
+  }
   host::DocumentFile document =
       host::DocumentFile::Parse(std::move(text), ShownInput(input), format);
   if (quiet) return document;

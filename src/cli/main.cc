@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "cli/kovdgm_command.h"
-#include "cli/png_helper.h"
-#include "cli/process_memory.h"
+#include "png_helper/png_helper.h"
+#include "process/process_memory.h"
 
 int main(int argc, char** argv) {
-  kovdgm::cli::KeepFreedMemoryForReuse();
+#if defined(KOVDGM_HEAP_RESERVE)
+  kovdgm::process::KeepFreedMemoryForReuse();
+#endif
 #if defined(KOVDGM_DRAW_PNG_IN_HELPER)
   // Linked statically, the command cannot load librsvg; kovdgm-png can.
-  kovdgm::cli::DrawPngsInHelper();
+  kovdgm::png_helper::DrawPngsInHelper();
 #endif
   std::vector<std::string> args(argv + 1, argv + argc);
   kovdgm::cli::Console console{std::cin, std::cout, std::cerr,

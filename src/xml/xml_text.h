@@ -79,9 +79,8 @@ class TextEdits {
 std::optional<double> DecimalNumber(std::string_view text);
 // The same for a NUL-terminated text, as the parser gives attribute values:
 // whole numbers of up to 15 digits, some with a '-', are read without
-// measuring the text first; everything else goes the way above. Inline, so
-// that the result reaches the caller in registers (returned, the optional's
-// flag is stored as a byte and read back as a word, which stalls).
+// measuring the text first; everything else goes the way above. Inline, as
+// it is called for every number of a document.
 inline std::optional<double> DecimalNumber(const char* text) {
   const char* digits = text[0] == '-' ? text + 1 : text;
   const char* end = digits;

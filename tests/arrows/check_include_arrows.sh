@@ -10,7 +10,7 @@ root="${1:?usage: check_include_arrows.sh ROOT}"
 cd "$root"
 
 steps="inventory threads grid groupbox update"
-above_component="run store xml json bpmn routes picture quality document api capi cli"
+above_component="run store xml json bpmn routes picture quality document api capi cli process png_helper"
 found=0
 
 # forbid FOLDERS TARGETS WHY: no file under src/FOLDER includes "TARGET/...".
@@ -29,10 +29,12 @@ forbid() {
 
 forbid "core $steps" "$above_component" "the component includes nothing above it"
 forbid "core" "$steps" "core includes no step"
-forbid "store" "json bpmn routes picture quality document api capi cli" \
+forbid "store" "json bpmn routes picture quality document api capi cli process png_helper" \
   "the store includes no format, routes, pictures or API"
-forbid "run" "store xml json bpmn routes picture quality document api capi cli" \
+forbid "run" "store xml json bpmn routes picture quality document api capi cli process png_helper" \
   "the run includes nothing of the host"
+forbid "process" "core $steps run store xml json bpmn routes picture quality document api capi cli png_helper" \
+  "the process tuning uses the standard library only"
 
 # The component uses the standard library only.
 for folder in core $steps run; do

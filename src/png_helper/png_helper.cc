@@ -1,4 +1,4 @@
-#include "cli/png_helper.h"
+#include "png_helper/png_helper.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,7 +21,7 @@ extern char** environ;
 #define KOVDGM_PNG_HELPER_FROM_BINDIR "../libexec/kovdgm"
 #endif
 
-namespace kovdgm::cli {
+namespace kovdgm::png_helper {
 namespace {
 
 bool IsExecutableFile(const std::string& path) {
@@ -198,4 +198,4 @@ std::string DrawPngWith(const std::string& helper, const std::string& svg,
 
 void DrawPngsInHelper() { host::SetPngDrawer(DrawInHelper); }
 
-}  // namespace kovdgm::cli
+}  // namespace kovdgm::png_helper

@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <string_view>
 
-namespace kovdgm::cli {
+namespace kovdgm::process {
 
 // Keeps freed blocks in the heap instead of giving each large one back to
 // the kernel; from then on ReserveHeap takes effect. For the command's own
-// process (main), not for a program that embeds the command.
-void KeepFreedMemoryForReuse();
+// process (main, in a build with KOVDGM_HEAP_RESERVE), not for a program
+// that embeds the command. Under valgrind, whose heap is its own, it does
+// nothing and returns false; true where it took effect.
+bool KeepFreedMemoryForReuse();
 
 // About how much more heap reading, laying out and saving this BPMN text
 // takes, on the low side: a base and a share per element, twice as large
@@ -22,9 +24,8 @@ size_t HeapForBpmnLayout(std::string_view text);
 // Grows the heap by `bytes` and faults its pages in with one call rather
 // than one fault per page as they are first touched; a few hundred
 // kilobytes or more go on transparent huge pages where the kernel gives
-// them, once per process. The calling thread's next small blocks (see
-// small_blocks.h) come from the reserved pages too. Does nothing before
-// KeepFreedMemoryForReuse, or where the system cannot.
+// them, once per process. Does nothing before KeepFreedMemoryForReuse, or
+// where the system cannot.
 void ReserveHeap(size_t bytes);
 
-}  // namespace kovdgm::cli
+}  // namespace kovdgm::process

@@ -1,7 +1,7 @@
 // The heap reserved before a layout: it grows with the file, is smaller
 // for a file that is drawn already, and stays bounded for a huge one; where
 // it goes on huge pages, what the run allocates next is cut from them.
-#include "cli/process_memory.h"
+#include "process/process_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace kovdgm::cli {
+namespace kovdgm::process {
 namespace {
 
 std::string Tasks(size_t count, bool drawn) {
@@ -99,4 +99,4 @@ TEST(ProcessMemoryDeathTest, TheRunAllocatesFromTheHugePagesItReserved) {
 #endif
 
 }  // namespace
-}  // namespace kovdgm::cli
+}  // namespace kovdgm::process

@@ -1,13 +1,13 @@
-// PNG pictures drawn by the command's helper program, kovdgm-png. The
-// command is linked statically, so that it starts fast, and a static
-// program cannot load librsvg; the helper, linked as usual, loads it.
+// PNG pictures drawn by the command's helper program, kovdgm-png. A
+// statically linked command (KOVDGM_STATIC_RUNTIME) cannot load librsvg;
+// the helper, linked as usual, loads it.
 #pragma once
 
 #include <string>
 
 #include "picture/png_picture.h"
 
-namespace kovdgm::cli {
+namespace kovdgm::png_helper {
 
 // The helper's file name.
 inline constexpr char kPngHelperName[] = "kovdgm-png";
@@ -25,4 +25,4 @@ std::string DrawPngWith(const std::string& helper, const std::string& svg,
 // From now on RenderPng draws through the helper FindPngHelper finds.
 void DrawPngsInHelper();
 
-}  // namespace kovdgm::cli
+}  // namespace kovdgm::png_helper

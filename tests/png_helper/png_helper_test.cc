@@ -1,7 +1,7 @@
 // PNG pictures drawn by kovdgm-png for the statically linked command: the
 // picture and its size come back whole, large ones too, and every way the
 // helper can fail is an error that says what went wrong.
-#include "cli/png_helper.h"
+#include "png_helper/png_helper.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "store/document_error.h"
 
-namespace kovdgm::cli {
+namespace kovdgm::png_helper {
 namespace {
 
 constexpr char kHelper[] = KOVDGM_PNG_HELPER;
@@ -70,4 +70,4 @@ TEST(PngHelper, FailuresSayWhatWentWrong) {
 }
 
 }  // namespace
-}  // namespace kovdgm::cli
+}  // namespace kovdgm::png_helper

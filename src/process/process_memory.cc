@@ -1,6 +1,6 @@
 // The command's memory: freed blocks kept in the heap, and the heap a layout
 // will need faulted in with one call, on huge pages where it is large.
-#include "cli/process_memory.h"
+#include "process/process_memory.h"
 
 #include <unistd.h>
 
@@ -15,16 +15,14 @@
 #include <sys/mman.h>
 #endif
 
-#include "cli/small_blocks.h"
-
-namespace kovdgm::cli {
+namespace kovdgm::process {
 namespace {
 
 // Measured on generated processes and real files: beyond what the command
 // holds when it reserves (some 150 kB), a layout of a file takes 650 to
-// 1,600 bytes of heap per element. A reserved page costs about as much as
-// a page faulted in (most of either is the page's first touch on the
-// machine), so the reservation stays on the low side.
+// 1,600 bytes of heap per element. A page reserved and never used is as
+// dear as one faulted in, so the reservation stays on the low side
+// (bench/README.md has the figures).
 constexpr size_t kFixedHeap = 64u << 10;
 constexpr size_t kHeapPerDrawnElement = 600;
 constexpr size_t kHeapPerUndrawnElement = 1200;
@@ -60,10 +58,8 @@ void ReserveOnPages(size_t bytes) {
 
 #if defined(MADV_HUGEPAGE) && defined(__x86_64__)
 #define KOVDGM_HUGE_PAGE_HEAP 1
-// On a virtual machine a 4 kB page costs some 3 us at its first touch, and
-// one 2 MB huge page (the size on x86-64) about as much as 40 of them; but
-// clearing 2 MB also empties the caches the run then works from. Measured
-// with the whole command, huge pages pay from about this much heap on.
+// A huge page is 2 MB on x86-64. Measured with the whole command (see
+// bench/README.md), one pays for itself from about this much heap on.
 constexpr size_t kHugePage = 2u << 20;
 constexpr size_t kLeastHugePageHeap = 320u << 10;
 
@@ -100,20 +96,30 @@ void ReserveOnHugePages(size_t bytes) {
 
 #endif
 
+// Valgrind runs a program with its preload libraries named in LD_PRELOAD,
+// statically linked programs too.
+[[maybe_unused]] bool RunningUnderValgrind() {
+  const char* preload = std::getenv("LD_PRELOAD");
+  return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
+}
+
 }  // namespace
 
 // A layout allocates and frees blocks of a few hundred kilobytes (the grid,
 // the document's text) again and again. By default glibc gives each its own
 // mapping and returns it to the kernel when it is freed, so every use
-// faults its pages in anew; on a virtual machine a page fault costs about
-// as much as ten thousand instructions. Kept in the heap, they are reused:
-// a 150-activity layout faults 610 pages instead of 795. The memory kept is
+// faults its pages in anew. Kept in the heap, they are reused: a
+// 150-activity layout faults 610 pages instead of 795. The memory kept is
 // the run's peak, given back at exit.
-void KeepFreedMemoryForReuse() {
+bool KeepFreedMemoryForReuse() {
 #if defined(__GLIBC__)
+  if (RunningUnderValgrind()) return false;
   mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
   mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock);
   heap_kept = true;
+  return true;
+#else
+  return false;
 #endif
 }
 
@@ -137,15 +143,13 @@ void ReserveHeap(size_t bytes) {
 #if defined(KOVDGM_HUGE_PAGE_HEAP)
   if (bytes >= kLeastHugePageHeap && !huge_pages_reserved.exchange(true)) {
     ReserveOnHugePages(bytes);
-    LeaveCurrentSlab();
     return;
   }
 #endif
   ReserveOnPages(bytes);
-  LeaveCurrentSlab();
 #else
   (void)bytes;
 #endif
 }
 
-}  // namespace kovdgm::cli
+}  // namespace kovdgm::process
