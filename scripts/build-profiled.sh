@@ -1,31 +1,26 @@
 #!/usr/bin/env bash
-# The fastest build of the command: optimised (Release) across all its code
-# at link time, and guided by a profile of its own runs (GCC). Builds a
-# command that counts what it runs, lays out training documents with it,
-# builds again with the counts, and checks that the profiled command writes
-# the same documents, byte for byte, as the counting one did. The training
-# documents are generated processes over the sizes the command takes, 30 to
-# 176 tasks in up to 6 lanes (with seeds of their own, not the benchmark's
-# files), and the repository's BPMN corpus. Then the command's code is
-# ordered: the training documents, laid out again under callgrind, tell
-# which functions a run executes, and the command is linked again with
-# those first (scripts/text_order.py), so that a run maps far fewer pages of
-# code. Last, the profiled command must write what the counting one wrote.
+# The fastest build of the command, for releases: the release options
+# (KOVDGM_RELEASE_OPTIONS: the heap reserve, link-time optimisation, the
+# static link), Release, and guided by a profile of its own runs (GCC).
+# Builds a command that counts what it runs, lays out training documents
+# with it, builds again with the counts, and checks that the profiled
+# command writes the same documents, byte for byte, as the counting one
+# did. The training documents are generated processes over the sizes the
+# command takes, 30 to 176 tasks in up to 6 lanes (with seeds of their own,
+# not the benchmark's files), and the repository's BPMN corpus.
 # Usage: scripts/build-profiled.sh [BUILD_DIR [CMAKE_OPTION...]]
-# BUILD_DIR defaults to build-profiled; the command is BUILD_DIR/kovdgm. The
-# build is for running the command: its static libraries hold this
-# compiler's link-time objects, so install the libraries from an ordinary
-# build.
+# BUILD_DIR defaults to build-profiled; the command is BUILD_DIR/kovdgm.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build="${1:-$KOVDGM_ROOT/build-profiled}"
 [ $# -gt 0 ] && shift
 # shellcheck disable=SC2086
-ensure_packages $KOVDGM_PACKAGES valgrind
+ensure_packages $KOVDGM_PACKAGES
 
 configure() {
+  # shellcheck disable=SC2086
   cmake -S "$KOVDGM_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DKOVDGM_BUILD_BENCHMARKS=ON \
+    $KOVDGM_RELEASE_OPTIONS -DKOVDGM_BUILD_BENCHMARKS=ON \
     -DKOVDGM_BUILD_TESTS=OFF "$@" >/dev/null
 }
 
@@ -44,12 +39,12 @@ lay_out() {
   done
 }
 
-echo "1/5 building the counting command in $build"
-configure -DKOVDGM_PROFILE=generate -DKOVDGM_TEXT_ORDER= "$@"
+echo "1/4 building the counting command in $build"
+configure -DKOVDGM_PROFILE=generate "$@"
 find "$build" -name '*.gcda' -delete
 cmake --build "$build" -j "$(nproc)" --target kovdgm_cli kovdgm_generate_processes >/dev/null
 
-echo "2/5 laying out the training documents"
+echo "2/4 laying out the training documents"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$build/bench/kovdgm_generate_processes" "$work/in" --files 40 --seed 7 >/dev/null
@@ -63,31 +58,11 @@ counted="$(find "$build" -name '*.gcda' | wc -l)"
 written="$(find "$work/counted" -type f | wc -l)"
 [ "$written" -gt 0 ] || { echo "the training run laid out no document" >&2; exit 1; }
 
-echo "3/5 building with the profile ($counted files of counts)"
-configure -DKOVDGM_PROFILE=use -DKOVDGM_TEXT_ORDER= "$@"
+echo "3/4 building with the profile ($counted files of counts)"
+configure -DKOVDGM_PROFILE=use "$@"
 cmake --build "$build" -j "$(nproc)" >/dev/null
 
-echo "4/5 ordering the code by what a layout executes"
-# Every training document laid out once under callgrind, over a copy of
-# itself and named from its folder, as a layout mostly replaces a file that
-# is there.
-mkdir -p "$work/order"
-for file in "$work"/in/*.bpmn; do
-  name="$(basename "$file")"
-  cp "$file" "$work/order/$name"
-  (cd "$work/order" && valgrind --tool=callgrind --dump-instr=yes --compress-pos=no \
-    --compress-strings=no --callgrind-out-file="$name.callgrind" \
-    "$build/kovdgm" layout "$name" --seed 1 -q >/dev/null 2>&1) &
-  # As many at once as there are cores.
-  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
-done
-wait  # a layout that fails (a seed that does not fit) still tells its code
-python3 "$KOVDGM_ROOT/scripts/text_order.py" "$build/kovdgm.map" "$build/text-order.ld" \
-  "$work"/order/*.callgrind
-configure -DKOVDGM_PROFILE=use -DKOVDGM_TEXT_ORDER="$build/text-order.ld" "$@"
-cmake --build "$build" -j "$(nproc)" >/dev/null
-
-echo "5/5 checking that the profiled command writes the same $written documents"
+echo "4/4 checking that the profiled command writes the same $written documents"
 lay_out "$work/profiled"
 diff -r "$work/counted" "$work/profiled" >/dev/null || {
   echo "the profiled command wrote other documents than the counting one:" >&2

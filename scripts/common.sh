@@ -3,6 +3,12 @@
 KOVDGM_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev nlohmann-json3-dev libcli11-dev libpugixml-dev libbenchmark-dev librsvg2-dev python3 python3-jsonschema parallel help2man"
 KOVDGM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KOVDGM_BUILD="${KOVDGM_BUILD:-$KOVDGM_ROOT/build}"
+# The release build (setup.sh, package.sh; build-profiled.sh adds a profile):
+# the heap reserve, link-time optimisation and the static link, each off in
+# a developer's build. Into its own folder, so that a developer's build
+# keeps its options.
+KOVDGM_RELEASE_OPTIONS="-DKOVDGM_HEAP_RESERVE=ON -DKOVDGM_LTO=ON -DKOVDGM_STATIC_RUNTIME=ON"
+KOVDGM_RELEASE_BUILD="${KOVDGM_RELEASE_BUILD:-$KOVDGM_ROOT/build-release}"
 
 # ensure_packages PACKAGE... : installs what is missing, or stops with the line.
 ensure_packages() {
@@ -51,4 +57,12 @@ configure_and_build() {
   ensure_packages $KOVDGM_PACKAGES
   cmake -S "$KOVDGM_ROOT" -B "$KOVDGM_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$KOVDGM_BUILD" -j "$(nproc)"
+}
+
+# configure_and_build_release: the release build into KOVDGM_RELEASE_BUILD,
+# which is KOVDGM_BUILD from then on.
+configure_and_build_release() {
+  KOVDGM_BUILD="$KOVDGM_RELEASE_BUILD"
+  # shellcheck disable=SC2086
+  configure_and_build $KOVDGM_RELEASE_OPTIONS "$@"
 }

@@ -8,7 +8,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # shellcheck disable=SC2086
 ensure_packages $KOVDGM_PACKAGES dpkg-dev pkgconf
-configure_and_build
+configure_and_build_release
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT

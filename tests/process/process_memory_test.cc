@@ -1,6 +1,7 @@
 // The heap reserved before a layout: it grows with the file, is smaller
 // for a file that is drawn already, and stays bounded for a huge one; where
-// it goes on huge pages, what the run allocates next is cut from them.
+// it goes on huge pages, what the run allocates next is cut from them;
+// under valgrind it stands aside.
 #include "process/process_memory.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,18 @@ TEST(ProcessMemoryTest, ReservingLeavesTheHeapUsable) {
     std::string block(1u << 20, 'x');
     EXPECT_EQ(block[12345], 'x');
   }
+}
+
+// Valgrind's heap is its own: under it the heap is left as it is, and the
+// reserve does nothing.
+TEST(ProcessMemoryDeathTest, UnderValgrindTheHeapIsLeftAsItIs) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("LD_PRELOAD", "/usr/libexec/valgrind/vgpreload_core-amd64-linux.so", 1);
+        std::exit(KeepFreedMemoryForReuse() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // The huge-page reserve is glibc's heap on x86-64; under AddressSanitizer
