@@ -60,9 +60,11 @@ configure_and_build() {
 }
 
 # configure_and_build_release: the release build into KOVDGM_RELEASE_BUILD,
-# which is KOVDGM_BUILD from then on.
+# which is KOVDGM_BUILD from then on. Without the tests, which the
+# developer's build runs: each test program would be optimised at link time
+# anew.
 configure_and_build_release() {
   KOVDGM_BUILD="$KOVDGM_RELEASE_BUILD"
   # shellcheck disable=SC2086
-  configure_and_build $KOVDGM_RELEASE_OPTIONS "$@"
+  configure_and_build $KOVDGM_RELEASE_OPTIONS -DKOVDGM_BUILD_TESTS=OFF "$@"
 }
