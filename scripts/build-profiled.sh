@@ -3,9 +3,11 @@
 # (KOVDGM_RELEASE_OPTIONS: the heap reserve, link-time optimisation, the
 # static link), Release, and guided by a profile of its own runs (GCC).
 # Builds a command that counts what it runs, lays out training documents
-# with it, builds again with the counts, and checks that the profiled
-# command writes the same documents, byte for byte, as the counting one
-# did. The training documents are generated processes over the sizes the
+# with it (each on its own, and all at once in batch mode with a report),
+# checks and draws what it wrote, builds again with the counts, and checks
+# that the profiled command writes the same documents, byte for byte, as
+# the counting one did. Code the training never runs is optimised for size.
+# The training documents are generated processes over the sizes the
 # command takes, 30 to 176 tasks in up to 6 lanes (with seeds of their own,
 # not the benchmark's files), and the repository's BPMN corpus.
 # Usage: scripts/build-profiled.sh [BUILD_DIR [CMAKE_OPTION...]]
@@ -26,9 +28,7 @@ configure() {
 
 # lay_out DIR: every training document laid out on its own, as the command
 # is mostly run, with two seeds, into DIR. A layout that fails (a seed whose
-# columns do not fit) leaves no document and counts all the same. Batch
-# mode, pictures and the check are not trained: their code is optimised as
-# usual.
+# columns do not fit) leaves no document and counts all the same.
 lay_out() {
   mkdir -p "$1"
   for seed in 1 2; do
@@ -53,6 +53,18 @@ trap 'rm -rf "$work"' EXIT
 for file in "$work"/large/*.bpmn; do mv "$file" "$work/in/large-$(basename "$file")"; done
 cp "$KOVDGM_ROOT"/tests/corpus/*.bpmn "$work/in/"
 lay_out "$work/counted"
+# The rest of what the command does, so that its code is trained too: a
+# batch with a report and tries, the check and the pictures of what was
+# written (a PNG picture for a few).
+"$build/kovdgm" layout "$work"/in/*.bpmn --out-dir "$work/batch" --report "$work/report.jsonl" \
+  --seed 1 --tries 2 -j 2 -q >/dev/null 2>&1 || true
+for file in "$work"/counted/1-*.bpmn; do
+  "$build/kovdgm" check "$file" >/dev/null 2>&1 || true
+  "$build/kovdgm" render "$file" -o "$work/picture.svg" >/dev/null 2>&1 || true
+done
+for file in "$work"/counted/1-large-*.bpmn; do
+  "$build/kovdgm" render "$file" -o "$work/picture.png" >/dev/null 2>&1 || true
+done
 counted="$(find "$build" -name '*.gcda' | wc -l)"
 [ "$counted" -gt 0 ] || { echo "the training run counted nothing (no .gcda files)" >&2; exit 1; }
 written="$(find "$work/counted" -type f | wc -l)"

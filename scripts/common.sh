@@ -4,10 +4,10 @@ KOVDGM_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev nloh
 KOVDGM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KOVDGM_BUILD="${KOVDGM_BUILD:-$KOVDGM_ROOT/build}"
 # The release build (setup.sh, package.sh; build-profiled.sh adds a profile):
-# the heap reserve, link-time optimisation and the static link, each off in
-# a developer's build. Into its own folder, so that a developer's build
-# keeps its options.
-KOVDGM_RELEASE_OPTIONS="-DKOVDGM_HEAP_RESERVE=ON -DKOVDGM_LTO=ON -DKOVDGM_STATIC_RUNTIME=ON"
+# Release (-O3), the heap reserve, link-time optimisation and the static
+# link, each off in a developer's build. Into its own folder, so that a
+# developer's build keeps its options.
+KOVDGM_RELEASE_OPTIONS="-DCMAKE_BUILD_TYPE=Release -DKOVDGM_HEAP_RESERVE=ON -DKOVDGM_LTO=ON -DKOVDGM_STATIC_RUNTIME=ON"
 KOVDGM_RELEASE_BUILD="${KOVDGM_RELEASE_BUILD:-$KOVDGM_ROOT/build-release}"
 
 # ensure_packages PACKAGE... : installs what is missing, or stops with the line.
