@@ -117,7 +117,8 @@ host::DocumentFile LoadDocument(const std::string& input,
                                 host::DocumentFormat format, bool quiet,
                                 Console& console) {
   std::string text = host::ReadWholeFile(input);
-  // The run's heap, faulted in at once rather than page by page.
+  // The heap the run will need, reserved at once where the command turned
+  // the reserve on (process_memory.h).
   if (format == host::DocumentFormat::kBpmn) {
     process::ReserveHeap(process::HeapForBpmnLayout(text));
   }
