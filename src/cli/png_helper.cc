@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "store/document_error.h"
+#include "document/engine.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "picture/png_picture.h"
+#include "document/engine.h"
 
 namespace kovdgm::cli {
 

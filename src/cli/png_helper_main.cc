@@ -11,8 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "picture/png_picture.h"
-#include "store/document_error.h"
+#include "document/engine.h"
 
 namespace {
 

@@ -272,7 +272,10 @@ std::optional<quality::QualityReport> Score(const DiagramStore& store, int32_t n
     return std::nullopt;
   }
   const DiagramStore finished = finish(run.saved);
-  if (settings.drawing) return quality::MeasureQuality(settings.drawing(finished, number));
+  if (settings.scored_as_written_by != nullptr) {
+    return quality::MeasureQuality(
+        DrawingOfWrittenLayout(*settings.scored_as_written_by, finished, number));
+  }
   return quality::MeasureQuality(DrawingOfLayout(*finished.FindDiagram(number), *before));
 }
 

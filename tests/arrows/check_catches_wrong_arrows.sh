@@ -20,6 +20,8 @@ wrong=(
   "src/xml/xml_text.cc:2:"                                # the XML helpers into core
   "src/capi/c_host.cc:2:"                                 # the C interface around the API
   "src/cli/jobs.cc:2:"                                    # the command around the engine
+  "src/cli/jobs.cc:4:"                                    # the command into the store
+  "src/cli/jobs.cc:1:"                                    # the engine's own header, not its facade
   "src/stray/"                                            # a folder the arrows do not name
 )
 for line in "${wrong[@]}"; do

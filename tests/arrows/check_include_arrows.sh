@@ -8,7 +8,8 @@
 #     pictures never include the BPMN document; the store includes no format;
 #   - refine after the grid steps, below the document engine;
 #   - the document engine and the API over all of that; the C interface
-#     over the API only; the command over the API and the document engine;
+#     over the API only; the command over the API and the engine's own
+#     header for it, document/engine.h;
 #   - no include climbs out of its folder with "../", and the public
 #     headers include only kovdgm/ and standard headers.
 # A folder of src/ that has no line below is an error too, so that a new
@@ -22,7 +23,8 @@ steps="inventory threads grid groupbox update"
 component="core $steps run"
 below_document="$component refine store xml json routes bpmn picture quality"
 
-# What each folder may include besides itself and kovdgm/.
+# What each folder may include besides itself and kovdgm/: folders, or
+# single headers of a folder.
 declare -A may_include=(
   [core]=""
   [inventory]="core"
@@ -44,8 +46,7 @@ declare -A may_include=(
   [capi]="api"
   [process]=""
   [png_helper]="core store routes xml picture"
-  # The command still reaches around the engine's interface into these.
-  [cli]="api document png_helper process core store picture quality"
+  [cli]="api document/engine.h png_helper process"
 )
 
 # Why a folder may include no more than that, for the message.
@@ -70,7 +71,7 @@ declare -A because=(
   [capi]="the C interface reaches the engine only through the API"
   [process]="the process tuning includes nothing of the project"
   [png_helper]="the PNG helper draws from the pictures"
-  [cli]="the command reaches the engine only through the API and the document engine"
+  [cli]="the command reaches the engine only through the API and document/engine.h"
 )
 
 found=0
@@ -89,10 +90,12 @@ for dir in src/*/; do
   allowed=" $folder kovdgm ${may_include[$folder]} "
   while IFS= read -r hit; do
     target="$(sed -E "s|^[^:]*:[0-9]+:${include_line}\"([^/\"]+)/.*|\1|" <<<"$hit")"
+    header="$(sed -E "s|^[^:]*:[0-9]+:${include_line}\"([^\"]+)\".*|\1|" <<<"$hit")"
     # Only the project's folders are judged here.
     [ -d "src/$target" ] || [ -n "${may_include[$target]+set}" ] || continue
+    # A folder named allows all its headers, a header named that one alone.
     case "$allowed" in
-      *" $target "*) ;;
+      *" $target "* | *" $header "*) ;;
       *) report "$hit" "${because[$folder]}" ;;
     esac
   done < <(grep -rnE "^${include_line}\"[A-Za-z0-9_][^/\"]*/" "$dir" || true)
