@@ -96,9 +96,7 @@ Totals LayOutAndJudge(const std::string& bpmn, const std::string& name, int trie
     settings.seed = seed;
     settings.tries = tries;
     // Tries scored as `kovdgm layout` scores them: by what the writer writes.
-    settings.drawing = [&document](const host::DiagramStore& laid_out, int32_t number) {
-      return host::DrawingOfWrittenLayout(document, laid_out, number);
-    };
+    settings.scored_as_written_by = &document;
     const host::DocumentLayout layout = host::LayOutDocument(document.store(), settings, box);
     if (!layout.all_ok()) totals.failed = 1;
     const std::string written = document.Serialize(layout.laid_out);

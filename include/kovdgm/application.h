@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,10 +10,6 @@
 #include "kovdgm/host_model.h"
 
 namespace kovdgm {
-
-class AccountingHost;
-class LayoutGrid;
-struct RunState;
 
 // A write of the run that the host refused: SetSymbolProperty answered a
 // non-zero status, so the symbol does not stand where the layout put it.
@@ -26,9 +21,11 @@ struct RefusedWrite {
 };
 
 // What a run hands back. ok is true when the run completed, and also when
-// the user declined the save question or there was nothing to lay out.
-// refused_writes lists, also on errors, the writes the host refused: when
-// it is not empty the diagram is not laid out as the run reports.
+// the user declined the save question or there was nothing to lay out;
+// false when an error ended the run, with its code and a message that names
+// what went wrong and where. refused_writes lists, also on errors, the
+// writes the host refused: when it is not empty the diagram is not laid out
+// as the run reports.
 struct RunResult {
   bool ok = true;
   ErrorCode code = ErrorCode::kNone;
@@ -39,43 +36,35 @@ struct RunResult {
   bool laid_out_as_reported() const { return ok && refused_writes.empty(); }
 };
 
+// The layout component: one Run lays out one diagram of the model that the
+// launcher hands out, through the host interfaces alone.
+//
+// Threads: an Application and the services it was given are used by one
+// thread at a time, the one that calls Run; every call of the services
+// (the model, the string table, the message box, the random source) is made
+// from that thread, before Run returns. Applications with services of their
+// own may run on several threads at once: the component keeps no state
+// between runs or between objects.
 class KOVDGM_API Application {
  public:
   // The four services must outlive the object; Run asks the launcher for
-  // the model afresh on every call.
+  // the model afresh on every call. Constructing never fails.
   Application(HostLauncher& launcher, HostStringTable& strings,
               MessageBox& message_box, RandomSource& random);
 
-  // Lays out the diagram whose number `CommandLine` holds. Errors end the
-  // run at once; what was written and saved before stays. Every symbol
-  // reference the run opened is closed before Run returns, also on errors.
+  // Lays out the diagram whose number `CommandLine` holds (a decimal
+  // number). A modified diagram is first offered for saving through the
+  // message box (Yes saves and lays out; No and Cancel end the run with ok);
+  // warnings are shown there too. Errors end the run at once and come back
+  // in the result, never as an exception: a CommandLine that is no number or
+  // a value out of range, a launcher without the model (kTypeMismatch), a
+  // host call that throws a std::exception (kHostCallFailed; a LayoutError
+  // keeps its code), memory running out (kOverflow). What was written and saved
+  // before an error stays. Every symbol reference the run opened is closed
+  // before Run returns, also on errors.
   RunResult Run(const std::string& CommandLine);
 
  private:
-  using TextList = std::vector<std::string>;
-
-  void PruneStartSymbols(const TextList& ConnectionList,
-                         TextList& StartSymbolList, const LayoutGrid& grid,
-                         bool& again);
-  void DropGroupBoxIds(TextList& SymbolIdList, const TextList& GroupBoxList);
-  void DropPlacedSymbolIds(TextList& SymbolIdList, const LayoutGrid& grid,
-                           int16_t GridRowBound, int16_t GridColumnBound);
-  void DropPoolAndSwimlaneConnections(TextList& ConnectionList,
-                                      const TextList& PoolList,
-                                      const TextList& SwimlaneList);
-  void IsPoolOrSwimlaneId(const std::string& id, const TextList& PoolList,
-                          const TextList& SwimlaneList, bool& result);
-
-  // The run's phases, in the order Run calls them.
-  void RunSteps(const std::string& CommandLine,
-                std::unique_ptr<AccountingHost>& accounting);
-  bool ConfirmSaved(HostModel& model, int32_t diagramId);
-  bool TakeInventories(RunState& state);
-  void PlaceThreads(RunState& state);
-  void PlaceOrphans(RunState& state);
-  void FitGroupBoxes(RunState& state);
-  void WriteBack(RunState& state);
-
   HostLauncher& launcher_;
   HostStringTable& strings_;
   MessageBox& message_box_;

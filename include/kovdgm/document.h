@@ -1,5 +1,10 @@
 // A diagram document in the native JSON format or in BPMN 2.0 XML: loaded
 // from a file or from memory, laid out with LayOut, saved in its own format.
+//
+// Threads: a Document is used by one thread at a time (its reading calls
+// too, which fill caches of their own); different Documents may be used on
+// different threads at once. The free functions here may be called from
+// any thread.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +20,7 @@ namespace kovdgm {
 
 enum class DocumentFormat { kJson, kBpmn };
 
+// The two formats of a document, as files and in memory.
 // The format a name gives: "json"; "bpmn" or "xml". nullopt for others.
 KOVDGM_API std::optional<DocumentFormat> FormatNamed(const std::string& name);
 // The format a file name's extension gives (.json; .bpmn or .xml), if any.
@@ -41,7 +47,8 @@ class KOVDGM_API Document {
   // and what is wrong; also when the format cannot be told.
   static Document Load(const std::string& path,
                        std::optional<DocumentFormat> format = std::nullopt);
-  // Reads a document held in memory; `name` stands for it in errors.
+  // Reads a document held in memory; `name` stands for it in errors. Throws
+  // DocumentError naming the place in the text and what is wrong.
   static Document Parse(const std::string& text, DocumentFormat format,
                         const std::string& name = "document");
 
@@ -49,6 +56,7 @@ class KOVDGM_API Document {
   Document& operator=(Document&&) noexcept;
   ~Document();
 
+  // The accessors below never fail.
   DocumentFormat format() const;
   // The name it was loaded under (a path, "standard input", or Parse's name).
   const std::string& name() const;
@@ -59,10 +67,14 @@ class KOVDGM_API Document {
   const std::vector<std::string>& warnings() const;
 
   // The document's text in its own format, with the current geometry.
+  // Throws only on a fault of the library (DocumentError or another
+  // std::exception naming what could not be written).
   std::string Serialize() const;
   // Writes Serialize() to `path` through a temporary file beside it, so a
   // failure leaves the old file as it was ("-" writes standard output).
-  // Throws DocumentError when it cannot write.
+  // Throws DocumentError when it cannot write (the message names the file
+  // and why) or when the text would not read back; the old file is then
+  // left as it was.
   void Save(const std::string& path) const;
 
  private:

@@ -1,5 +1,6 @@
 // The one error of documents: which file, where in it, and what is wrong.
-// Thrown by Document's loading and saving and by the pictures.
+// Thrown by Document's loading and saving, by LayOut for a diagram the
+// document lacks, and by the pictures. May be used from any thread.
 #pragma once
 
 #include <stdexcept>

@@ -1,5 +1,8 @@
 // The one error type of the layout library and the codes it carries.
-// Raised where a fault is found, caught once in Application::Run.
+// Raised where a fault is found, caught once in Application::Run, which
+// hands it back as a RunResult: it never leaves the library from a run.
+// Host implementations may throw it (HostCallError) to fail a call. The
+// types and ErrorCodeName may be used from any thread.
 #pragma once
 
 #include <stdexcept>
@@ -19,7 +22,8 @@ enum class ErrorCode {
   kHostCallFailed,    // a host operation reported failure of the call itself
 };
 
-// Short lower-case name of a code ("overflow", "host call failed" ...).
+// Short lower-case name of a code ("overflow", "host call failed" ...);
+// "unknown" for a value that is no code. Never fails.
 KOVDGM_API const char* ErrorCodeName(ErrorCode code);
 
 // A fault that ends the layout run. The message names what went wrong and

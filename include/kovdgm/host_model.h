@@ -2,6 +2,12 @@
 // launcher that hands it out, the message table, and two platform services
 // (a modal message box and a random source). Codes here are stored in
 // documents and used by hosts; never renumber them.
+//
+// Threads: a run calls these interfaces only from the thread that called
+// Application::Run, before Run returns; a program that runs several
+// Applications at once on one service must make that service safe to call
+// from those threads. LayOut's tries use services of their own, except the
+// caller's message box, which only the caller's thread is shown.
 #pragma once
 
 #include <cstdint>
@@ -115,7 +121,8 @@ class KOVDGM_API HostLauncher {
   virtual HostModel* RequestModel(std::string_view interface_name) = 0;
 };
 
-// The host's message table.
+// The host's message table: the text of a message id. A table that cannot
+// answer throws (HostCallError), which ends the run.
 class KOVDGM_API HostStringTable {
  public:
   HostStringTable() = default;
@@ -128,6 +135,7 @@ class KOVDGM_API HostStringTable {
 
 // A modal message box: text, title and a style (buttons plus icon, such as
 // kStyleYesNoCancelQuestion); answers the button pressed (kAnswerYes ...).
+// What it throws ends the run as a failed host call.
 class KOVDGM_API MessageBox {
  public:
   MessageBox() = default;
@@ -139,7 +147,7 @@ class KOVDGM_API MessageBox {
                        int32_t style) = 0;
 };
 
-// Uniform numbers in [0, 1).
+// Uniform numbers in [0, 1). Next never fails.
 class KOVDGM_API RandomSource {
  public:
   RandomSource() = default;
@@ -154,7 +162,9 @@ class KOVDGM_API RandomSource {
 };
 
 // The product's generator: SplitMix64. With a seed the stream is fixed for
-// every machine and version; without one it is seeded from the clock.
+// every machine and version; without one it is seeded from the clock. Never
+// fails but for memory; each source is used by one thread at a time, and
+// sources are independent of each other.
 KOVDGM_API std::unique_ptr<RandomSource> MakeRandomSource(
     std::optional<uint64_t> seed = std::nullopt);
 

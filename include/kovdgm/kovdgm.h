@@ -1,8 +1,18 @@
 /* The layout component's C interface (libkovdgm.so): a class factory, calls
  * by method name with text arguments, the host's object model as a table of
  * C functions, and one-call layout, check and pictures of JSON and BPMN
- * documents. Usable from C and from any language that can call C. Nothing here throws: every
- * function answers a kovdgm_code, and kovdgm_last_error() says more. */
+ * documents. Usable from C and from any language that can call C. Nothing
+ * here throws: every function answers a kovdgm_code, and kovdgm_last_error()
+ * says more.
+ *
+ * Threads: every function may be called from any thread. An object runs
+ * one layout at a time (a second Run of it meanwhile, from another thread or
+ * from inside one of the host's functions, answers KOVDGM_E_BUSY); separate
+ * objects may run at once. A run calls the host's functions only from the
+ * thread that called Run, before Run returns, so a host served by several
+ * objects at once must take calls from several threads. The document
+ * functions call no host function and may run on several threads at once;
+ * with tries > 1 they lay out on threads of their own. */
 #ifndef KOVDGM_KOVDGM_H
 #define KOVDGM_KOVDGM_H
 

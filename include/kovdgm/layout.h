@@ -1,5 +1,11 @@
 // Laying out the diagrams of a Document: one run of the component per
 // diagram on the product's own host, with each run's result and messages.
+//
+// Threads: LayOut may be called from any thread, for a Document that no
+// other thread uses meanwhile. With tries > 1 the tries run on threads of
+// its own, each on its own copy of the diagram; the caller's message box is
+// still shown every message from the thread that called LayOut, before
+// LayOut returns.
 #pragma once
 
 #include <cstdint>
@@ -29,11 +35,15 @@ struct LayoutOptions {
   // seed, else one from the clock), keeping the one that draws best: fewest
   // overlaps, flows through symbols, collinear overlaps, crossings, bends,
   // then the smallest area; on a tie the lower seed.
-  // The tries run in parallel threads.
+  // The tries run in parallel threads. Less than 1 is an error.
   int32_t tries = 1;
   SaveFirst save_first = SaveFirst::kYes;
   // When set, it answers the save question (save_first is then not used)
-  // and is shown the warnings; it must outlive the call.
+  // and is shown the warnings; it must outlive the call. It is called only
+  // from the thread that calls LayOut: with several tries the save question
+  // is asked once for all of them, and only the kept try's warnings are
+  // shown. What it throws fails the runs that asked (kHostCallFailed, or
+  // the code of a LayoutError it throws).
   MessageBox* message_box = nullptr;
 };
 

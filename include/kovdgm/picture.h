@@ -12,8 +12,12 @@
 
 namespace kovdgm {
 
+// Threads: these may be called from any thread, for a Document that no
+// other thread uses meanwhile.
+
 // The SVG text of diagram `diagram` as it stands now. Throws DocumentError
-// when the document has no such diagram.
+// when the document has no such diagram (the message names the numbers it
+// has).
 KOVDGM_API std::string RenderSvg(const Document& document, int32_t diagram);
 // Writes RenderSvg to `path` through a temporary file ("-": standard
 // output). Throws DocumentError when there is no such diagram or it cannot

@@ -10,16 +10,6 @@
 namespace kovdgm {
 namespace {
 
-host::DocumentFormat HostFormat(DocumentFormat format) {
-  return format == DocumentFormat::kJson ? host::DocumentFormat::kJson
-                                         : host::DocumentFormat::kBpmn;
-}
-
-DocumentFormat PublicFormat(host::DocumentFormat format) {
-  return format == host::DocumentFormat::kJson ? DocumentFormat::kJson
-                                               : DocumentFormat::kBpmn;
-}
-
 std::optional<std::string> FormatOption(
     const std::optional<DocumentFormat>& format) {
   if (!format) return std::nullopt;
@@ -28,16 +18,8 @@ std::optional<std::string> FormatOption(
 
 }  // namespace
 
-std::optional<DocumentFormat> FormatNamed(const std::string& name) {
-  if (name == "json") return DocumentFormat::kJson;
-  if (name == "bpmn" || name == "xml") return DocumentFormat::kBpmn;
-  return std::nullopt;
-}
-
 std::optional<DocumentFormat> FormatOfFileName(const std::string& path) {
-  std::optional<host::DocumentFormat> format = host::FormatOfName(path);
-  if (!format) return std::nullopt;
-  return PublicFormat(*format);
+  return host::FormatOfName(path);
 }
 
 Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -58,14 +40,14 @@ Document Document::Load(const std::string& path,
 Document Document::Parse(const std::string& text, DocumentFormat format,
                          const std::string& name) {
   host::DocumentFile file =
-      host::DocumentFile::Parse(text, name, HostFormat(format));
+      host::DocumentFile::Parse(text, name, format);
   host::DiagramStore current = file.store();
   return Document(
       std::make_unique<Impl>(Impl{std::move(file), std::move(current), name}));
 }
 
 DocumentFormat Document::format() const {
-  return PublicFormat(impl_->file.format());
+  return impl_->file.format();
 }
 
 const std::string& Document::name() const { return impl_->name; }

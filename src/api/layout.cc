@@ -85,10 +85,7 @@ LayoutReport LayOut(Document& document, const LayoutOptions& options) {
   settings.tries = options.tries;
   // Tries are scored on the drawing the document's format writes, as the
   // command scores them, so that both keep the same try for a seed.
-  const host::DocumentFile& file = DocumentAccess::File(document);
-  settings.drawing = [&file](const host::DiagramStore& laid_out, int32_t number) {
-    return host::DrawingOfWrittenLayout(file, laid_out, number);
-  };
+  settings.scored_as_written_by = &DocumentAccess::File(document);
   AnsweringMessageBox answering(options.save_first);
   MessageBox& box =
       options.message_box != nullptr ? *options.message_box : answering;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "quality/quality_measure.h"
+#include "document/engine.h"
 
 namespace kovdgm::cli {
 

@@ -8,7 +8,7 @@
 
 #include "cli/check_command.h"
 #include "cli/jobs.h"
-#include "document/document_quality.h"
+#include "document/engine.h"
 
 namespace kovdgm::cli {
 namespace {

@@ -17,20 +17,15 @@
 #include <system_error>
 #include <thread>
 
-#include "document/document_file.h"
-#include "document/document_quality.h"
-#include "document/lay_out_document.h"
+#include "document/engine.h"
 #include "cli/batch_outcome.h"
 #include "cli/batch_progress.h"
 #include "cli/batch_report.h"
 #include "cli/check_command.h"
 #include "cli/kovdgm_command.h"
 #include "cli/messages.h"
-#include "core/numbers.h"
 #include "kovdgm/errors.h"
 #include "kovdgm/host_model.h"
-#include "store/document_error.h"
-#include "store/file_io.h"
 
 namespace kovdgm::cli {
 namespace {
@@ -183,7 +178,7 @@ FileOutcome LayOutFile(const std::string& path, const std::string& output,
       settings.diagrams = {number};
       settings.seed = options.seed;
       settings.tries = options.tries;
-      settings.drawing = TriesDrawing(*document);
+      settings.scored_as_written_by = &*document;
       host::DocumentLayout layout = host::LayOutDocument(laid_out, settings, box);
       laid_out = std::move(layout.laid_out);
       saved = saved || layout.any_saved();

@@ -8,13 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "document/document_file.h"
-#include "document/document_quality.h"
+#include "document/engine.h"
 #include "cli/jobs.h"
 #include "cli/kovdgm_command.h"
 #include "cli/messages.h"
-#include "quality/quality_measure.h"
-#include "store/document_error.h"
 
 namespace kovdgm::cli {
 namespace {
@@ -110,13 +107,6 @@ int RunCheckJob(const CheckOptions& options, Console& console) {
     console.out << host::CheckReportJson(ShownInput(options.input), diagrams);
   }
   return options.strict && faults ? kExitFaults : kExitDone;
-}
-
-std::function<quality::DrawnDiagram(const host::DiagramStore&, int32_t)> TriesDrawing(
-    const host::DocumentFile& document) {
-  return [&document](const host::DiagramStore& laid_out, int32_t number) {
-    return host::DrawingOfWrittenLayout(document, laid_out, number);
-  };
 }
 
 void ReportTries(const host::DocumentLayout& layout, int tries, std::ostream& status) {

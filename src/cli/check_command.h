@@ -3,14 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 
-#include "document/document_file.h"
-#include "document/lay_out_document.h"
+#include "document/engine.h"
 #include "cli/console.h"
 
 namespace CLI {
@@ -39,11 +37,6 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options);
 // propagate as DocumentError, a --diagram that names no diagram as
 // UsageError.
 int RunCheckJob(const CheckOptions& options, Console& console);
-
-// How the tries of a layout of `document` are drawn for their scores: as
-// the document's format writes them.
-std::function<quality::DrawnDiagram(const host::DiagramStore&, int32_t)> TriesDrawing(
-    const host::DocumentFile& document);
 
 // After a layout with several tries: the first seed, and for each diagram
 // the seed kept with its figures.

@@ -14,16 +14,10 @@
 
 #include "cli/output_targets.h"
 #include "process/process_memory.h"
-#include "store/diagram_store.h"
-#include "store/document_error.h"
-#include "store/file_io.h"
-#include "document/document_file.h"
-#include "document/lay_out_document.h"
+#include "document/engine.h"
 #include "cli/check_command.h"
 #include "cli/messages.h"
-#include "picture/png_picture.h"
 #include "kovdgm/application.h"
-#include "core/numbers.h"
 
 namespace kovdgm::cli {
 namespace {
@@ -103,11 +97,11 @@ std::string RefusedSymbols(const std::vector<RefusedWrite>& refused) {
   for (size_t i = 0; i < symbols.size() && i < kShownSymbols; ++i) {
     if (i > 0) text += ", ";
     text += (symbols[i].first == 0 ? std::string("one opened by handle")
-                                   : DecimalText(symbols[i].first)) +
+                                   : std::to_string(symbols[i].first)) +
             " (" + symbols[i].second + ")";
   }
   if (symbols.size() > kShownSymbols) {
-    text += " and " + DecimalText(static_cast<int64_t>(symbols.size() - kShownSymbols)) +
+    text += " and " + std::to_string(static_cast<int64_t>(symbols.size() - kShownSymbols)) +
             " more";
   }
   return text;
@@ -200,7 +194,7 @@ void ReportOutcome(const host::DiagramLayout& run, const LayoutOptions& options,
 }  // namespace
 
 std::string DescribeRefusedWrites(const std::vector<RefusedWrite>& refused) {
-  return "the host refused " + DecimalText(static_cast<int64_t>(refused.size())) +
+  return "the host refused " + std::to_string(static_cast<int64_t>(refused.size())) +
          (refused.size() == 1 ? " write, to symbol " : " writes, to symbols ") +
          RefusedSymbols(refused);
 }
@@ -268,7 +262,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   if (options.diagram) settings.diagrams = {diagram};
   settings.seed = options.seed;
   settings.tries = options.tries;
-  settings.drawing = TriesDrawing(*document);
+  settings.scored_as_written_by = &*document;
   ConsoleMessageBox box(console, options.save_first, options.quiet);
   const auto start = std::chrono::steady_clock::now();
   host::DocumentLayout layout =
@@ -295,7 +289,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   write_options.force = options.force;
   if (layout.any_saved() || options.output || output == "-") {
     const std::string text = document->TextToSave(layout.laid_out, output);
-    settings.drawing = nullptr;  // it refers to the document
+    settings.scored_as_written_by = nullptr;  // it is let go next
     document.reset();
     host::DocumentFile::SaveText(text, format, output, write_options);
   }

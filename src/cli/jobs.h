@@ -9,8 +9,7 @@
 #include "cli/console.h"
 #include "cli/console_message_box.h"
 #include "cli/picture_output.h"
-#include "document/document_file.h"
-#include "document/lay_out_document.h"
+#include "document/engine.h"
 
 namespace kovdgm::cli {
 

@@ -13,8 +13,7 @@
 #include "cli/list_command.h"
 #include "cli/messages.h"
 #include "cli/option_checks.h"
-#include "store/document_error.h"
-#include "store/file_io.h"
+#include "document/engine.h"
 
 namespace kovdgm::cli {
 namespace {

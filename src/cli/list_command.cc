@@ -11,7 +11,7 @@
 #include "cli/jobs.h"
 #include "cli/kovdgm_command.h"
 #include "kovdgm/document.h"
-#include "picture/svg_text.h"
+#include "document/engine.h"
 
 namespace kovdgm::cli {
 namespace {

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "cli/jobs.h"
-#include "store/file_io.h"
+#include "document/engine.h"
 
 namespace kovdgm::cli {
 namespace {

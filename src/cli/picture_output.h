@@ -5,8 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "picture/png_picture.h"
-#include "store/diagram_store.h"
+#include "document/engine.h"
 
 namespace kovdgm::cli {
 

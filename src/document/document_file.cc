@@ -28,12 +28,6 @@ std::string LowerExtension(const std::string& path) {
   return extension;
 }
 
-std::optional<DocumentFormat> FormatNamed(const std::string& name) {
-  if (name == "json") return DocumentFormat::kJson;
-  if (name == "bpmn" || name == "xml") return DocumentFormat::kBpmn;
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<DocumentFormat> FormatOfName(const std::string& path) {
@@ -157,3 +151,15 @@ void DocumentFile::Save(const DiagramStore& laid_out, const std::string& path,
 }
 
 }  // namespace kovdgm::host
+
+namespace kovdgm {
+
+// Declared with the public Document: the API, the command and the engine
+// name formats alike.
+std::optional<DocumentFormat> FormatNamed(const std::string& name) {
+  if (name == "json") return DocumentFormat::kJson;
+  if (name == "bpmn" || name == "xml") return DocumentFormat::kBpmn;
+  return std::nullopt;
+}
+
+}  // namespace kovdgm

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kovdgm/document.h"
 #include "store/diagram_store.h"
 #include "store/file_io.h"
 
@@ -14,7 +15,8 @@ namespace kovdgm::host {
 
 class BpmnDocument;
 
-enum class DocumentFormat { kJson, kBpmn };
+// The public API's format, one type for the engine and the API.
+using kovdgm::DocumentFormat;
 
 // The format a file name's extension names (.json; .bpmn or .xml), if any.
 std::optional<DocumentFormat> FormatOfName(const std::string& path);

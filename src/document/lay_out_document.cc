@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -111,8 +113,11 @@ int Depth(const DiagramStore& store, const Diagram& diagram) {
   return depth;
 }
 
-// The answers of the tries of one diagram: each distinct question goes to
-// the caller's box once, from whichever try asks first; other messages are
+// The answers of the tries of one diagram. The caller's box is shown
+// messages on the caller's thread only: a try on another thread hands its
+// question over and waits while the caller's thread (in Serve) asks it.
+// Each distinct question is asked once, whichever try asks first, and every
+// try gets its answer (or what the caller's box threw); other messages are
 // answered OK here and shown later for the kept try only.
 class SharedAnswers {
  public:
@@ -120,13 +125,51 @@ class SharedAnswers {
 
   int32_t Answer(const std::string& text, const std::string& title, int32_t style) {
     if (style != kStyleYesNoCancelQuestion) return kAnswerOk;
+    Question question = std::make_tuple(text, title, style);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (std::this_thread::get_id() == caller_ && replies_.count(question) == 0) {
+      lock.unlock();
+      Reply reply = Ask(question);
+      lock.lock();
+      replies_.emplace(question, reply);
+      changed_.notify_all();
+    } else if (replies_.count(question) == 0 && asked_.insert(question).second) {
+      pending_.push_back(question);
+      changed_.notify_all();
+    }
+    changed_.wait(lock, [&] { return replies_.count(question) != 0; });
+    const Reply& reply = replies_.at(question);
+    if (reply.error) std::rethrow_exception(reply.error);
+    return reply.answer;
+  }
+
+  // A try's thread begins and ends its share of the tries.
+  void Begin() {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto key = std::make_tuple(text, title, style);
-    auto found = answers_.find(key);
-    if (found != answers_.end()) return found->second;
-    const int32_t answer = inner_.Show(text, title, style);
-    answers_.emplace(std::move(key), answer);
-    return answer;
+    ++working_;
+  }
+  void End() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --working_;
+    changed_.notify_all();
+  }
+
+  // On the caller's thread while the tries run: asks each question handed
+  // over, until no try's thread is left.
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [&] { return !pending_.empty() || working_ == 0; });
+      if (pending_.empty()) return;
+      const Question question = pending_.front();
+      pending_.erase(pending_.begin());
+      if (replies_.count(question) != 0) continue;
+      lock.unlock();
+      Reply reply = Ask(question);
+      lock.lock();
+      replies_.emplace(question, reply);
+      changed_.notify_all();
+    }
   }
 
   // Shows the kept try's messages that were not questions.
@@ -137,9 +180,31 @@ class SharedAnswers {
   }
 
  private:
+  using Question = std::tuple<std::string, std::string, int32_t>;
+  struct Reply {
+    int32_t answer = 0;
+    std::exception_ptr error;
+  };
+
+  Reply Ask(const Question& question) {
+    Reply reply;
+    try {
+      reply.answer = inner_.Show(std::get<0>(question), std::get<1>(question),
+                                 std::get<2>(question));
+    } catch (...) {
+      reply.error = std::current_exception();
+    }
+    return reply;
+  }
+
   MessageBox& inner_;
+  const std::thread::id caller_ = std::this_thread::get_id();
   std::mutex mutex_;
-  std::map<std::tuple<std::string, std::string, int32_t>, int32_t> answers_;
+  std::condition_variable changed_;
+  size_t working_ = 0;
+  std::vector<Question> pending_;
+  std::set<Question> asked_;
+  std::map<Question, Reply> replies_;
 };
 
 class TryMessageBox : public MessageBox {
@@ -207,7 +272,10 @@ std::optional<quality::QualityReport> Score(const DiagramStore& store, int32_t n
     return std::nullopt;
   }
   const DiagramStore finished = finish(run.saved);
-  if (settings.drawing) return quality::MeasureQuality(settings.drawing(finished, number));
+  if (settings.scored_as_written_by != nullptr) {
+    return quality::MeasureQuality(
+        DrawingOfWrittenLayout(*settings.scored_as_written_by, finished, number));
+  }
   return quality::MeasureQuality(DrawingOfLayout(*finished.FindDiagram(number), *before));
 }
 
@@ -231,12 +299,26 @@ Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first,
       }
     }
   };
+  // The tries run on threads of their own while this thread asks their
+  // questions; without any such thread, here.
   const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1,
                                             runs.size());
   std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
+  for (size_t t = 0; t < threads; ++t) {
+    answers.Begin();
+    try {
+      pool.emplace_back([&] {
+        work();
+        answers.End();
+      });
+    } catch (const std::system_error&) {
+      answers.End();
+      break;
+    }
+  }
+  answers.Serve();
   for (std::thread& thread : pool) thread.join();
+  if (pool.empty()) work();
 
   // The best scored try; without one, the first that did not throw; when
   // every try threw, the first try's error.

@@ -16,6 +16,8 @@
 
 namespace kovdgm::host {
 
+class DocumentFile;
+
 // One message box a run showed, and the button that answered it.
 struct ShownMessage {
   std::string text;
@@ -58,12 +60,12 @@ struct LayoutSettings {
   // parallel threads, each on its own copy of the store, and the choice
   // depends on the seeds alone. 1 is a single run as without tries.
   int tries = 1;
-  // How a try is drawn for its score: diagram `number` of the store as the
-  // try laid it out. Empty gives the router's drawing, as the pictures show
-  // it (DrawingOfLayout); a document gives what its writer would write
-  // (DrawingOfWrittenLayout). Called from the tries' threads at once.
-  std::function<quality::DrawnDiagram(const DiagramStore& laid_out, int32_t number)>
-      drawing;
+  // How a try is drawn for its score. Without a document, as the router
+  // draws it and the pictures show it (DrawingOfLayout); with one, as that
+  // document's writer would write the try (DrawingOfWrittenLayout), which is
+  // what the file will hold. The document must outlive the layout; it is
+  // read from the tries' threads at once.
+  const DocumentFile* scored_as_written_by = nullptr;
 };
 
 struct DocumentLayout {

@@ -9,8 +9,7 @@
 #include "core/keyed_record.h"
 #include "core/numbers.h"
 #include "core/record_keys.h"
-#include "update/arrangement_helpers.h"
-#include "update/symbol_writes.h"
+#include "core/symbol_writes.h"
 
 namespace kovdgm {
 namespace {

@@ -3,6 +3,7 @@
 #include "kovdgm/application.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -49,72 +50,23 @@ void RefreshAndSave(HostModel& model, int32_t diagramId) {
   model.SaveDiagram(diagramId, save_flag, status);
 }
 
-}  // namespace
-
-Application::Application(HostLauncher& launcher, HostStringTable& strings,
-                         MessageBox& message_box, RandomSource& random)
-    : launcher_(launcher),
-      strings_(strings),
-      message_box_(message_box),
-      random_(random) {}
-
-RunResult Application::Run(const std::string& CommandLine) {
-  std::unique_ptr<AccountingHost> accounting;
-  RunResult result;
-  try {
-    RunSteps(CommandLine, accounting);
-  } catch (const LayoutError& error) {
-    result = RunResult{false, error.code(), error.what(), {}};
-  } catch (const std::bad_alloc&) {
-    result = RunResult{false, ErrorCode::kOverflow, "out of memory", {}};
-  } catch (const std::exception& error) {
-    // Anything else a host throws is a failed host call.
-    result = RunResult{false, ErrorCode::kHostCallFailed, error.what(), {}};
-  }
-  if (accounting != nullptr) {
-    accounting->CloseOpenReferences();
-    result.refused_writes = accounting->refused_writes();
-  }
-  return result;
-}
-
-void Application::RunSteps(const std::string& CommandLine,
-                           std::unique_ptr<AccountingHost>& accounting) {
-  RunState state;
-  HostModel* model = launcher_.RequestModel(kModelInterfaceName);
-  if (model == nullptr) {
-    ThrowTypeMismatch("the launcher has no object of interface " +
-                      std::string(kModelInterfaceName));
-  }
-  accounting = std::make_unique<AccountingHost>(*model);
-  state.model = accounting.get();
-  state.diagramId = TextTo32(CommandLine, "diagram number");
-  if (!ConfirmSaved(*state.model, state.diagramId)) return;
-  if (!TakeInventories(state)) return;
-
-  state.GridColumnBound = FindLongestProcessThread(
-      state.ConnectionList, state.StartSymbolList, state.hasLanes,
-      state.SwimlaneList, state.affiliated, random_, state.threadText);
-  state.grid = LayoutGrid(
-      Mul16(state.laneCount, kRowsPerLane, "grid rows (lanes times 20)"),
-      state.GridColumnBound);
-  DropPoolAndSwimlaneConnections(state.ConnectionList, state.PoolList,
-                                 state.SwimlaneList);
-  PlaceThreads(state);
-  DropGroupBoxIds(state.SymbolIdList, state.GroupBoxList);
-  PlaceOrphans(state);
-  if (state.hasGroupBoxes) FitGroupBoxes(state);
-  WriteBack(state);
-}
+// What the phases of a run use of the Application's services.
+struct Services {
+  HostLauncher& launcher;
+  HostStringTable& strings;
+  MessageBox& message_box;
+  RandomSource& random;
+};
 
 // Asks to save a modified diagram first. False ends the run (No, Cancel).
-bool Application::ConfirmSaved(HostModel& model, int32_t diagramId) {
+bool ConfirmSaved(const Services& services, HostModel& model,
+                  int32_t diagramId) {
   int32_t modified = 0;
   model.IsDiagramModified(modified);
   if (modified == 0) return true;
-  std::string question = strings_.GetMessageText(kMessageSaveQuestion);
-  std::string title = strings_.GetMessageText(kMessageBoxTitle);
-  if (message_box_.Show(question, title, kStyleYesNoCancelQuestion) !=
+  std::string question = services.strings.GetMessageText(kMessageSaveQuestion);
+  std::string title = services.strings.GetMessageText(kMessageBoxTitle);
+  if (services.message_box.Show(question, title, kStyleYesNoCancelQuestion) !=
       kAnswerYes) {
     return false;
   }
@@ -126,9 +78,10 @@ bool Application::ConfirmSaved(HostModel& model, int32_t diagramId) {
 
 // Symbols and connections, group boxes, then pools and lanes. False when
 // there is nothing to lay out (the inventory has warned the user).
-bool Application::TakeInventories(RunState& state) {
+bool TakeInventories(const Services& services, RunState& state) {
   HostModel& model = *state.model;
-  if (!InventoryExistingSymbols(model, state.diagramId, strings_, message_box_,
+  if (!InventoryExistingSymbols(model, state.diagramId, services.strings,
+                                services.message_box,
                                 state.SymbolIdList, state.ConnectionList,
                                 state.StartSymbolList)) {
     return false;
@@ -150,7 +103,7 @@ bool Application::TakeInventories(RunState& state) {
 // The thread loop. A turn that places nothing new (no connection used up
 // and no start symbol newly in the grid) would repeat itself for ever; the
 // loop then ends and the orphan loop takes up what is left.
-void Application::PlaceThreads(RunState& state) {
+void PlaceThreads(const Services& services, RunState& state) {
   while (true) {
     size_t connections_before = state.ConnectionList.size();
     size_t starts_before = state.StartSymbolList.size();
@@ -167,7 +120,7 @@ void Application::PlaceThreads(RunState& state) {
     }
     FindLongestProcessThread(state.ConnectionList, state.StartSymbolList,
                              state.hasLanes, state.SwimlaneList,
-                             state.affiliated, random_, state.threadText);
+                             state.affiliated, services.random, state.threadText);
   }
 }
 
@@ -175,7 +128,7 @@ void Application::PlaceThreads(RunState& state) {
 // Widening keeps every row and never narrows the array, which the
 // placement may already have widened past GridColumnBound; the bound then
 // covers every orphan, which a crowded lane band may push to the right.
-void Application::PlaceOrphans(RunState& state) {
+void PlaceOrphans(RunState& state) {
   std::string orphan_thread;
   while (true) {
     DropPlacedSymbolIds(state.SymbolIdList, state.grid, state.GridRowBound,
@@ -199,7 +152,7 @@ void Application::PlaceOrphans(RunState& state) {
 
 // Framed symbols become their box's marks; each box's block is made
 // rectangular and free of other symbols.
-void Application::FitGroupBoxes(RunState& state) {
+void FitGroupBoxes(RunState& state) {
   for (const std::string& record : state.GroupBoxList) {
     MarkEmbeddedSymbolCells(state.EmbeddedSymbolList,
                             KeyValue(kGroupBoxDDID, record), state.grid,
@@ -214,7 +167,7 @@ void Application::FitGroupBoxes(RunState& state) {
 
 // From grid to coordinates: with lanes the plan is measured, pools and
 // lanes are restacked, then symbols written; without, symbols only.
-void Application::WriteBack(RunState& state) {
+void WriteBack(RunState& state) {
   HostModel& model = *state.model;
   int16_t total_column_width = 0;
   std::vector<int16_t> lane_heights;
@@ -239,37 +192,65 @@ void Application::WriteBack(RunState& state) {
   RefreshAndSave(model, state.diagramId);
 }
 
-void Application::PruneStartSymbols(const TextList& ConnectionList,
-                                    TextList& StartSymbolList,
-                                    const LayoutGrid& grid, bool& again) {
-  kovdgm::PruneStartSymbols(ConnectionList, StartSymbolList, grid, again);
+// The run from the launcher to the written diagram; returns early when the
+// user declines or there is nothing to lay out.
+void RunSteps(const Services& services, const std::string& CommandLine,
+              std::unique_ptr<AccountingHost>& accounting) {
+  RunState state;
+  HostModel* model = services.launcher.RequestModel(kModelInterfaceName);
+  if (model == nullptr) {
+    ThrowTypeMismatch("the launcher has no object of interface " +
+                      std::string(kModelInterfaceName));
+  }
+  accounting = std::make_unique<AccountingHost>(*model);
+  state.model = accounting.get();
+  state.diagramId = TextTo32(CommandLine, "diagram number");
+  if (!ConfirmSaved(services, *state.model, state.diagramId)) return;
+  if (!TakeInventories(services, state)) return;
+
+  state.GridColumnBound = FindLongestProcessThread(
+      state.ConnectionList, state.StartSymbolList, state.hasLanes,
+      state.SwimlaneList, state.affiliated, services.random, state.threadText);
+  state.grid = LayoutGrid(
+      Mul16(state.laneCount, kRowsPerLane, "grid rows (lanes times 20)"),
+      state.GridColumnBound);
+  DropPoolAndSwimlaneConnections(state.ConnectionList, state.PoolList,
+                                 state.SwimlaneList);
+  PlaceThreads(services, state);
+  DropGroupBoxIds(state.SymbolIdList, state.GroupBoxList);
+  PlaceOrphans(state);
+  if (state.hasGroupBoxes) FitGroupBoxes(state);
+  WriteBack(state);
 }
 
-void Application::DropGroupBoxIds(TextList& SymbolIdList,
-                                  const TextList& GroupBoxList) {
-  kovdgm::DropGroupBoxIds(SymbolIdList, GroupBoxList);
-}
+}  // namespace
 
-void Application::DropPlacedSymbolIds(TextList& SymbolIdList,
-                                      const LayoutGrid& grid,
-                                      int16_t GridRowBound,
-                                      int16_t GridColumnBound) {
-  kovdgm::DropPlacedSymbolIds(SymbolIdList, grid, GridRowBound,
-                              GridColumnBound);
-}
+Application::Application(HostLauncher& launcher, HostStringTable& strings,
+                         MessageBox& message_box, RandomSource& random)
+    : launcher_(launcher),
+      strings_(strings),
+      message_box_(message_box),
+      random_(random) {}
 
-void Application::DropPoolAndSwimlaneConnections(TextList& ConnectionList,
-                                                 const TextList& PoolList,
-                                                 const TextList& SwimlaneList) {
-  kovdgm::DropPoolAndSwimlaneConnections(ConnectionList, PoolList,
-                                         SwimlaneList);
-}
-
-void Application::IsPoolOrSwimlaneId(const std::string& id,
-                                     const TextList& PoolList,
-                                     const TextList& SwimlaneList,
-                                     bool& result) {
-  kovdgm::IsPoolOrSwimlaneId(id, PoolList, SwimlaneList, result);
+RunResult Application::Run(const std::string& CommandLine) {
+  std::unique_ptr<AccountingHost> accounting;
+  RunResult result;
+  try {
+    RunSteps(Services{launcher_, strings_, message_box_, random_}, CommandLine,
+             accounting);
+  } catch (const LayoutError& error) {
+    result = RunResult{false, error.code(), error.what(), {}};
+  } catch (const std::bad_alloc&) {
+    result = RunResult{false, ErrorCode::kOverflow, "out of memory", {}};
+  } catch (const std::exception& error) {
+    // Anything else a host throws is a failed host call.
+    result = RunResult{false, ErrorCode::kHostCallFailed, error.what(), {}};
+  }
+  if (accounting != nullptr) {
+    accounting->CloseOpenReferences();
+    result.refused_writes = accounting->refused_writes();
+  }
+  return result;
 }
 
 }  // namespace kovdgm

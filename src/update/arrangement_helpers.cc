@@ -1,5 +1,5 @@
-// The symbol arrangement's smaller procedures: label offsets, cell measures
-// and group box spans and centres.
+// The symbol arrangement's smaller procedures: cell measures and group box
+// spans and centres.
 #include "update/arrangement_helpers.h"
 
 #include <algorithm>
@@ -7,22 +7,13 @@
 #include <string>
 
 #include "groupbox/group_box_grid.h"
-#include "core/host_calls.h"
 #include "core/keyed_record.h"
 #include "core/layout_error.h"
 #include "core/numbers.h"
 #include "core/record_keys.h"
-#include "update/symbol_writes.h"
 
 namespace kovdgm {
 namespace {
-
-// Characters of a UTF-8 text: every byte that does not continue a sequence.
-int64_t CharacterCount(std::string_view text) {
-  return std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  });
-}
 
 int16_t CenterAt(const std::vector<int16_t>& centers, int32_t index,
                  std::string_view what) {
@@ -136,41 +127,6 @@ const CellTableEntry* CellTable::FindFirst(std::string_view text) const {
     const uint32_t slot = first_by_text_[s];
     if (slot == 0) return nullptr;
     if (entries[slot - 1].cell_text == text) return &entries[slot - 1];
-  }
-}
-
-bool GetNameLabelOffset(HostModel& model, int32_t diagram_id, int32_t reference,
-                        std::string_view name, int16_t& x_offset,
-                        int16_t& y_offset) {
-  int64_t n = CharacterCount(name);
-  std::string type_text;
-  ReadProperty(model, diagram_id, reference, kPropertyType, kValueBufferLength,
-               type_text);
-  int32_t type_code = TextTo32(type_text, "type code");
-  if (type_code == kTypeStartSymbol) {
-    x_offset = Checked16(5 * n - 25, "name label x offset");
-    y_offset = 60;
-    return true;
-  }
-  if (type_code == kTypeActivity) {
-    x_offset = Checked16(6 * n - 75, "name label x offset");
-    y_offset = 100;
-    return true;
-  }
-  return false;
-}
-
-void WritePositionAndNameLabel(HostModel& model, int32_t diagram_id,
-                               int32_t reference, std::string_view name,
-                               int16_t x, int16_t y) {
-  SetPropertyQuietly(model, diagram_id, reference, kPropertyPosition,
-                     PairText(x, y));
-  int16_t dx = 0;
-  int16_t dy = 0;
-  if (GetNameLabelOffset(model, diagram_id, reference, name, dx, dy)) {
-    SetPropertyQuietly(
-        model, diagram_id, reference, kPropertyNameLabel,
-        PairText(Add16(x, dx, "name label x"), Sub16(y, dy, "name label y")));
   }
 }
 

@@ -1,5 +1,5 @@
 // The symbol arrangement's smaller procedures: the CellTable it collects,
-// name-label offsets, cell measures against the 200 pitch, and the spans and
+// cell measures against the 200 pitch, and the spans and
 // centres of group boxes that cover several grid cells.
 #pragma once
 
@@ -51,23 +51,6 @@ struct CellTable {
   mutable size_t indexed_entries_ = 0;
   mutable const CellTableEntry* indexed_data_ = nullptr;
 };
-
-// Label offset of an open symbol from its own position, by its type code
-// (property 0, read into 10 blanks, status not examined): type 12 gives
-// (5n - 25, 60), type 6 gives (6n - 75, 100) for a name of n characters
-// (UTF-8 sequences count as one). Other types: false, offsets untouched.
-// The label goes to (X + x_offset, Y - y_offset). Overflow error beyond the
-// 16-bit range.
-bool GetNameLabelOffset(HostModel& model, int32_t diagram_id, int32_t reference,
-                        std::string_view name, int16_t& x_offset,
-                        int16_t& y_offset);
-
-// Writes an open symbol's position (property 2) as "x y" and, for the kinds
-// with a name label, the label's position (property 20) at its offset from
-// (x, y). Statuses of the writes are not examined.
-void WritePositionAndNameLabel(HostModel& model, int32_t diagram_id,
-                               int32_t reference, std::string_view name,
-                               int16_t x, int16_t y);
 
 // For a non-empty cell whose first table entry is wider (higher) than 140:
 // true and `excess` = width (height) - 140. Otherwise false, `excess`

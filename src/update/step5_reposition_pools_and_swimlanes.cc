@@ -9,7 +9,7 @@
 #include "core/layout_error.h"
 #include "core/numbers.h"
 #include "core/record_keys.h"
-#include "update/symbol_writes.h"
+#include "core/symbol_writes.h"
 
 namespace kovdgm {
 namespace {

@@ -13,8 +13,8 @@
 #include "core/layout_error.h"
 #include "core/numbers.h"
 #include "core/record_keys.h"
+#include "core/symbol_writes.h"
 #include "update/arrangement_helpers.h"
-#include "update/symbol_writes.h"
 
 namespace kovdgm {
 namespace {

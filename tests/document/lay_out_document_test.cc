@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
 
 #include "document/document_file.h"
 #include "document/document_quality.h"
@@ -113,6 +115,43 @@ TEST(LayOutDocument, TriesKeepTheBestSeedAndThatSeedRepeatsIt) {
 
   testing::ScriptedMessageBox again_box({kAnswerYes});
   EXPECT_EQ(LayOutDocument(store, settings, again_box).laid_out, best.laid_out);
+}
+
+// With several tries the caller's box is shown messages on the caller's
+// thread only, the save question once for all tries; a box that throws
+// fails the tries that asked, and the layout still ends.
+class ThreadNotingMessageBox : public MessageBox {
+ public:
+  explicit ThreadNotingMessageBox(bool throws) : throws_(throws) {}
+  int32_t Show(const std::string&, const std::string&, int32_t style) override {
+    threads.push_back(std::this_thread::get_id());
+    styles.push_back(style);
+    if (throws_) throw std::runtime_error("the box is gone");
+    return style == kStyleYesNoCancelQuestion ? kAnswerYes : kAnswerOk;
+  }
+  std::vector<std::thread::id> threads;
+  std::vector<int32_t> styles;
+
+ private:
+  bool throws_;
+};
+
+TEST(LayOutDocument, TriesShowTheCallersBoxOnTheCallersThreadOnly) {
+  testing::GeneratorOptions options;
+  options.seed = 2;
+  options.symbols = 12;
+  DiagramStore store = testing::GenerateDiagram(options);
+  store.diagrams()[0].modified = true;
+  for (bool throws : {false, true}) {
+    ThreadNotingMessageBox box(throws);
+    const DocumentLayout layout = LayOutDocument(store, {{}, 7, 8}, box);
+    ASSERT_EQ(layout.diagrams.size(), 1u);
+    ASSERT_EQ(box.styles.size(), 1u) << "throws " << throws;
+    EXPECT_EQ(box.styles[0], kStyleYesNoCancelQuestion);
+    EXPECT_EQ(box.threads[0], std::this_thread::get_id());
+    EXPECT_EQ(layout.diagrams[0].result.ok, !throws);
+    EXPECT_EQ(layout.diagrams[0].saved, !throws);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "api/document.h"
+#include "store/memory_host.h"
+#include "kovdgm/kovdgm.h"

@@ -1,0 +1,3 @@
+#include "groupbox/group_box_geometry.h"
+#include "core/numbers.h"
+#include "update/arrangement_helpers.h"

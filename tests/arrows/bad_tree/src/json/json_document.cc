@@ -1,0 +1,2 @@
+#include "picture/svg_renderer.h"
+#include "store/diagram_store.h"

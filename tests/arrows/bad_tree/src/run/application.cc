@@ -1,0 +1,3 @@
+#include "update/symbol_writes.h"
+#include <pugixml.hpp>
+#include "store/memory_host.h"

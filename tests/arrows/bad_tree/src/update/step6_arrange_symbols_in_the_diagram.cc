@@ -1,0 +1,2 @@
+#include "groupbox/group_box_grid.h"
+#include "../store/diagram_store.h"
