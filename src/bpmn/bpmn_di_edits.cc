@@ -312,6 +312,8 @@ class DiEditor {
     }
     if (element.expanded) text += " isExpanded=\"true\""sv;
     if (element.drill_down) text += " isExpanded=\"false\""sv;
+    // Viewers draw an exclusive gateway's X only when told to.
+    if (element.tag == "exclusiveGateway"sv) text += " isMarkerVisible=\"true\""sv;
     text += '>';
     AppendBounds(text, names.dc, *g_.final_box[i]);
     if (g_.label[i]) AppendLabel(text, names, *g_.label[i]);

@@ -6,14 +6,13 @@
 
 #include "bpmn/bpmn_shape_boxes.h"
 #include "kovdgm/host_model.h"
+#include "routes/label_text.h"
+#include "routes/router.h"
 
 namespace kovdgm::host {
 namespace {
 
-constexpr double kLabelWidth = 90;
-constexpr double kLabelLineHeight = 14;
 constexpr double kLabelGap = 7;
-constexpr double kLabelCharactersPerLine = 15;
 
 bool HasExternalLabel(const BpmnElement& element) {
   return element.type == kTypeStartSymbol || element.type == kTypeEvent ||
@@ -21,8 +20,18 @@ bool HasExternalLabel(const BpmnElement& element) {
 }
 
 Box DefaultLabelSize(const std::string& name) {
-  double lines = std::clamp(std::ceil(name.size() / kLabelCharactersPerLine), 1.0, 4.0);
-  return Box{0, 0, kLabelWidth, lines * kLabelLineHeight};
+  const std::vector<std::string> lines = WrapLabel(name, kOutsideLabelWidth);
+  return Box{0, 0, LabelWidth(lines),
+             static_cast<double>(std::max<size_t>(lines.size(), 1)) * kLabelLineHeight};
+}
+
+// `label` widened about its centre to hold the widest word of `name`, so
+// that the viewer, which wraps the name into the label's width, breaks no
+// word; as it was when it is wide enough.
+Box WideEnoughForWords(const Box& label, const std::string& name) {
+  const double needed = LabelWidth(WrapLabel(name, 0));
+  if (needed <= label.width) return label;
+  return Box{label.center_x() - needed / 2, label.y, needed, label.height};
 }
 
 std::optional<Box> OldLabel(const BpmnModel& model, const BpmnElement& element) {
@@ -59,7 +68,10 @@ std::optional<Box> LabelBox(const BpmnModel& model, const LaidOutSymbols& laid_o
   Box size = old_label ? *old_label : DefaultLabelSize(element.name);
   const Box& box = *geometry.whole[i];
   std::optional<Box> base = LabelBase(model, element);
-  if (old_label && base) return Shifted(*old_label, box.x - base->x, box.y - base->y);
+  if (old_label && base) {
+    return WideEnoughForWords(Shifted(*old_label, box.x - base->x, box.y - base->y),
+                              element.name);
+  }
   // A drawn shape without a label of its own is labelled by the viewer.
   if (!old_label && (element.shape >= 0 || element.name.empty())) return std::nullopt;
   return Box{box.center_x() - size.width / 2, box.bottom() + kLabelGap, size.width, size.height};

@@ -11,6 +11,7 @@
 
 #include "xml/xml_text.h"
 #include "routes/router.h"
+#include "routes/text_width.h"
 #include "store/file_io.h"
 #include "picture/bpmn_shapes.h"
 #include "picture/svg_text.h"
@@ -65,7 +66,7 @@ std::vector<std::string> FrameNameLines(std::string_view name, double length,
   return lines;
 }
 
-double TextWidth(const std::vector<std::string>& lines) {
+double LinesWidth(const std::vector<std::string>& lines) {
   size_t widest = 0;
   for (const std::string& line : lines) {
     widest = std::max(widest, CharacterCount(line));
@@ -115,6 +116,8 @@ class Picture {
                std::string_view style);
   void Circle(const SymbolBox& box, std::string_view style);
   void Page(const SymbolBox& box);
+  void TextLines(const std::vector<std::string>& lines, double center_x, double top,
+                 double font_size);
   void TextLines(const std::vector<std::string>& lines, double center_x,
                  double top);
   void NameInside(const Symbol& symbol, const SymbolBox& box);
@@ -160,8 +163,16 @@ void Picture::Polygon(const std::vector<RoutePoint>& points,
 // Centred lines from `top` down; the extent grows by their estimated size.
 void Picture::TextLines(const std::vector<std::string>& lines, double center_x,
                         double top) {
+  TextLines(lines, center_x, top, 0);
+}
+
+// `font_size` 0 for the picture's own size.
+void Picture::TextLines(const std::vector<std::string>& lines, double center_x, double top,
+                        double font_size) {
   if (lines.empty()) return;
-  body_ += "<text text-anchor=\"middle\">";
+  body_ += "<text text-anchor=\"middle\"";
+  if (font_size > 0) AppendSvg(body_, " font-size=\"", font_size, "\"");
+  body_ += ">";
   for (size_t i = 0; i < lines.size(); ++i) {
     const double baseline =
         top + static_cast<double>(i) * kLineHeight + kBaseline;
@@ -169,7 +180,7 @@ void Picture::TextLines(const std::vector<std::string>& lines, double center_x,
               "</tspan>");
   }
   body_ += "</text>\n";
-  const double half = TextWidth(lines) / 2;
+  const double half = LinesWidth(lines) / 2;
   Cover(center_x - half, top);
   Cover(center_x + half, top + static_cast<double>(lines.size()) * kLineHeight);
 }
@@ -226,9 +237,10 @@ void Picture::DrawConnection(const Symbol& connection) {
   if (routed->has_label) PlacedName(routed->label);
 }
 
-// A name where the router placed it: its lines centred in the box.
+// A name where the router placed it: its lines centred in the box, at the
+// size its box was measured for.
 void Picture::PlacedName(const PlacedLabel& label) {
-  TextLines(label.lines, label.box.CenterX(), label.box.y0);
+  TextLines(label.lines, label.box.CenterX(), label.box.y0, kLabelFontSize);
 }
 
 void Picture::NameInside(const Symbol& symbol, const SymbolBox& box) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "routes/router.h"
+#include "routes/text_width.h"
 
 namespace kovdgm::host {
 namespace {
@@ -94,6 +95,27 @@ void WrapParagraph(std::string_view paragraph, size_t max_chars,
   if (!line.empty()) lines.push_back(std::move(line));
 }
 
+// Greedy word wrap of one paragraph to lines at most `width` units wide at
+// the label font; a wider word stands whole on a line of its own.
+void WrapParagraphToWidth(std::string_view paragraph, double width,
+                          std::vector<std::string>& lines) {
+  std::string line;
+  size_t start = 0;
+  while (start <= paragraph.size()) {
+    const size_t end = std::min(paragraph.find(' ', start), paragraph.size());
+    const std::string_view word = paragraph.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && TextWidth(line) + TextWidth(" ") + TextWidth(word) > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line.append(word);
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+}
+
 }  // namespace
 
 std::string CleanText(std::string_view text) {
@@ -143,15 +165,23 @@ std::vector<std::string> WrapText(std::string_view name, size_t max_chars) {
 }
 
 std::vector<std::string> WrapLabel(std::string_view name, double width) {
-  constexpr double kNarrowest = 6 * kLabelCharWidth;
-  const double characters = std::floor(std::max(width, kNarrowest) / kLabelCharWidth);
-  return WrapText(CleanText(name), static_cast<size_t>(characters));
+  const std::string clean = CleanText(name);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= clean.size()) {
+    const size_t end = std::min(clean.find('\n', start), clean.size());
+    WrapParagraphToWidth(std::string_view(clean).substr(start, end - start), width, lines);
+    start = end + 1;
+  }
+  return lines;
 }
 
 double LabelWidth(const std::vector<std::string>& lines) {
-  size_t widest = 0;
-  for (const std::string& line : lines) widest = std::max(widest, CharacterCount(line));
-  return static_cast<double>(widest) * kLabelCharWidth;
+  double widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, TextWidth(line));
+  // Whole units, with one to spare: a viewer breaks a word that is a
+  // fraction wider than its bounds.
+  return lines.empty() ? 0 : std::ceil(widest) + 1;
 }
 
 }  // namespace kovdgm::host

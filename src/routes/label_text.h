@@ -1,6 +1,6 @@
 // Names made fit for drawing: cleaned to what XML accepts, wrapped into
-// lines by whole characters, and measured at the estimated character width
-// of the pictures (escaping is EscapeXml of xml/xml_text.h).
+// lines by whole characters (names inside shapes) or by their measured width
+// (labels outside them); escaping is EscapeXml of xml/xml_text.h.
 #pragma once
 
 #include <cstddef>
@@ -24,12 +24,14 @@ size_t CharacterCount(std::string_view text);
 // gives no lines.
 std::vector<std::string> WrapText(std::string_view text, size_t max_chars);
 
-// A name cleaned and wrapped to `width` units at the estimated character
-// width; never narrower than six characters, so that a tiny box still
-// shows its name in words.
+// A name cleaned and wrapped, as the viewers wrap it, into lines at most
+// `width` units wide at the label font (text_width.h). Words are never cut:
+// a word wider than `width` stands whole on a line of its own, so that the
+// label is as wide as its widest word.
 std::vector<std::string> WrapLabel(std::string_view name, double width);
 
-// The estimated width of the widest of `lines`.
+// The width of the widest of `lines` at the label font, rounded up to whole
+// units with one to spare: the width of their label bounds.
 double LabelWidth(const std::vector<std::string>& lines);
 
 }  // namespace kovdgm::host

@@ -14,8 +14,13 @@
 namespace kovdgm::host {
 namespace {
 
-RouteNodeKind KindOfType(int32_t type) {
-  switch (type) {
+// A text annotation is an artifact by its type code and named inside its
+// box as its notation draws it; other kinds follow the type code.
+RouteNodeKind KindOf(const Symbol& symbol) {
+  if (symbol.type == kTypeArtifact && symbol.kind.element == "textAnnotation") {
+    return RouteNodeKind::kAnnotation;
+  }
+  switch (symbol.type) {
     case kTypeActivity:
       return RouteNodeKind::kActivity;
     case kTypeStartSymbol:
@@ -92,7 +97,7 @@ RouteInput RouteInputOf(const Diagram& diagram) {
   };
   for (const Symbol& symbol : diagram.symbols) {
     if (IsConnectionType(symbol.type)) continue;
-    input.nodes.push_back({symbol.id, KindOfType(symbol.type),
+    input.nodes.push_back({symbol.id, KindOf(symbol),
                            BoxOf(symbol.position, symbol.size), symbol.name, 0});
   }
   for (const Symbol& symbol : diagram.symbols) {

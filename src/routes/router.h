@@ -101,8 +101,8 @@ RoutedDiagram RouteDiagram(const RouteInput& input);
 // destination is missing is left out.
 RouteInput RouteInputOf(const Diagram& diagram);
 
-// Text measures shared by the pictures and the BPMN label bounds.
-inline constexpr double kLabelCharWidth = 7;    // average, 12px sans-serif
+// Text measures shared by the pictures and the BPMN label bounds (widths
+// of text are TextWidth's, routes/text_width.h).
 inline constexpr double kLabelLineHeight = 14;
 inline constexpr double kOutsideLabelWidth = 90;  // wrap width of names below
 

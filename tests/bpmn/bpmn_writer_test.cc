@@ -102,7 +102,7 @@ TEST(BpmnWriter, StartSymbolLabelGoesBelowItWhereThePictureDrawsIt) {
   std::string shape = Between(written, "bpmnElement=\"Start\"", "<", "</bpmndi:BPMNShape>");
   // The layout's own label position gives way to the router's place,
   // centred under the event (114,264 36x36).
-  EXPECT_NE(shape.find("<bpmndi:BPMNLabel><dc:Bounds x=\"125\" y=\"304\" width=\"14\" height=\"14\" />"),
+  EXPECT_NE(shape.find("<bpmndi:BPMNLabel><dc:Bounds x=\"124\" y=\"304\" width=\"17\" height=\"14\" />"),
             std::string::npos) << shape;
 }
 
@@ -384,7 +384,7 @@ TEST(BpmnWriter, BoundaryEventLabelWithoutShapeBoundsGoesBelowTheEvent) {
   std::string written = document.Write(document.store());
   // The event sits on the activity's bottom edge: 215,142 36x36.
   std::string label = Between(written, "<bpmndi:BPMNLabel>", "<dc:Bounds", "/>");
-  EXPECT_EQ(label, "<dc:Bounds x=\"219\" y=\"182\" width=\"28\" height=\"14\" ") << written;
+  EXPECT_EQ(label, "<dc:Bounds x=\"221\" y=\"182\" width=\"25\" height=\"14\" ") << written;
 }
 
 TEST(BpmnWriter, TaskLabelBoundsMoveWithTheTask) {
