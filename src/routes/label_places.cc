@@ -9,7 +9,7 @@
 
 namespace kovdgm::host::routing {
 
-bool RouterState::LabelFree(const SymbolBox& box, int own_node) const {
+bool RouterState::LabelFree(const SymbolBox& box, int own_node, bool routes_too) const {
   if (obstacles->Any(box, [&](const SymbolBox& other, int64_t tag) {
         if (IsName(tag) || holding[static_cast<size_t>(tag)]) return false;
         return static_cast<int>(tag) != own_node && Overlaps(box, other);
@@ -19,7 +19,7 @@ bool RouterState::LabelFree(const SymbolBox& box, int own_node) const {
   if (labels->Any(box, [&](const SymbolBox& other, int64_t) { return Overlaps(box, other); })) {
     return false;
   }
-  return !route_segments->Any(box, [&](const SymbolBox& s) {
+  return !routes_too || !route_segments->Any(box, [&](const SymbolBox& s) {
     const RoutePoint a{s.x0, s.y0}, b{s.x1, s.y1};
     if (a.y == b.y) return a.y > box.y0 && a.y < box.y1 && a.x < box.x1 && b.x > box.x0;
     return a.x > box.x0 && a.x < box.x1 && a.y < box.y1 && b.y > box.y0;
@@ -51,12 +51,16 @@ void RouterState::PlaceNodeLabels(RoutedDiagram& result) {
       farther[more++] = {c.x0, c.y0 + dy, c.x1, c.y1 + dy};
       farther[more++] = {c.x0, c.y0 + 2 * dy, c.x1, c.y1 + 2 * dy};
     }
-    for (const SymbolBox& candidate : farther) {
-      if (LabelFree(candidate, static_cast<int>(i))) {
-        label.box = candidate;
-        break;
-      }
-    }
+    // Where every place is crossed by a route, the first that at least
+    // covers no symbol and no name.
+    const auto free = [&](bool routes_too) {
+      return std::find_if(farther.begin(), farther.end(), [&](const SymbolBox& candidate) {
+        return LabelFree(candidate, static_cast<int>(i), routes_too);
+      });
+    };
+    auto found = free(true);
+    if (found == farther.end()) found = free(false);
+    if (found != farther.end()) label.box = *found;
     labels->Add(label.box, static_cast<int64_t>(i));
     result.labels.push_back({nodes[i].id, std::move(label)});
   }
@@ -95,13 +99,14 @@ void RouterState::PlaceEdgeLabels(RoutedDiagram& result) {
         }
       }
     }
-    label.box = candidates.front();
-    for (const SymbolBox& candidate : candidates) {
-      if (LabelFree(candidate, -1)) {
-        label.box = candidate;
-        break;
-      }
-    }
+    const auto free = [&](bool routes_too) {
+      return std::find_if(candidates.begin(), candidates.end(), [&](const SymbolBox& candidate) {
+        return LabelFree(candidate, -1, routes_too);
+      });
+    };
+    auto found = free(true);
+    if (found == candidates.end()) found = free(false);
+    label.box = found != candidates.end() ? *found : candidates.front();
     labels->Add(label.box, -1 - static_cast<int64_t>(e));
     routed.has_label = true;
     routed.label = std::move(label);

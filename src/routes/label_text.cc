@@ -7,6 +7,7 @@
 
 #include "routes/router.h"
 #include "routes/text_width.h"
+#include "routes/viewer_line_breaks.h"
 
 namespace kovdgm::host {
 namespace {
@@ -95,27 +96,6 @@ void WrapParagraph(std::string_view paragraph, size_t max_chars,
   if (!line.empty()) lines.push_back(std::move(line));
 }
 
-// Greedy word wrap of one paragraph to lines at most `width` units wide at
-// the label font; a wider word stands whole on a line of its own.
-void WrapParagraphToWidth(std::string_view paragraph, double width,
-                          std::vector<std::string>& lines) {
-  std::string line;
-  size_t start = 0;
-  while (start <= paragraph.size()) {
-    const size_t end = std::min(paragraph.find(' ', start), paragraph.size());
-    const std::string_view word = paragraph.substr(start, end - start);
-    start = end + 1;
-    if (word.empty()) continue;
-    if (!line.empty() && TextWidth(line) + TextWidth(" ") + TextWidth(word) > width) {
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line.append(word);
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-}
-
 }  // namespace
 
 std::string CleanText(std::string_view text) {
@@ -166,12 +146,15 @@ std::vector<std::string> WrapText(std::string_view name, size_t max_chars) {
 
 std::vector<std::string> WrapLabel(std::string_view name, double width) {
   const std::string clean = CleanText(name);
+  // The bounds grow a unit at a time until the viewer, given bounds as
+  // wide as the widest line, draws the same lines and cuts no word; a
+  // name too long ever to settle keeps its lines at the widest tried.
+  constexpr int kMostSteps = 400;
   std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= clean.size()) {
-    const size_t end = std::min(clean.find('\n', start), clean.size());
-    WrapParagraphToWidth(std::string_view(clean).substr(start, end - start), width, lines);
-    start = end + 1;
+  for (int step = 0; step <= kMostSteps; ++step) {
+    lines = ViewerLines(clean, width + step);
+    if (CutsAWord(clean, lines)) continue;
+    if (ViewerLines(clean, LabelWidth(lines)) == lines) break;
   }
   return lines;
 }

@@ -24,10 +24,10 @@ size_t CharacterCount(std::string_view text);
 // gives no lines.
 std::vector<std::string> WrapText(std::string_view text, size_t max_chars);
 
-// A name cleaned and wrapped, as the viewers wrap it, into lines at most
-// `width` units wide at the label font (text_width.h). Words are never cut:
-// a word wider than `width` stands whole on a line of its own, so that the
-// label is as wide as its widest word.
+// A name cleaned and wrapped, as the viewers wrap it (viewer_line_breaks.h),
+// into lines about `width` units wide at the label font (text_width.h),
+// wider where that is needed for no word to be cut: a viewer given bounds
+// of LabelWidth(lines) draws the very same lines.
 std::vector<std::string> WrapLabel(std::string_view name, double width);
 
 // The width of the widest of `lines` at the label font, rounded up to whole

@@ -288,7 +288,9 @@ struct RouterState {
   // Names (label_places.cc).
   void PlaceNodeLabels(RoutedDiagram& result);
   void PlaceEdgeLabels(RoutedDiagram& result);
-  bool LabelFree(const SymbolBox& box, int own_node) const;
+  // Whether a name's box covers no symbol but `own_node`'s, no other name
+  // and (with `routes_too`) no route.
+  bool LabelFree(const SymbolBox& box, int own_node, bool routes_too = true) const;
 
   const RouteInput& in;
   const std::vector<RouteNode>& nodes;

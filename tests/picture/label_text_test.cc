@@ -2,6 +2,7 @@
 // wrap the pictures and the label bounds share.
 #include "routes/label_text.h"
 #include "routes/text_width.h"
+#include "routes/viewer_line_breaks.h"
 
 #include <gtest/gtest.h>
 
@@ -70,10 +71,11 @@ TEST(TextWidth, MeasuresWithTheFontsOwnWidths) {
   EXPECT_EQ(TextWidth(""), 0);
 }
 
-// The viewers wrap an external label into the width of its bounds and break
-// a word that does not fit ("No" drawn as "N" over "o"): the bounds must hold
-// the widest word, and lines must be the ones the viewer makes.
-TEST(WrapLabel, KeepsWordsWholeAndLinesWithinTheWidth) {
+// The viewers wrap an external label into the width of its bounds, cutting
+// a line in proportion to its characters, and cut a word that does not fit
+// ("No" drawn as "N" over "o", "alternative" as "alternativ" over "e"): the
+// bounds must be such that the viewer draws the label's own lines, whole.
+TEST(WrapLabel, GivesBoundsInWhichTheViewerCutsNoWord) {
   const struct {
     std::string name;
     double width;
@@ -81,36 +83,49 @@ TEST(WrapLabel, KeepsWordsWholeAndLinesWithinTheWidth) {
       {"No", 90},
       {"START", 90},
       {"Check the order", 90},
-      {"payment method invalid", 90},
+      {"alternative accepted?", 90},
+      {"Application accepted", 90},
       {"checks passed - availability check to be started", 90},
       {"unterzeichneten Arbeitsvertrag erhalten", 90},
+      {"Bewerbungs-\ngespr\xC3\xA4" "ch(e) abgesagt", 90},
       {"Arbeitsvertragsunterzeichnungsbest\xC3\xA4tigung", 90},  // wider than 90
-      {"two\nlines here", 90},
       {"Expense reimbursement rejected", 40},
+      {"soft\xC2\xADhyphen and  two  blanks", 30},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> lines = WrapLabel(c.name, c.width);
     ASSERT_FALSE(lines.empty()) << c.name;
     const double bounds = LabelWidth(lines);
-    std::vector<std::string> words = WrapText(c.name, 1000);
-    std::string joined;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_LE(TextWidth(lines[i]), bounds - 1) << c.name << ": line " << lines[i];
-      const bool one_word = lines[i].find(' ') == std::string::npos;
-      EXPECT_TRUE(one_word || TextWidth(lines[i]) <= c.width) << c.name << ": " << lines[i];
-      // Greedy, as the viewer: the next line's first word did not fit.
-      if (i + 1 < lines.size() && c.name.find('\n') == std::string::npos) {
-        const std::string next_word = lines[i + 1].substr(0, lines[i + 1].find(' '));
-        EXPECT_GT(TextWidth(lines[i] + " " + next_word), c.width) << c.name;
-      }
-      joined += (i > 0 ? " " : "") + lines[i];
+    EXPECT_EQ(ViewerLines(CleanText(c.name), bounds), lines) << c.name << " in " << bounds;
+    EXPECT_FALSE(CutsAWord(CleanText(c.name), lines)) << c.name;
+    for (const std::string& line : lines) {
+      EXPECT_LE(TextWidth(line), bounds - 1) << c.name << ": " << line;
     }
-    std::string flat = c.name;
-    std::replace(flat.begin(), flat.end(), '\n', ' ');
-    EXPECT_EQ(joined, flat) << "no word cut or lost";
   }
   EXPECT_TRUE(WrapLabel("", 90).empty());
   EXPECT_EQ(LabelWidth({}), 0);
+}
+
+// The lines are the ones the web viewer draws (its text renderer, measured
+// in headless Chromium with DejaVu Sans).
+TEST(ViewerLines, CutsInProportionToCharactersAsTheViewerDoes) {
+  const struct {
+    std::string text;
+    double width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"No", 16, {"No"}},
+      {"No", 14, {"N", "o"}},  // 15.2 units wide
+      {"alternative accepted?", 61, {"alternativ", "e", "accepted?"}},
+      {"Application accepted", 90, {"Application", "accepted"}},
+      {"checks passed - availability", 90, {"checks passed", "- availability"}},
+      {"soft\xC2\xADhyphen and  two  blanks", 30,
+       {"soft-", "hyph", "en", "and", "two", "blan", "ks"}},
+      {"two\nlines", 200, {"two", "lines"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ViewerLines(c.text, c.width), c.lines) << c.text;
+  EXPECT_TRUE(CutsAWord("alternative accepted?", {"alternativ", "e", "accepted?"}));
+  EXPECT_FALSE(CutsAWord("well-known name", {"well-", "known name"}));
 }
 
 }  // namespace
