@@ -113,6 +113,7 @@ TEST(BpmnWriter, FileWithoutDiGetsADiagramInTheStandardNamespaces) {
     <extensionElements><x:keep a="1" /></extensionElements>
     <startEvent id="S" name="Begin" /><task id="T" /><boundaryEvent id="B" attachedToRef="T" />
     <subProcess id="Sub"><task id="Inner" /></subProcess>
+    <exclusiveGateway id="X" /><parallelGateway id="Plus" />
     <sequenceFlow id="F" sourceRef="S" targetRef="T" />
   </process>
 </definitions>
@@ -124,7 +125,8 @@ TEST(BpmnWriter, FileWithoutDiGetsADiagramInTheStandardNamespaces) {
        {"<bpmndi:BPMNDiagram xmlns:bpmndi=\"http://www.omg.org/spec/BPMN/20100524/DI\" "
         "xmlns:dc=\"http://www.omg.org/spec/DD/20100524/DC\" xmlns:di=\"http://www.omg.org/spec/DD/20100524/DI\"",
         "bpmnElement=\"P\"", "bpmnElement=\"S\"", "bpmnElement=\"B\"", "bpmnElement=\"F\"><di:waypoint",
-        "bpmnElement=\"Sub\" isExpanded=\"true\"", "bpmnElement=\"Inner\"", "<bpmndi:BPMNLabel>"}) {
+        "bpmnElement=\"Sub\" isExpanded=\"true\"", "bpmnElement=\"Inner\"", "<bpmndi:BPMNLabel>",
+        "bpmnElement=\"X\" isMarkerVisible=\"true\"", "bpmnElement=\"Plus\"><dc:Bounds"}) {
     EXPECT_NE(written.find(expected), std::string::npos) << expected << "\n" << written;
   }
   BpmnDocument again = BpmnDocument::Parse(written, "again.bpmn");
