@@ -8,15 +8,19 @@
 #include "kovdgm/host_model.h"
 #include "routes/label_text.h"
 #include "routes/router.h"
+#include "routes/viewer_line_breaks.h"
 
 namespace kovdgm::host {
 namespace {
 
 constexpr double kLabelGap = 7;
 
+// Names the viewers draw below their shape: events, gateways, data objects
+// and stores (a text annotation's text is drawn inside it).
 bool HasExternalLabel(const BpmnElement& element) {
   return element.type == kTypeStartSymbol || element.type == kTypeEvent ||
-         element.type == kTypeGateway || element.kind == BpmnKind::kBoundaryEvent;
+         element.type == kTypeGateway || element.kind == BpmnKind::kBoundaryEvent ||
+         (element.kind == BpmnKind::kArtifact && element.tag != "textAnnotation");
 }
 
 Box DefaultLabelSize(const std::string& name) {
@@ -25,13 +29,15 @@ Box DefaultLabelSize(const std::string& name) {
              static_cast<double>(std::max<size_t>(lines.size(), 1)) * kLabelLineHeight};
 }
 
-// `label` widened about its centre to hold the widest word of `name`, so
-// that the viewer, which wraps the name into the label's width, breaks no
-// word; as it was when it is wide enough.
+// `label` widened about its centre where the viewer, which breaks the name
+// into the label's width, would cut a word of it; as it was otherwise.
 Box WideEnoughForWords(const Box& label, const std::string& name) {
-  const double needed = LabelWidth(WrapLabel(name, 0));
-  if (needed <= label.width) return label;
-  return Box{label.center_x() - needed / 2, label.y, needed, label.height};
+  const std::string clean = CleanText(name);
+  if (!CutsAWord(clean, ViewerLines(clean, label.width))) return label;
+  const std::vector<std::string> lines = WrapLabel(clean, label.width);
+  const double width = LabelWidth(lines);
+  const double height = static_cast<double>(lines.size()) * kLabelLineHeight;
+  return Box{label.center_x() - width / 2, label.y, width, std::max(label.height, height)};
 }
 
 std::optional<Box> OldLabel(const BpmnModel& model, const BpmnElement& element) {

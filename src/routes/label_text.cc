@@ -150,11 +150,18 @@ std::vector<std::string> WrapLabel(std::string_view name, double width) {
   // wide as the widest line, draws the same lines and cuts no word; a
   // name too long ever to settle keeps its lines at the widest tried.
   constexpr int kMostSteps = 400;
+  constexpr double kKerningAllowance = 1.02;
   std::vector<std::string> lines;
   for (int step = 0; step <= kMostSteps; ++step) {
     lines = ViewerLines(clean, width + step);
     if (CutsAWord(clean, lines)) continue;
-    if (ViewerLines(clean, LabelWidth(lines)) == lines) break;
+    // The viewer's own measure, with kerning, can be a little narrower:
+    // the lines must not cut a word then either.
+    const double bounds = LabelWidth(lines);
+    if (ViewerLines(clean, bounds) == lines &&
+        !CutsAWord(clean, ViewerLines(clean, bounds * kKerningAllowance))) {
+      break;
+    }
   }
   return lines;
 }
