@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "bpmn/bpmn_symbols.h"
+#include "kovdgm/host_model.h"
 #include "store/document_error.h"
 
 namespace kovdgm::host {
@@ -18,6 +19,8 @@ constexpr double kBoundarySize = 36;
 constexpr double kBoundaryInset = 15;  // first undrawn boundary event from the left corner
 constexpr double kBoundaryGap = 10;
 constexpr double kGroupMargin = 20;  // around the nodes a fitted group frames
+constexpr double kBlackBoxMargin = 50;  // beside the ends of a black-box pool's message flows
+constexpr double kBlackBoxWidth = 300;  // the narrowest black-box pool
 
 bool Contains(const Box& outer, const Box& inner) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
@@ -232,26 +235,61 @@ class ShapePlacer {
            m_.FindElement(El(i).node.attribute("processRef").value()) < 0;
   }
 
-  // A pool of no process spans the width of the widest pool of its diagram.
+  // The span of the other ends of the message flows of black-box pool `i`;
+  // none when it has none drawn.
+  std::optional<std::pair<double, double>> MessageSpan(size_t i) const {
+    std::optional<std::pair<double, double>> span;
+    for (const BpmnElement& flow : m_.elements) {
+      if (flow.type != kTypeMessageConnection) continue;
+      const int pool = static_cast<int>(i);
+      if (flow.source != pool && flow.target != pool) continue;
+      const int other = flow.source == pool ? flow.target : flow.source;
+      if (other < 0 || other == pool || !g_.whole[static_cast<size_t>(other)]) continue;
+      const Box& end = *g_.whole[static_cast<size_t>(other)];
+      span = span ? std::pair{std::min(span->first, end.x), std::max(span->second, end.right())}
+                  : std::pair{end.x, end.right()};
+    }
+    return span;
+  }
+
+  // A pool of no process at the top or bottom spans the other ends of its
+  // message flows, with its name band and a margin, within the diagram's
+  // widest pool; any other spans the widest pool.
   void SpanBlackBoxPools(int32_t diagram) {
     std::optional<double> left, right;
     bool laid_out = false;
     for (size_t i = 0; i < m_.elements.size(); ++i) {
       if (!Is(i, BpmnKind::kParticipant) || El(i).diagram != diagram || !g_.whole[i]) continue;
+      if (IsBlackBox(i)) continue;
       left = left ? std::min(*left, g_.whole[i]->x) : g_.whole[i]->x;
       right = right ? std::max(*right, g_.whole[i]->right()) : g_.whole[i]->right();
       laid_out = laid_out || g_.moved[i];
     }
     if (!laid_out) return;
+    std::optional<size_t> top_pool, bottom_pool;
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      if (!Is(i, BpmnKind::kParticipant) || El(i).diagram != diagram || !g_.whole[i]) continue;
+      if (!top_pool || g_.whole[i]->y < g_.whole[*top_pool]->y) top_pool = i;
+      if (!bottom_pool || g_.whole[i]->y > g_.whole[*bottom_pool]->y) bottom_pool = i;
+    }
     for (size_t i = 0; i < m_.elements.size(); ++i) {
       if (!Is(i, BpmnKind::kParticipant) || El(i).diagram != diagram || !g_.whole[i] ||
           !IsBlackBox(i)) {
         continue;
       }
       Box pool = *g_.whole[i];
-      if (pool.x == *left && pool.right() == *right) continue;
-      pool.x = *left;
-      pool.width = *right - *left;
+      double from = *left, to = *right;
+      // Only the top or bottom pool narrows: message flows between pools
+      // on either side of one in the middle run through it.
+      std::optional<std::pair<double, double>> span;
+      if (top_pool == i || bottom_pool == i) span = MessageSpan(i);
+      if (span) {
+        from = std::max(*left, span->first - kNewLaneHeader - kBlackBoxMargin);
+        to = std::min(*right, std::max(span->second + kBlackBoxMargin, from + kBlackBoxWidth));
+      }
+      if (pool.x == from && pool.right() == to) continue;
+      pool.x = from;
+      pool.width = to - from;
       g_.whole[i] = g_.final_box[i] = pool;
       g_.moved[i] = true;
     }

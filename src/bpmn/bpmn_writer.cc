@@ -5,6 +5,7 @@
 #include "bpmn/bpmn_di_edits.h"
 #include "bpmn/bpmn_edge_routes.h"
 #include "bpmn/bpmn_label_boxes.h"
+#include "bpmn/bpmn_pool_spacing.h"
 #include "bpmn/bpmn_shape_boxes.h"
 
 namespace kovdgm::host {
@@ -14,6 +15,7 @@ std::string WriteBpmnText(const BpmnModel& model, const DiagramStore& laid_out) 
   // that look them up.
   const LaidOutSymbols symbols(laid_out);
   WrittenGeometry geometry = PlaceShapes(model, symbols);
+  SpacePools(model, geometry);
   RouteChangedEdges(model, geometry);
   PlaceLabels(model, symbols, geometry);
   return WriteDiEdits(model, geometry);

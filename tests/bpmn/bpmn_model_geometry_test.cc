@@ -298,11 +298,22 @@ std::vector<Case> Cases() {
          EXPECT_EQ(after.FramedBy("Within"), before.FramedBy("Within"));
          EXPECT_EQ(before.FramedBy("Across"), (std::set<std::string>{"Check", "Take"}));
        }},
-      {"BlackBoxPoolSpansTheWidestPool", kBlackBoxBody, {},
+      {"BlackBoxPoolSpansTheEndsOfItsMessageFlowsApartFromTheNextPool", kBlackBoxBody, {},
        [](const Written&, const Written& after) {
-         EXPECT_EQ(after.At("Customer").x, after.At("Shop").x);
-         EXPECT_EQ(after.At("Customer").width, after.At("Shop").width);
-         EXPECT_GE(after.At("Shop").y, after.At("Customer").bottom());
+         const Rect& customer = after.At("Customer");
+         const Rect& shop = after.At("Shop");
+         double left = shop.right(), right = shop.x;
+         for (const char* end : {"Receive", "Confirm", "Ship"}) {
+           left = std::min(left, after.At(end).x);
+           right = std::max(right, after.At(end).right());
+         }
+         EXPECT_EQ(customer.x, std::max(shop.x, left - 80)) << "name band and margin";
+         EXPECT_EQ(customer.right(), std::min(shop.right(), right + 50));
+         EXPECT_LT(customer.width, shop.width) << "not the widest pool";
+         EXPECT_GE(shop.y, customer.bottom() + 30) << "pools stand apart";
+         for (const char* node : {"Receive", "Confirm", "Ship", "End"}) {
+           EXPECT_TRUE(Inside(after.At(node), shop)) << node;
+         }
        }},
       {"LanesStartAtTheNameBandsOfTheirPoolAndParent", kNestedLanesBody, {},
        [](const Written&, const Written& after) {

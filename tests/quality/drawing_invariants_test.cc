@@ -29,6 +29,7 @@ class YesBox : public MessageBox {
 struct Judged {
   std::string what;  // file and diagram, for messages
   QualityReport written;  // the BPMN file as written
+  DrawnDiagram written_drawing;
   QualityReport drawn;    // the pictures' drawing of the laid-out store
 };
 
@@ -43,9 +44,9 @@ std::vector<Judged> LayOutAndJudge(const std::string& bpmn, const std::string& n
       host::DocumentFile::Parse(document.Serialize(layout.laid_out), name, format);
   std::vector<Judged> judged;
   for (const host::Diagram& diagram : layout.laid_out.diagrams()) {
+    DrawnDiagram drawing = host::DrawingAsItStands(written, diagram.number);
     judged.push_back(
-        {name + " diagram " + std::to_string(diagram.number),
-         MeasureQuality(host::DrawingAsItStands(written, diagram.number)),
+        {name + " diagram " + std::to_string(diagram.number), MeasureQuality(drawing), drawing,
          MeasureQuality(host::DrawingOfLayout(
              diagram, *document.store().FindDiagram(diagram.number)))});
   }
@@ -77,7 +78,22 @@ const std::vector<Invariant>& Invariants() {
   return invariants;
 }
 
+// Pools stacked above each other stand at least 30 units apart, so that
+// two pools never read as one pool with more lanes.
+void ExpectPoolsApart(const Judged& j) {
+  const std::vector<DrawnFrame>& frames = j.written_drawing.frames;
+  for (const DrawnFrame& a : frames) {
+    for (const DrawnFrame& b : frames) {
+      if (a.kind != FrameKind::kPool || b.kind != FrameKind::kPool || a.id == b.id) continue;
+      const bool side_by_side = a.box.x1 <= b.box.x0 || b.box.x1 <= a.box.x0;
+      if (side_by_side || a.box.y0 > b.box.y0) continue;
+      EXPECT_GE(b.box.y0 - a.box.y1, 30) << j.what << ": pools " << a.id << " and " << b.id;
+    }
+  }
+}
+
 void ExpectInvariants(const Judged& j, bool corpus) {
+  ExpectPoolsApart(j);
   for (const Invariant& invariant : Invariants()) {
     if (corpus && !invariant.in_corpus) continue;
     EXPECT_EQ(invariant.count(j.written), 0)

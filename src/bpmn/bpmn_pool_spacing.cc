@@ -1,0 +1,90 @@
+// Pools moved apart after the layout, with all that is drawn in them.
+#include "bpmn/bpmn_pool_spacing.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace kovdgm::host {
+namespace {
+
+// The pools of one plane, top to bottom, and how far each moves down.
+struct PlanePools {
+  std::vector<size_t> pools;
+  std::vector<double> shift;  // of the pool at the same place in `pools`
+  bool laid_out = false;
+};
+
+std::map<int, PlanePools> PoolsByPlane(const BpmnModel& model, const WrittenGeometry& g) {
+  std::map<int, PlanePools> planes;
+  for (size_t i = 0; i < model.elements.size(); ++i) {
+    const BpmnElement& element = model.elements[i];
+    if (element.kind != BpmnKind::kParticipant || element.diagram == 0 || !g.final_box[i]) {
+      continue;
+    }
+    PlanePools& plane = planes[model.PlaneOfDiagram(element.diagram)];
+    plane.pools.push_back(i);
+    plane.laid_out = plane.laid_out || g.moved[i];
+  }
+  for (auto& [plane, pools] : planes) {
+    std::stable_sort(pools.pools.begin(), pools.pools.end(), [&](size_t a, size_t b) {
+      return g.final_box[a]->y < g.final_box[b]->y;
+    });
+    double shift = 0;
+    for (size_t k = 0; k < pools.pools.size(); ++k) {
+      if (k > 0) {
+        const Box& above = *g.final_box[pools.pools[k - 1]];
+        const Box& here = *g.final_box[pools.pools[k]];
+        shift += std::max(0.0, kPoolGap - (here.y - above.bottom()));
+      }
+      pools.shift.push_back(shift);
+    }
+  }
+  return planes;
+}
+
+// How far a point at `y` moves: as the lowest pool whose top is at or
+// above it.
+double ShiftAt(const PlanePools& plane, const WrittenGeometry& g, double y) {
+  double shift = 0;
+  for (size_t k = 0; k < plane.pools.size(); ++k) {
+    if (g.final_box[plane.pools[k]]->y > y) break;
+    shift = plane.shift[k];
+  }
+  return shift;
+}
+
+}  // namespace
+
+void SpacePools(const BpmnModel& model, WrittenGeometry& geometry) {
+  WrittenGeometry& g = geometry;
+  const std::map<int, PlanePools> planes = PoolsByPlane(model, g);
+  // Every shift is decided from the boxes as the layout left them, before
+  // any moves.
+  std::vector<std::pair<size_t, Box>> changes;
+  for (size_t i = 0; i < model.elements.size(); ++i) {
+    const BpmnElement& element = model.elements[i];
+    if (element.diagram == 0 || !g.final_box[i] || element.kind == BpmnKind::kConnection) {
+      continue;
+    }
+    auto found = planes.find(model.PlaneOfDiagram(element.diagram));
+    if (found == planes.end() || !found->second.laid_out || found->second.pools.size() < 2) {
+      continue;
+    }
+    const Box& box = *g.final_box[i];
+    const double top = ShiftAt(found->second, g, box.y);
+    const double bottom = ShiftAt(found->second, g, box.bottom() - 1);
+    if (top == 0 && bottom == 0) continue;
+    changes.emplace_back(i, Box{box.x, box.y + top, box.width, box.height + bottom - top});
+  }
+  for (const auto& [i, box] : changes) {
+    const double dy = box.y - g.final_box[i]->y;
+    const double grow = box.height - g.final_box[i]->height;
+    g.final_box[i] = box;
+    if (g.whole[i]) g.whole[i] = Box{g.whole[i]->x, g.whole[i]->y + dy, g.whole[i]->width,
+                                     g.whole[i]->height + grow};
+    g.moved[i] = true;
+  }
+}
+
+}  // namespace kovdgm::host
