@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "bpmn/bpmn_boundary_events.h"
 #include "bpmn/bpmn_symbols.h"
 #include "kovdgm/host_model.h"
 #include "store/document_error.h"
@@ -15,9 +16,6 @@ namespace kovdgm::host {
 namespace {
 
 constexpr double kNewLaneHeader = 30;
-constexpr double kBoundarySize = 36;
-constexpr double kBoundaryInset = 15;  // first undrawn boundary event from the left corner
-constexpr double kBoundaryGap = 10;
 constexpr double kGroupMargin = 20;  // around the nodes a fitted group frames
 constexpr double kBlackBoxMargin = 50;  // beside the ends of a black-box pool's message flows
 constexpr double kBlackBoxWidth = 300;  // the narrowest black-box pool
@@ -72,12 +70,13 @@ class ShapePlacer {
       if (Is(i, BpmnKind::kLane) && !El(i).child_lanes.empty()) ParentLane(i);
     }
     for (const DiagramSource& diagram : m_.diagrams) SpanBlackBoxPools(diagram.number);
+    // Boundary events first: an activity may widen to hold them.
+    SpreadBoundaryEvents(m_, g_);
+    for (size_t i = 0; i < m_.elements.size(); ++i) {
+      if (Is(i, BpmnKind::kBoundaryEvent)) DrawnBoundaryEvent(i);
+    }
     for (size_t i = 0; i < m_.elements.size(); ++i) {
       if (Is(i, BpmnKind::kGroup) && El(i).fitted_group) FitGroup(i);
-    }
-    std::map<int, int> boundary_count;
-    for (size_t i = 0; i < m_.elements.size(); ++i) {
-      if (Is(i, BpmnKind::kBoundaryEvent)) BoundaryEvent(i, boundary_count);
     }
     return std::move(g_);
   }
@@ -312,33 +311,28 @@ class ShapePlacer {
     g_.moved[i] = true;
   }
 
-  void BoundaryEvent(size_t i, std::map<int, int>& count) {
+  // A boundary event the file draws keeps its place on its activity's
+  // border (undrawn ones are SpreadBoundaryEvents').
+  void DrawnBoundaryEvent(size_t i) {
     int host = El(i).attached_to;
-    if (host < 0) return;
+    std::optional<Box> original = OriginalBox(i);
+    if (host < 0 || !original) return;
     size_t activity = static_cast<size_t>(host);
     if (!g_.whole[activity] || !El(activity).read_box) return;
     const Box& host_after = *g_.whole[activity];
     const Box& host_before = *El(activity).read_box;
-    if (std::optional<Box> original = OriginalBox(i)) {
-      // An activity written as drawn keeps its events where they are.
-      if (!g_.moved[activity]) {
-        g_.whole[i] = g_.final_box[i] = *original;
-        return;
-      }
-      Box box = *original;
-      box.x = FollowEdge(original->x, original->width, host_before.x, host_before.right(),
-                         host_after.x, host_after.right());
-      box.y = FollowEdge(original->y, original->height, host_before.y, host_before.bottom(),
-                         host_after.y, host_after.bottom());
-      g_.whole[i] = g_.final_box[i] = box;
-      g_.moved[i] = box != *original;
+    // An activity written as drawn keeps its events where they are.
+    if (!g_.moved[activity]) {
+      g_.whole[i] = g_.final_box[i] = *original;
       return;
     }
-    int k = count[host]++;
-    g_.whole[i] = g_.final_box[i] =
-        Box{host_after.x + kBoundaryInset + k * (kBoundarySize + kBoundaryGap),
-            host_after.bottom() - kBoundarySize / 2, kBoundarySize, kBoundarySize};
-    g_.moved[i] = true;
+    Box box = *original;
+    box.x = FollowEdge(original->x, original->width, host_before.x, host_before.right(),
+                       host_after.x, host_after.right());
+    box.y = FollowEdge(original->y, original->height, host_before.y, host_before.bottom(),
+                       host_after.y, host_after.bottom());
+    g_.whole[i] = g_.final_box[i] = box;
+    g_.moved[i] = box != *original;
   }
 
   const BpmnModel& m_;

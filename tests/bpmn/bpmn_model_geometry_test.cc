@@ -86,6 +86,7 @@ struct Written {
   std::map<std::string, std::vector<std::string>> pool_nodes;     // participant -> flow nodes
   std::vector<std::string> flow_nodes;
   std::map<std::string, std::string> tag;
+  std::map<std::string, std::vector<std::string>> boundary_events;  // activity -> its events
 
   explicit Written(const std::string& text) {
     EXPECT_TRUE(xml.load_string(text.c_str())) << text;
@@ -100,6 +101,7 @@ struct Written {
       std::string name = Local(child.name());
       std::string id = child.attribute("id").value();
       if (!id.empty()) tag[id] = name;
+      if (name == "boundaryEvent") boundary_events[child.attribute("attachedToRef").value()].push_back(id);
       if (name == "BPMNPlane") ++planes;
       if (name == "BPMNShape") {
         plane_of.emplace(child.attribute("bpmnElement").value(), planes);
@@ -186,6 +188,33 @@ void CheckAgreesWithModel(const Written& written) {
   }
 }
 
+// Boundary events the layout placed stand on their activity's bottom or
+// top border, at least 10 units apart, none hanging off a corner: the
+// layout drew them strung along the bottom, past a 100-unit activity's
+// corner, one across its pool's edge.
+void CheckBoundaryEventsSpread(const Written& written) {
+  for (const auto& [activity, events] : written.boundary_events) {
+    if (!written.bounds.count(activity)) continue;
+    const Rect& host = written.At(activity);
+    for (size_t i = 0; i < events.size(); ++i) {
+      const Rect& a = written.At(events[i]);
+      const double middle_y = a.y + a.height / 2;
+      EXPECT_TRUE(middle_y == host.y || middle_y == host.bottom())
+          << events[i] << " not on the top or bottom border of " << activity;
+      // Past four events the activity widens only as far as its neighbours
+      // leave room (the corpus has one with ten).
+      EXPECT_TRUE((a.x >= host.x && a.right() <= host.right()) || events.size() > 4)
+          << events[i] << " off the corner of " << activity;
+      for (size_t j = i + 1; j < events.size(); ++j) {
+        const Rect& b = written.At(events[j]);
+        const bool apart = a.right() + 10 <= b.x || b.right() + 10 <= a.x ||
+                           a.bottom() <= b.y || b.bottom() <= a.y;
+        EXPECT_TRUE(apart) << events[i] << " and " << events[j] << " on " << activity;
+      }
+    }
+  }
+}
+
 struct Case {
   const char* name;
   std::string body;
@@ -256,6 +285,15 @@ const std::string kBlackBoxBody =
                    Shape("Receive", 60, 180, 36, 36) + Shape("Confirm", 150, 160, 100, 80) +
                    Shape("Ship", 300, 160, 100, 80) + Shape("End", 450, 180, 36, 36));
 
+// An activity with five boundary events, none of them drawn.
+const std::string kBoundaryEventsBody =
+    R"(<bpmn:process id="P"><bpmn:startEvent id="S" /><bpmn:task id="Work" /><bpmn:endEvent id="E" />
+<bpmn:boundaryEvent id="B1" attachedToRef="Work" /><bpmn:boundaryEvent id="B2" attachedToRef="Work" />
+<bpmn:boundaryEvent id="B3" attachedToRef="Work" /><bpmn:boundaryEvent id="B4" attachedToRef="Work" />
+<bpmn:boundaryEvent id="B5" attachedToRef="Work" />)" +
+    Flow("F1", "S", "Work") + Flow("F2", "Work", "E") + Flow("F3", "B1", "E") + "</bpmn:process>\n" +
+    Plane("P", Shape("S", 60, 100, 36, 36) + Shape("Work", 200, 80, 100, 80) + Shape("E", 400, 100, 36, 36));
+
 // The lane of lanes of the no-pool process: `parent` drawn small, its only
 // child lane and both flow nodes not drawn.
 const std::string kUndrawnChildLaneBody =
@@ -323,6 +361,18 @@ std::vector<Case> Cases() {
            EXPECT_EQ(after.At(lane).x, pool.x + 30 + 30 * depth) << lane;
            EXPECT_EQ(after.At(lane).right(), pool.right()) << lane;
          }
+       }},
+      {"UndrawnBoundaryEventsSpreadAlongTheBottomThenTheTop", kBoundaryEventsBody, {},
+       [](const Written&, const Written& after) {
+         CheckBoundaryEventsSpread(after);
+         const Rect& work = after.At("Work");
+         EXPECT_GE(work.width, 15 + 3 * 46 - 10 + 15) << "widened to hold three a border";
+         int on_top = 0;
+         for (const char* event : {"B1", "B2", "B3", "B4", "B5"}) {
+           on_top += after.At(event).y + 18 == work.y;
+         }
+         EXPECT_EQ(on_top, 2);
+         EXPECT_EQ(after.At("B1").y + 18, work.bottom()) << "the bottom first";
        }},
       {"LaneOfLanesEnclosesItsUndrawnChild", kUndrawnChildLaneBody, {},
        [](const Written&, const Written& after) {
@@ -416,6 +466,7 @@ TEST(BpmnModelGeometry, CorpusFilesAndStrippedCopiesAgreeWithTheirModel) {
       DocumentLayout layout = LayOutDocument(document.store(), {{}, 1}, box);
       Written after(document.Write(layout.laid_out));
       CheckAgreesWithModel(after);
+      if (stripped) CheckBoundaryEventsSpread(after);
       ++files;
     }
   }
