@@ -3,18 +3,21 @@
 #include "kovdgm/picture.h"
 
 #include "api/document_access.h"
+#include "picture/picture_content.h"
 #include "picture/png_picture.h"
 #include "picture/svg_renderer.h"
 
 namespace kovdgm {
 
 std::string RenderSvg(const Document& document, int32_t diagram) {
-  return host::RenderSvg(DiagramOf(document, diagram));
+  DiagramOf(document, diagram);  // refuses a number the document lacks
+  return host::RenderSvg(host::DiagramWithContent(DocumentAccess::Current(document), diagram));
 }
 
 void SaveSvg(const Document& document, int32_t diagram,
              const std::string& path) {
-  host::WriteSvgFile(DiagramOf(document, diagram), path);
+  DiagramOf(document, diagram);
+  host::WriteSvgFile(host::DiagramWithContent(DocumentAccess::Current(document), diagram), path);
 }
 
 std::string RenderPng(const Document& document, int32_t diagram,

@@ -81,28 +81,36 @@ void Widen(const BpmnModel& model, WrittenGeometry& g, size_t activity, size_t c
   g.moved[activity] = true;
 }
 
+// Whether `activity`'s events go on its bottom border first: unless one
+// there would reach below its lane or pool.
+bool BottomFirst(const BpmnModel& model, const WrittenGeometry& g, size_t activity) {
+  const std::optional<Box> band = BandOf(model, g, activity);
+  return !band || g.whole[activity]->bottom() + kEventSize / 2 <= band->bottom();
+}
+
 void PlaceEvents(const BpmnModel& model, WrittenGeometry& g, size_t activity,
                  const std::vector<size_t>& events) {
   const std::optional<Box> band = BandOf(model, g, activity);
   if (!model.elements[activity].expanded) Widen(model, g, activity, events.size(), band);
-  const Box& box = *g.whole[activity];
-  const size_t capacity = std::max<size_t>(Capacity(box.width), 1);
-  const bool bottom_first = !band || box.bottom() + kEventSize / 2 <= band->bottom();
+  const bool bottom_first = BottomFirst(model, g, activity);
   for (size_t k = 0; k < events.size(); ++k) {
-    // Past both borders' room (an expanded sub-process only), events go on
-    // along the first border.
-    const bool first_border = k < capacity || k >= 2 * capacity;
-    const size_t along = k < capacity ? k : k - capacity;
-    const bool bottom = first_border == bottom_first;
-    const double y = (bottom ? box.bottom() : box.y) - kEventSize / 2;
     const size_t i = events[k];
-    g.whole[i] = g.final_box[i] =
-        Box{box.x + kInset + static_cast<double>(along) * kStep, y, kEventSize, kEventSize};
+    g.whole[i] = g.final_box[i] = BoundaryEventBox(*g.whole[activity], k, bottom_first);
     g.moved[i] = true;
   }
 }
 
 }  // namespace
+
+Box BoundaryEventBox(const Box& activity, size_t k, bool bottom_first) {
+  const size_t capacity = std::max<size_t>(Capacity(activity.width), 1);
+  // Past both borders' room, events go on along the first border.
+  const bool first_border = k < capacity || k >= 2 * capacity;
+  const size_t along = k < capacity ? k : k - capacity;
+  const bool bottom = first_border == bottom_first;
+  const double y = (bottom ? activity.bottom() : activity.y) - kEventSize / 2;
+  return Box{activity.x + kInset + static_cast<double>(along) * kStep, y, kEventSize, kEventSize};
+}
 
 void SpreadBoundaryEvents(const BpmnModel& model, WrittenGeometry& geometry) {
   std::map<size_t, std::vector<size_t>> events_of;  // activity -> its undrawn events

@@ -18,6 +18,10 @@ namespace kovdgm::host {
 // first. Requires: the activities' boxes are final.
 void SpreadBoundaryEvents(const BpmnModel& model, WrittenGeometry& geometry);
 
+// The box of the `k`-th (from 0) undrawn event of an activity drawn at
+// `activity`, as SpreadBoundaryEvents places it.
+Box BoundaryEventBox(const Box& activity, size_t k, bool bottom_first);
+
 inline constexpr double kBoundaryEventGap = 10;
 
 }  // namespace kovdgm::host

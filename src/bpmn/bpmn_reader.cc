@@ -2,6 +2,7 @@
 // each in a module of its own.
 #include "bpmn/bpmn_reader.h"
 
+#include "bpmn/bpmn_attached_events.h"
 #include "bpmn/bpmn_di_reader.h"
 #include "bpmn/bpmn_diagrams.h"
 #include "bpmn/bpmn_elements.h"
@@ -40,6 +41,7 @@ std::unique_ptr<BpmnModel> ReadModel(std::unique_ptr<BpmnModel> model, const std
   if (!build) return model;
   WarnUnusedDi(*model);
   BuildStore(*model);
+  AttachBoundaryEvents(*model);
   return model;
 }
 

@@ -301,7 +301,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   if (!options.quiet) {
     ReportTries(layout, options.tries, output == "-" ? console.err : console.out);
   }
-  WritePictures(*layout.laid_out.FindDiagram(diagram), options.pictures,
+  WritePictures(host::DiagramWithContent(layout.laid_out, diagram), options.pictures,
                 write_options);
   return exit_status;
 }
@@ -317,7 +317,7 @@ int RunRenderJob(const RenderOptions& options, Console& console) {
                                   options.input);
   host::WriteOptions write_options;
   write_options.force = options.force;
-  host::WritePictureFile(*document.store().FindDiagram(diagram), options.output,
+  host::WritePictureFile(host::DiagramWithContent(document.store(), diagram), options.output,
                          options.sizes.png_size(), write_options);
   if (options.output != "-") {
     console.out << "drew diagram " << diagram << " of " << ShownInput(options.input)

@@ -8,6 +8,7 @@
 #include "document/document_file.h"
 #include "document/document_quality.h"
 #include "document/lay_out_document.h"
+#include "picture/picture_content.h"
 #include "picture/png_picture.h"
 #include "picture/svg_text.h"
 #include "quality/quality_measure.h"

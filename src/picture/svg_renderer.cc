@@ -74,6 +74,13 @@ double LinesWidth(const std::vector<std::string>& lines) {
   return static_cast<double>(widest) * kCharWidth;
 }
 
+// A sub-process drawn open, around its content.
+bool IsOpenSubProcess(const Symbol& symbol) {
+  const std::string& tag = symbol.kind.element;
+  return symbol.type == kTypeActivity && !symbol.kind.collapsed &&
+         (tag == "subProcess" || tag == "transaction" || tag == "adHocSubProcess");
+}
+
 bool HasOutsideName(int32_t type) {
   return type == kTypeStartSymbol || type == kTypeEvent ||
          type == kTypeGateway || type == kTypeArtifact || type == kTypeGroupBox;
@@ -103,6 +110,8 @@ class Picture {
   void DrawConnection(const Symbol& connection);
   void DrawFlowSymbol(const Symbol& symbol);
   void DrawOutsideName(const Symbol& symbol);
+  void DrawOutsideName(int32_t event_id);
+  void DrawAttachedEvents(const Symbol& symbol);
   std::string Finish(std::string_view title) const;
 
  private:
@@ -279,7 +288,13 @@ void Picture::DrawFlowSymbol(const Symbol& symbol) {
   if (const std::string shape = BpmnShape(symbol.kind, box); !shape.empty()) {
     body_ += shape;
     Cover(box);
-    if (BpmnNameInside(symbol.kind)) NameInside(symbol, box);
+    // An open sub-process names itself at its top, clear of its content.
+    if (IsOpenSubProcess(symbol)) {
+      TextLines(WrapName(symbol.name, box.Width() - 2 * kTextPadding), box.CenterX(),
+                box.y0 + kTextPadding);
+    } else if (BpmnNameInside(symbol.kind)) {
+      NameInside(symbol, box);
+    }
     return;
   }
   switch (symbol.type) {
@@ -310,6 +325,23 @@ void Picture::DrawFlowSymbol(const Symbol& symbol) {
       NameInside(symbol, box);
       return;
   }
+}
+
+// The events on a symbol's border, over it.
+void Picture::DrawAttachedEvents(const Symbol& symbol) {
+  const SymbolBox host = BoxOf(symbol.position, symbol.size);
+  for (const AttachedEvent& event : symbol.attached) {
+    const SymbolBox box = {host.x0 + event.offset[0], host.y0 + event.offset[1],
+                           host.x0 + event.offset[0] + event.size[0],
+                           host.y0 + event.offset[1] + event.size[1]};
+    body_ += BpmnShape(event.kind, box);
+    Cover(box);
+  }
+}
+
+// The name of an attached event where the router placed it.
+void Picture::DrawOutsideName(int32_t event_id) {
+  if (const LabelledNode* placed = routes_.FindLabel(event_id)) PlacedName(placed->label);
 }
 
 // Names not drawn with their shape: a group box's inside its top edge, the
@@ -393,14 +425,20 @@ std::string RenderSvg(const Diagram& diagram) {
   for (const Symbol& symbol : diagram.symbols) {
     if (symbol.type == kTypeGroupBox) picture.DrawGroupBox(symbol);
   }
+  // Open sub-processes under the routes of their content.
+  for (const Symbol& symbol : diagram.symbols) {
+    if (IsFlowSymbol(symbol.type) && IsOpenSubProcess(symbol)) picture.DrawFlowSymbol(symbol);
+  }
   for (const Symbol& symbol : diagram.symbols) {
     if (IsConnectionType(symbol.type)) picture.DrawConnection(symbol);
   }
   for (const Symbol& symbol : diagram.symbols) {
-    if (IsFlowSymbol(symbol.type)) picture.DrawFlowSymbol(symbol);
+    if (IsFlowSymbol(symbol.type) && !IsOpenSubProcess(symbol)) picture.DrawFlowSymbol(symbol);
   }
+  for (const Symbol& symbol : diagram.symbols) picture.DrawAttachedEvents(symbol);
   for (const Symbol& symbol : diagram.symbols) {
     if (HasOutsideName(symbol.type)) picture.DrawOutsideName(symbol);
+    for (const AttachedEvent& event : symbol.attached) picture.DrawOutsideName(event.id);
   }
   return picture.Finish(diagram.name);
 }

@@ -14,11 +14,20 @@
 namespace kovdgm::host {
 namespace {
 
+bool IsSubProcessTag(const std::string& tag) {
+  return tag == "subProcess" || tag == "transaction" || tag == "adHocSubProcess";
+}
+
 // A text annotation is an artifact by its type code and named inside its
-// box as its notation draws it; other kinds follow the type code.
+// box as its notation draws it; an open sub-process is drawn around its
+// content; other kinds follow the type code.
 RouteNodeKind KindOf(const Symbol& symbol) {
   if (symbol.type == kTypeArtifact && symbol.kind.element == "textAnnotation") {
     return RouteNodeKind::kAnnotation;
+  }
+  if (symbol.type == kTypeActivity && IsSubProcessTag(symbol.kind.element) &&
+      !symbol.kind.collapsed) {
+    return RouteNodeKind::kContainer;
   }
   switch (symbol.type) {
     case kTypeActivity:
@@ -97,8 +106,14 @@ RouteInput RouteInputOf(const Diagram& diagram) {
   };
   for (const Symbol& symbol : diagram.symbols) {
     if (IsConnectionType(symbol.type)) continue;
-    input.nodes.push_back({symbol.id, KindOf(symbol),
-                           BoxOf(symbol.position, symbol.size), symbol.name, 0});
+    const SymbolBox box = BoxOf(symbol.position, symbol.size);
+    input.nodes.push_back({symbol.id, KindOf(symbol), box, symbol.name, 0});
+    for (const AttachedEvent& event : symbol.attached) {
+      const SymbolBox at = {box.x0 + event.offset[0], box.y0 + event.offset[1],
+                            box.x0 + event.offset[0] + event.size[0],
+                            box.y0 + event.offset[1] + event.size[1]};
+      input.nodes.push_back({event.id, RouteNodeKind::kEvent, at, event.name, symbol.id});
+    }
   }
   for (const Symbol& symbol : diagram.symbols) {
     if (!IsConnectionType(symbol.type)) continue;
@@ -112,8 +127,9 @@ RouteInput RouteInputOf(const Diagram& diagram) {
     edge.kind = symbol.type == kTypeMessageConnection ? RouteEdgeKind::kMessage
                 : symbol.type == kTypeAssociation     ? RouteEdgeKind::kAssociation
                                                       : RouteEdgeKind::kSequence;
-    edge.from = symbol.origin;
-    edge.to = symbol.destination;
+    // A flow of a boundary event runs from (or to) the event itself.
+    edge.from = symbol.origin_event != 0 ? symbol.origin_event : symbol.origin;
+    edge.to = symbol.destination_event != 0 ? symbol.destination_event : symbol.destination;
     edge.name = symbol.name;
     input.edges.push_back(std::move(edge));
   }

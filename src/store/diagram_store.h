@@ -29,6 +29,19 @@ struct SymbolKind {
   bool operator==(const SymbolKind&) const = default;
 };
 
+// An event on a symbol's border (a BPMN boundary event), kept for pictures
+// only: the layout never sees it. Its box is an offset from the top-left
+// corner of its symbol, so that it moves with the symbol.
+struct AttachedEvent {
+  int32_t id = 0;  // unique among the document's symbols and attached events
+  std::string name;
+  Pair16 offset{0, 0};  // left and top edges, from the symbol's left and top
+  Pair16 size{0, 0};
+  SymbolKind kind;
+
+  bool operator==(const AttachedEvent&) const = default;
+};
+
 struct Symbol {
   int32_t id = 0;
   int32_t type = 0;
@@ -49,6 +62,12 @@ struct Symbol {
   // the memory host's enumeration passes over it.
   bool hidden_from_layout = false;
   SymbolKind kind;  // for pictures only; the layout never reads it
+  // For pictures only: the events on this symbol's border, and for a
+  // connection the attached event of its origin or destination that it
+  // leaves from or arrives at (0 for the symbol itself).
+  std::vector<AttachedEvent> attached;
+  int32_t origin_event = 0;
+  int32_t destination_event = 0;
 
   bool operator==(const Symbol&) const = default;
 };

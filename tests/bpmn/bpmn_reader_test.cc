@@ -755,3 +755,42 @@ TEST(BpmnReaderKinds, SymbolsCarryTheirElementTriggerAndFlags) {
 
 }  // namespace
 }  // namespace kovdgm::host
+
+namespace kovdgm::host {
+namespace {
+
+// Boundary events are no layout symbols, but the pictures draw them: each
+// rides on its activity's symbol with its offset, and a flow leaving one
+// names it.
+TEST(BpmnReader, BoundaryEventsRideOnTheirActivityForPictures) {
+  const std::string body = R"(<bpmn:process id="P"><bpmn:task id="Work" /><bpmn:endEvent id="End" />
+<bpmn:boundaryEvent id="Drawn" name="Late" attachedToRef="Work" cancelActivity="false"><bpmn:timerEventDefinition /></bpmn:boundaryEvent>
+<bpmn:boundaryEvent id="Undrawn" attachedToRef="Work" />
+<bpmn:sequenceFlow id="F" sourceRef="Drawn" targetRef="End" /></bpmn:process>)" +
+                           bpmn_testing::Plane("P", bpmn_testing::Shape("Work", 200, 80, 100, 80) +
+                                                        bpmn_testing::Shape("Drawn", 230, 142, 36, 36) +
+                                                        bpmn_testing::Shape("End", 400, 100, 36, 36));
+  BpmnDocument document = BpmnDocument::Parse(bpmn_testing::Definitions(body), "events.bpmn");
+  const Symbol& work = bpmn_testing::SymbolOf(document, document.store(), "Work");
+  ASSERT_EQ(work.attached.size(), 2u);
+  const AttachedEvent& drawn = work.attached[0];
+  EXPECT_EQ(drawn.name, "Late");
+  EXPECT_EQ(drawn.offset, (Pair16{30, 62}));
+  EXPECT_EQ(drawn.size, (Pair16{36, 36}));
+  EXPECT_EQ(drawn.kind.definition, "timer");
+  EXPECT_FALSE(drawn.kind.interrupting);
+  EXPECT_EQ(work.attached[1].offset, (Pair16{15, 62})) << "where the writer puts the first one";
+  const Symbol& flow = bpmn_testing::SymbolOf(document, document.store(), "F");
+  EXPECT_EQ(flow.origin, work.id);
+  EXPECT_EQ(flow.origin_event, drawn.id);
+  EXPECT_EQ(flow.destination_event, 0);
+  for (const Diagram& diagram : document.store().diagrams()) {
+    for (const Symbol& symbol : diagram.symbols) {
+      EXPECT_NE(symbol.id, drawn.id);
+      EXPECT_NE(symbol.id, work.attached[1].id);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kovdgm::host
