@@ -206,6 +206,7 @@ class DiEditor {
   std::string Run() {
     for (size_t i = 0; i < m_.elements.size(); ++i) EmitShape(i);
     for (size_t i = 0; i < m_.elements.size(); ++i) EmitEdge(i);
+    for (const DiItem& di : m_.di) EmitFurtherShape(di);
     EmitCreated();
     return edits_.Apply(m_.text);
   }
@@ -380,6 +381,28 @@ class DiEditor {
       return;
     }
     EditShape(i, m_.di[static_cast<size_t>(element.shape)]);
+  }
+
+  // A second shape of an element on the same plane moves with the first:
+  // left where it was, it would draw the element twice, once where it no
+  // longer is (over whatever the layout put there).
+  void EmitFurtherShape(const DiItem& di) {
+    if (di.used || !di.bounds_node) return;
+    const int index = m_.FindElement(di.element_id);
+    if (index < 0) return;
+    const size_t i = static_cast<size_t>(index);
+    const BpmnElement& element = El(i);
+    if (element.shape < 0 || element.kind == BpmnKind::kConnection || !g_.moved[i] ||
+        !g_.final_box[i] || m_.di[static_cast<size_t>(element.shape)].plane != di.plane) {
+      return;
+    }
+    const Box& box = *g_.final_box[i];
+    ReplaceBounds(di.bounds_node, box);
+    // Its own label moves by as much as the shape.
+    if (di.label_bounds_node && di.label && di.bounds) {
+      ReplaceBounds(di.label_bounds_node,
+                    Shifted(*di.label, box.x - di.bounds->x, box.y - di.bounds->y));
+    }
   }
 
   void ReplaceWaypoints(const pugi::xml_node& edge, const std::vector<RoutePoint>& route) {

@@ -69,6 +69,32 @@ TEST(BpmnWriter, MovedShapeGetsBoundsFromPositionAndSize) {
   EXPECT_EQ(again.store(), laid_out);
 }
 
+// A file that draws an element twice on one plane: the second shape, left
+// where it was, drew the moved task also at its old place, over what the
+// layout put there.
+TEST(BpmnWriter, SecondShapeOfAMovedElementMovesWithIt) {
+  const std::string body = R"(<bpmn:process id="P"><bpmn:task id="Work" name="Work" /></bpmn:process>)" +
+                           Plane("P", Shape("Work", 200, 80, 100, 80) +
+                                          "<bpmndi:BPMNShape id=\"Again_di\" bpmnElement=\"Work\">"
+                                          "<dc:Bounds x=\"200\" y=\"80\" width=\"100\" height=\"80\" />"
+                                          "<bpmndi:BPMNLabel><dc:Bounds x=\"210\" y=\"90\" width=\"80\" height=\"20\" />"
+                                          "</bpmndi:BPMNLabel></bpmndi:BPMNShape>\n");
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "twice.bpmn");
+  DiagramStore laid_out = document.store();
+  MutableSymbolOf(document, laid_out, "Work").position = {700, 480};
+  const std::string written = document.Write(laid_out);
+  EXPECT_EQ(Between(written, "id=\"Work_di\"", "<dc:Bounds", "/>"),
+            "<dc:Bounds x=\"600\" y=\"400\" width=\"100\" height=\"80\" ");
+  EXPECT_EQ(Between(written, "id=\"Again_di\"", "<dc:Bounds", "/>"),
+            "<dc:Bounds x=\"600\" y=\"400\" width=\"100\" height=\"80\" ")
+      << written;
+  EXPECT_EQ(Between(written, "id=\"Again_di\"", "<bpmndi:BPMNLabel><dc:Bounds", "/>"),
+            "<bpmndi:BPMNLabel><dc:Bounds x=\"610\" y=\"410\" width=\"80\" height=\"20\" ")
+      << "its label bounds as the first shape's";
+  // Written as it was read, nothing moves.
+  EXPECT_EQ(document.Write(document.store()), Definitions(body));
+}
+
 TEST(BpmnWriter, BoundaryEventKeepsItsOffsetToItsActivity) {
   BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
   DiagramStore laid_out = document.store();
