@@ -12,7 +12,9 @@ namespace kovdgm::host {
 namespace {
 
 constexpr double kEventSize = 36;
-constexpr double kInset = 15;  // from the activity's left corner to the first event
+// From the activity's left corner to the first event: two events on a
+// 100-unit border leave its middle, where a single flow meets it, free.
+constexpr double kInset = 8;
 constexpr double kStep = kEventSize + kBoundaryEventGap;
 constexpr double kNameBand = 30;  // of a lane or pool, at its left
 constexpr double kUnlimited = 1e9;

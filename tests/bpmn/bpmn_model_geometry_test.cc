@@ -366,7 +366,7 @@ std::vector<Case> Cases() {
        [](const Written&, const Written& after) {
          CheckBoundaryEventsSpread(after);
          const Rect& work = after.At("Work");
-         EXPECT_GE(work.width, 15 + 3 * 46 - 10 + 15) << "widened to hold three a border";
+         EXPECT_GE(work.width, 8 + 3 * 46 - 10 + 8) << "widened to hold three a border";
          int on_top = 0;
          for (const char* event : {"B1", "B2", "B3", "B4", "B5"}) {
            on_top += after.At(event).y + 18 == work.y;

@@ -779,7 +779,7 @@ TEST(BpmnReader, BoundaryEventsRideOnTheirActivityForPictures) {
   EXPECT_EQ(drawn.size, (Pair16{36, 36}));
   EXPECT_EQ(drawn.kind.definition, "timer");
   EXPECT_FALSE(drawn.kind.interrupting);
-  EXPECT_EQ(work.attached[1].offset, (Pair16{15, 62})) << "where the writer puts the first one";
+  EXPECT_EQ(work.attached[1].offset, (Pair16{8, 62})) << "where the writer puts the first one";
   const Symbol& flow = bpmn_testing::SymbolOf(document, document.store(), "F");
   EXPECT_EQ(flow.origin, work.id);
   EXPECT_EQ(flow.origin_event, drawn.id);

@@ -410,9 +410,9 @@ TEST(BpmnWriter, BoundaryEventLabelWithoutShapeBoundsGoesBelowTheEvent) {
                                     "</bpmndi:BPMNLabel></bpmndi:BPMNShape>\n");
   BpmnDocument document = BpmnDocument::Parse(Definitions(body), "timer.bpmn");
   std::string written = document.Write(document.store());
-  // The event sits on the activity's bottom edge: 215,142 36x36.
+  // The event sits on the activity's bottom edge: 208,142 36x36.
   std::string label = Between(written, "<bpmndi:BPMNLabel>", "<dc:Bounds", "/>");
-  EXPECT_EQ(label, "<dc:Bounds x=\"221\" y=\"182\" width=\"25\" height=\"14\" ") << written;
+  EXPECT_EQ(label, "<dc:Bounds x=\"214\" y=\"182\" width=\"25\" height=\"14\" ") << written;
 }
 
 TEST(BpmnWriter, TaskLabelBoundsMoveWithTheTask) {
