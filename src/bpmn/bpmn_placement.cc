@@ -3,8 +3,12 @@
 #include "bpmn/bpmn_placement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
+#include "routes/label_text.h"
+#include "routes/text_width.h"
+#include "routes/viewer_line_breaks.h"
 #include "store/document_error.h"
 #include "kovdgm/host_model.h"
 
@@ -350,13 +354,31 @@ bool IsFrameable(int32_t type) {
          type == kTypeGateway;
 }
 
+// A text annotation as large as its text, which the viewers draw from its
+// top-left corner in lines of its width and let run out of a box too
+// small: wider for a longer text, tall enough for its lines.
+Box AnnotationSize(const std::string& text) {
+  constexpr double kFontSize = 12;     // of an annotation's text
+  constexpr double kLineHeight = 14.4;
+  constexpr double kPadding = 5;       // inside its box, on each side
+  const std::string clean = CleanText(text);
+  const double one_line = TextWidth(clean, kFontSize) + 2 * kPadding;
+  const double width = std::clamp(std::ceil(one_line / 10) * 10, 100.0, 200.0);
+  // The lines at 12 units are those at the label font in a width smaller
+  // by as much.
+  const double room = (width - 2 * kPadding) * kLabelFontSize / kFontSize;
+  const size_t lines = std::max<size_t>(ViewerLines(clean, room).size(), 1);
+  const double height = std::ceil(static_cast<double>(lines) * kLineHeight + 2 * kPadding);
+  return Box{0, 0, width, std::clamp(height, 30.0, 600.0)};
+}
+
 }  // namespace
 
 Box DefaultSize(const BpmnElement& element) {
   std::string_view tag = element.tag;
   if (element.type == kTypeGateway) return Box{0, 0, 50, 50};
   if (IsEventTag(tag)) return Box{0, 0, 36, 36};
-  if (tag == "textAnnotation") return Box{0, 0, 100, 30};
+  if (tag == "textAnnotation") return AnnotationSize(element.name);
   if (element.type == kTypeArtifact) return Box{0, 0, 36, 50};
   return Box{0, 0, 100, 80};
 }

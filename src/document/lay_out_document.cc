@@ -16,6 +16,7 @@
 #include <thread>
 #include <tuple>
 
+#include "bpmn/bpmn_artifact_places.h"
 #include "document/document_quality.h"
 #include "core/numbers.h"
 #include "store/memory_host.h"
@@ -524,6 +525,7 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       for (Symbol& symbol : finished.FindDiagram(number)->symbols) {
         symbol.hidden_from_layout = false;
       }
+      PlaceArtifactsBesideTheirElements(*finished.FindDiagram(number));
       FitFrame(finished, number);
       std::set<int32_t> done = laid_out;
       done.insert(number);
@@ -573,6 +575,7 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
     if (run.outcome.saved) {
       layout.laid_out = std::move(run.saved);
       laid_out.insert(number);
+      PlaceArtifactsBesideTheirElements(*layout.laid_out.FindDiagram(number));
       FitFrame(layout.laid_out, number);
     }
     layout.diagrams.push_back(std::move(run.outcome));
