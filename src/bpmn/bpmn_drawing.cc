@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "bpmn/bpmn_document.h"
+#include "bpmn/bpmn_group_members.h"
 #include "bpmn/bpmn_model.h"
 
 namespace kovdgm::host {
@@ -43,6 +44,7 @@ BpmnDrawing BpmnDocument::Drawing(int32_t number) const {
       drawing.labels[element.store_id] = SymbolBox{x, y, x + width, y + height};
     }
   }
+  drawing.groups_not_drawn = GroupsNotDrawn(model, number);
   return drawing;
 }
 

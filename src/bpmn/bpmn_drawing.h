@@ -18,6 +18,9 @@ struct BpmnDrawing {
   std::map<int32_t, SymbolBox> labels;
   // Flow nodes listed in a lane: the store id of the innermost such lane.
   std::map<int32_t, int32_t> lanes;
+  // Groups whose members cannot be known (drawn nowhere, and no element
+  // names their category value), so that they are not drawn.
+  int groups_not_drawn = 0;
 };
 
 }  // namespace kovdgm::host

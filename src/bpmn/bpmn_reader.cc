@@ -6,6 +6,7 @@
 #include "bpmn/bpmn_di_reader.h"
 #include "bpmn/bpmn_diagrams.h"
 #include "bpmn/bpmn_elements.h"
+#include "bpmn/bpmn_group_members.h"
 #include "bpmn/bpmn_own_pools.h"
 #include "bpmn/bpmn_placement.h"
 #include "bpmn/bpmn_presentation.h"
@@ -36,6 +37,7 @@ std::unique_ptr<BpmnModel> ReadModel(std::unique_ptr<BpmnModel> model, const std
   PlaceMissingShapes(*model);
   AddOwnPools(*model);
   FindFramedSymbols(*model);
+  FrameGroupsByCategory(*model);
   SeparateFittedGroups(*model);
   PresentModelGeometry(*model);
   if (!build) return model;

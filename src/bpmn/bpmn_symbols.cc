@@ -45,12 +45,10 @@ bool IsSymbolKind(BpmnModel& model, const BpmnElement& element) {
     case BpmnKind::kLane:
       return element.child_lanes.empty();
     case BpmnKind::kGroup: {
-      // A group frames by its box; without one it has nothing to frame.
+      // A group frames by its box; one without is fitted around the
+      // elements that name its category value, if any (FrameGroupsByCategory).
       int shape = model.ShapeIn(model.PlaneOfDiagram(element.diagram), element.id);
-      if (shape >= 0 && model.di[static_cast<size_t>(shape)].bounds) return true;
-      model.Warn(element.node, shape < 0 ? "has no shape: not laid out"
-                                         : "has no bounds: not laid out");
-      return false;
+      return shape >= 0 && model.di[static_cast<size_t>(shape)].bounds;
     }
     case BpmnKind::kChoreography:
       model.Warn(element.node, "choreography elements are not laid out");

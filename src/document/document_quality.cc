@@ -13,7 +13,10 @@ quality::DrawnDiagram DrawingAsItStands(const DocumentFile& document, int32_t nu
   if (document.bpmn() == nullptr) return quality::DrawFromStore(*diagram, lanes);
   const BpmnDrawing drawing = document.bpmn()->Drawing(number);
   for (const auto& [symbol, lane] : drawing.lanes) lanes[symbol] = lane;
-  return quality::DrawWithRoutes(*diagram, lanes, drawing.waypoints, drawing.labels);
+  quality::DrawnDiagram drawn =
+      quality::DrawWithRoutes(*diagram, lanes, drawing.waypoints, drawing.labels);
+  drawn.groups_not_drawn = drawing.groups_not_drawn;
+  return drawn;
 }
 
 quality::DrawnDiagram DrawingOfLayout(const Diagram& laid_out, const Diagram& before) {
@@ -45,6 +48,7 @@ nlohmann::ordered_json QualityJson(int32_t number, const std::string& name,
           {"overlapped_labels", r.overlapped_labels},
           {"labels_crossed_by_flows", r.labels_crossed_by_flows},
           {"symbols_outside_lane", r.symbols_outside_lane},
+          {"groups_not_drawn", r.groups_not_drawn},
           {"width", r.width},
           {"height", r.height},
           {"sequence_flows", r.sequence_flows},

@@ -64,6 +64,8 @@ struct DrawnDiagram {
   std::vector<DrawnEdge> edges;
   std::vector<DrawnLabel> labels;
   std::vector<DrawnFrame> frames;
+  // Groups the drawing leaves out because their members cannot be known.
+  int groups_not_drawn = 0;
 };
 
 }  // namespace kovdgm::quality

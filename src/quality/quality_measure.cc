@@ -166,6 +166,7 @@ std::string Figure(double value) {
 
 QualityReport MeasureQuality(const DrawnDiagram& diagram) {
   QualityReport report;
+  report.groups_not_drawn = diagram.groups_not_drawn;
   std::vector<const DrawnShape*> symbols;
   for (const DrawnShape& shape : diagram.shapes) {
     if (shape.kind != ShapeKind::kGroup) symbols.push_back(&shape);
@@ -278,7 +279,11 @@ std::string Summary(const QualityReport& r) {
          std::to_string(r.overlapped_labels) + ", labels crossed " +
          std::to_string(r.labels_crossed_by_flows) + ", outside lanes " +
          std::to_string(r.symbols_outside_lane) + ", area " + Figure(r.width) + "x" +
-         Figure(r.height);
+         Figure(r.height) +
+         (r.groups_not_drawn > 0
+              ? ", groups not drawn " + std::to_string(r.groups_not_drawn) +
+                    " (their members cannot be known)"
+              : "");
 }
 
 }  // namespace kovdgm::quality

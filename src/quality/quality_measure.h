@@ -45,6 +45,9 @@ struct QualityReport {
   int labels_crossed_by_flows = 0;
   // Symbols with a lane (else a pool) whose box is not inside that frame.
   int symbols_outside_lane = 0;
+  // Groups left undrawn because their members cannot be known (a document's
+  // figure, not the drawing's: no fault of the layout).
+  int groups_not_drawn = 0;
   // The extent of everything drawn.
   double width = 0;
   double height = 0;

@@ -285,6 +285,16 @@ const std::string kBlackBoxBody =
                    Shape("Receive", 60, 180, 36, 36) + Shape("Confirm", 150, 160, 100, 80) +
                    Shape("Ship", 300, 160, 100, 80) + Shape("End", 450, 180, 36, 36));
 
+// Tasks A and B name category value CV of group G; nothing is drawn. Group
+// Unknown names a value no element names.
+const std::string kCategoryGroupBody =
+    R"(<bpmn:category id="Cat"><bpmn:categoryValue id="CV" value="Checks" /><bpmn:categoryValue id="Other" /></bpmn:category>
+<bpmn:process id="P"><bpmn:startEvent id="S" />
+<bpmn:task id="A"><bpmn:categoryValueRef>CV</bpmn:categoryValueRef></bpmn:task>
+<bpmn:task id="B"><bpmn:categoryValueRef>CV</bpmn:categoryValueRef></bpmn:task><bpmn:endEvent id="E" />
+<bpmn:group id="G" categoryValueRef="CV" /><bpmn:group id="Unknown" categoryValueRef="Other" />)" +
+    Flow("F1", "S", "A") + Flow("F2", "A", "B") + Flow("F3", "B", "E") + "</bpmn:process>\n";
+
 // An activity with five boundary events, none of them drawn.
 const std::string kBoundaryEventsBody =
     R"(<bpmn:process id="P"><bpmn:startEvent id="S" /><bpmn:task id="Work" /><bpmn:endEvent id="E" />
@@ -373,6 +383,13 @@ std::vector<Case> Cases() {
          }
          EXPECT_EQ(on_top, 2);
          EXPECT_EQ(after.At("B1").y + 18, work.bottom()) << "the bottom first";
+       }},
+      {"UndrawnGroupIsDrawnAroundTheElementsNamingItsCategoryValue", kCategoryGroupBody,
+       {"<bpmn:group id=\"Unknown\">: has no shape and no element names its category value"},
+       [](const Written&, const Written& after) {
+         const std::set<std::string> framed = after.FramedBy("G");
+         EXPECT_TRUE(framed.count("A") && framed.count("B")) << "both members inside";
+         EXPECT_FALSE(after.bounds.count("Unknown")) << "members unknown: not drawn";
        }},
       {"LaneOfLanesEnclosesItsUndrawnChild", kUndrawnChildLaneBody, {},
        [](const Written&, const Written& after) {

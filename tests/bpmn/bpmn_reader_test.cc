@@ -327,7 +327,9 @@ TEST(BpmnReader, GroupShapeWithoutBoundsIsNotLaidOutAndKeptAsItIs) {
   BpmnDocument document = BpmnDocument::Parse(Definitions(body), "group.bpmn");
   EXPECT_EQ(document.SymbolId("G"), 0);
   ASSERT_EQ(document.warnings().size(), 1u);
-  EXPECT_NE(document.warnings()[0].find("<bpmn:group id=\"G\">: has no bounds"), std::string::npos)
+  EXPECT_NE(document.warnings()[0].find("<bpmn:group id=\"G\">: has no bounds and no element "
+                                       "names its category value: its members cannot be known"),
+            std::string::npos)
       << document.warnings()[0];
   DiagramStore laid_out = document.store();
   MutableSymbolOf(document, laid_out, "In").position = {400, 300};
@@ -790,6 +792,20 @@ TEST(BpmnReader, BoundaryEventsRideOnTheirActivityForPictures) {
       EXPECT_NE(symbol.id, work.attached[1].id);
     }
   }
+}
+
+}  // namespace
+}  // namespace kovdgm::host
+
+namespace kovdgm::host {
+namespace {
+
+TEST(BpmnReader, GroupsWhoseMembersCannotBeKnownAreCountedForTheCheck) {
+  const std::string body = R"(<bpmn:process id="P"><bpmn:task id="A" />
+<bpmn:group id="G1" categoryValueRef="Nobody" /><bpmn:group id="G2" /></bpmn:process>)";
+  BpmnDocument document = BpmnDocument::Parse(bpmn_testing::Definitions(body), "groups.bpmn");
+  EXPECT_EQ(document.Drawing(1).groups_not_drawn, 2);
+  EXPECT_EQ(document.warnings().size(), 2u);
 }
 
 }  // namespace
