@@ -12,6 +12,9 @@ namespace kovdgm::host::routing {
 namespace {
 
 constexpr double kTrack = 10;  // the least distance between routes side by side
+// How many tracks away a segment may move: a crowded gutter has its free
+// places farther out.
+constexpr double kFarthest = 6;
 
 // Whether the segments next to segment i still run the way they did, so
 // that a move neither folds a route back on itself nor into its ends.
@@ -83,17 +86,20 @@ bool RouterState::Spread(size_t e, std::vector<RoutePoint>& points,
     const bool vertical = points[i].x == points[i + 1].x;
     const double at = vertical ? points[i].x : points[i].y;
     // Places a track's width from each neighbour, nearest first.
-    std::vector<double> places = {at + kTrack, at - kTrack, at + 2 * kTrack, at - 2 * kTrack};
+    std::vector<double> places;
+    for (double tracks = 1; tracks <= kFarthest; ++tracks) {
+      places.insert(places.end(), {at + tracks * kTrack, at - tracks * kTrack});
+    }
     route_segments->Near(points[i], points[i + 1], [&](const RouteSegments::Segment& other) {
       if (other.edge == e) return;
       places.insert(places.end(), {other.At() + kTrack, other.At() - kTrack});
-    }, 2 * kTrack);
+    }, kFarthest * kTrack);
     std::sort(places.begin(), places.end(), [&](double x, double y) {
       return std::abs(x - at) != std::abs(y - at) ? std::abs(x - at) < std::abs(y - at) : x < y;
     });
     bool moved = false;
     for (double place : places) {
-      if (place == at || std::abs(place - at) > 3 * kTrack) continue;
+      if (place == at || std::abs(place - at) > kFarthest * kTrack) continue;
       std::vector<RoutePoint> shifted = points;
       for (size_t k : {i, i + 1}) (vertical ? shifted[k].x : shifted[k].y) = place;
       if (i == 0 && !SlideEnd(shifted[0], shifted[1], w.from.node)) continue;
