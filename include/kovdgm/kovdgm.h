@@ -223,6 +223,10 @@ typedef struct kovdgm_layout_options {
   uint64_t seed;
   int32_t tries;     /* layouts tried per diagram, best kept; 0 means 1 */
   int32_t save_first; /* a kovdgm_save_first */
+  /* non-zero: lay out exactly as the component's steps do; 0 (the default):
+   * the steps' plan is refined so that sequence flows run left to right,
+   * except where they close a loop, and cross little */
+  int32_t literal;
 } kovdgm_layout_options;
 
 /* Options as a NULL pointer gives them: every diagram, clock seed, one

@@ -37,6 +37,11 @@ struct LayoutOptions {
   // then the smallest area; on a tie the lower seed.
   // The tries run in parallel threads. Less than 1 is an error.
   int32_t tries = 1;
+  // Lays out exactly as the component's steps do, grid and all. Off (the
+  // default), the plan the steps make is then refined before it is drawn:
+  // every sequence flow runs left to right except those that close a loop,
+  // and the rows of each lane are ordered so that few flows cross.
+  bool literal = false;
   SaveFirst save_first = SaveFirst::kYes;
   // When set, it answers the save question (save_first is then not used)
   // and is shown the warnings; it must outlive the call. It is called only

@@ -83,6 +83,7 @@ LayoutReport LayOut(Document& document, const LayoutOptions& options) {
   settings.diagrams = options.diagrams;
   settings.seed = options.seed;
   settings.tries = options.tries;
+  settings.literal = options.literal;
   // Tries are scored on the drawing the document's format writes, as the
   // command scores them, so that both keep the same try for a seed.
   settings.scored_as_written_by = &DocumentAccess::File(document);

@@ -25,6 +25,7 @@ LayoutOptions TakeOptions(const kovdgm_layout_options* given) {
   if (c.diagram != 0) options.diagrams.push_back(c.diagram);
   if (c.has_seed != 0) options.seed = c.seed;
   options.tries = c.tries == 0 ? 1 : c.tries;
+  options.literal = c.literal != 0;
   switch (c.save_first) {
     case KOVDGM_SAVE_FIRST_YES: options.save_first = SaveFirst::kYes; break;
     case KOVDGM_SAVE_FIRST_NO: options.save_first = SaveFirst::kNo; break;

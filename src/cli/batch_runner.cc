@@ -179,6 +179,7 @@ FileOutcome LayOutFile(const std::string& path, const std::string& output,
       settings.seed = options.seed;
       settings.tries = options.tries;
       settings.scored_as_written_by = &*document;
+      settings.literal = options.literal;
       host::DocumentLayout layout = host::LayOutDocument(laid_out, settings, box);
       laid_out = std::move(layout.laid_out);
       saved = saved || layout.any_saved();

@@ -263,6 +263,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   settings.seed = options.seed;
   settings.tries = options.tries;
   settings.scored_as_written_by = &*document;
+  settings.literal = options.literal;
   ConsoleMessageBox box(console, options.save_first, options.quiet);
   const auto start = std::chrono::steady_clock::now();
   host::DocumentLayout layout =

@@ -19,6 +19,8 @@ struct LayoutOptions {
   std::optional<int32_t> diagram;
   std::optional<uint64_t> seed;
   int tries = 1;
+  // Lays out exactly as the component's steps do, without the refinement.
+  bool literal = false;
   SaveFirst save_first = SaveFirst::kAsk;
   PictureOptions pictures;  // --svg, --png and their size
   std::optional<std::string> format;

@@ -66,6 +66,9 @@ struct LayoutSettings {
   // what the file will hold. The document must outlive the layout; it is
   // read from the tries' threads at once.
   const DocumentFile* scored_as_written_by = nullptr;
+  // True lays out exactly as Application::Run does; false (the default)
+  // refines each run's plan after its symbols are placed (refine/).
+  bool literal = false;
 };
 
 struct DocumentLayout {
