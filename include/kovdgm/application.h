@@ -11,6 +11,8 @@
 
 namespace kovdgm {
 
+class PlanRefinement;
+
 // A write of the run that the host refused: SetSymbolProperty answered a
 // non-zero status, so the symbol does not stand where the layout put it.
 struct RefusedWrite {
@@ -64,11 +66,19 @@ class KOVDGM_API Application {
   // before Run returns, also on errors.
   RunResult Run(const std::string& CommandLine);
 
+  // Hands every later run's plan, once all symbols are placed, to
+  // `refinement` before it is drawn. Without one (the default, or nullptr)
+  // a run lays out exactly as its steps define. It must outlive the runs.
+  void SetPlanRefinement(PlanRefinement* refinement) {
+    refinement_ = refinement;
+  }
+
  private:
   HostLauncher& launcher_;
   HostStringTable& strings_;
   MessageBox& message_box_;
   RandomSource& random_;
+  PlanRefinement* refinement_ = nullptr;
 };
 
 }  // namespace kovdgm

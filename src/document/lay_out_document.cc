@@ -19,6 +19,7 @@
 #include "bpmn/bpmn_artifact_places.h"
 #include "document/document_quality.h"
 #include "core/numbers.h"
+#include "refine/flow_refinement.h"
 #include "store/memory_host.h"
 
 namespace kovdgm::host {
@@ -234,8 +235,9 @@ struct Try {
 // One run of the layout on diagram `number` of `store`. When the run saves
 // nothing, its store goes back to `unsaved` if given (it is `store` as it
 // came), so that a caller who hands over its store needs no copy of it.
+// Unless `literal`, the run's plan is refined before it is drawn.
 Try RunOnce(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
-            MessageBox& box, DiagramStore* unsaved = nullptr) {
+            bool literal, MessageBox& box, DiagramStore* unsaved = nullptr) {
   Try one;
   one.outcome.diagram = number;
   MemoryHost model(std::move(store), number);
@@ -243,6 +245,8 @@ Try RunOnce(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
   MemoryStringTable strings;
   std::unique_ptr<RandomSource> random = MakeRandomSource(seed);
   Application application(launcher, strings, box, *random);
+  FlowRefinement refinement;
+  if (!literal) application.SetPlanRefinement(&refinement);
   one.outcome.result = application.Run(DecimalText(number));
   one.outcome.saved = model.has_saved();
   if (one.outcome.saved) {
@@ -291,7 +295,7 @@ Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first,
       try {
         std::vector<ShownMessage> shown;
         TryMessageBox box(answers, shown);
-        runs[k] = RunOnce(store, number, first + k, box);
+        runs[k] = RunOnce(store, number, first + k, settings.literal, box);
         runs[k].outcome.messages = std::move(shown);
         runs[k].outcome.seed = first + k;
         runs[k].outcome.quality = Score(store, number, runs[k], settings, finish);
@@ -538,7 +542,7 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       }
       std::vector<ShownMessage> shown;
       RecordingMessageBox box(answers, shown);
-      Try one = RunOnce(given, number, settings.seed, box);
+      Try one = RunOnce(given, number, settings.seed, settings.literal, box);
       one.outcome.messages = std::move(shown);
       return one;
     };
@@ -552,7 +556,7 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       // itself and gives it back, saved or as it was.
       std::vector<ShownMessage> shown;
       RecordingMessageBox box(message_box, shown);
-      run = RunOnce(std::move(layout.laid_out), number, settings.seed, box,
+      run = RunOnce(std::move(layout.laid_out), number, settings.seed, settings.literal, box,
                     &layout.laid_out);
       run.outcome.messages = std::move(shown);
     }

@@ -20,6 +20,7 @@
 #include "core/record_keys.h"
 #include "run/accounting_host.h"
 #include "run/run_loop_helpers.h"
+#include "refine/plan_refinement.h"
 #include "run/run_state.h"
 #include "threads/orphan_functions.h"
 #include "threads/step3_find_longest_process_thread.h"
@@ -56,6 +57,7 @@ struct Services {
   HostStringTable& strings;
   MessageBox& message_box;
   RandomSource& random;
+  PlanRefinement* refinement;  // none: the steps' plan as it is
 };
 
 // Asks to save a modified diagram first. False ends the run (No, Cancel).
@@ -220,6 +222,12 @@ void RunSteps(const Services& services, const std::string& CommandLine,
   DropGroupBoxIds(state.SymbolIdList, state.GroupBoxList);
   PlaceOrphans(state);
   if (state.hasGroupBoxes) FitGroupBoxes(state);
+  if (services.refinement != nullptr) {
+    PlacedPlan plan{*state.model,    state.diagramId,     state.hasLanes,
+                    state.hasGroupBoxes, state.grid, state.GridRowBound,
+                    state.GridColumnBound};
+    services.refinement->Refine(plan);
+  }
   WriteBack(state);
 }
 
@@ -236,7 +244,7 @@ RunResult Application::Run(const std::string& CommandLine) {
   std::unique_ptr<AccountingHost> accounting;
   RunResult result;
   try {
-    RunSteps(Services{launcher_, strings_, message_box_, random_}, CommandLine,
+    RunSteps(Services{launcher_, strings_, message_box_, random_, refinement_}, CommandLine,
              accounting);
   } catch (const LayoutError& error) {
     result = RunResult{false, error.code(), error.what(), {}};

@@ -1,0 +1,96 @@
+// Columns from the flow and rows that cross little, written into the plan.
+#include "refine/flow_refinement.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "core/numbers.h"
+#include "refine/flow_columns.h"
+#include "refine/plan_graph.h"
+#include "refine/row_order.h"
+
+namespace kovdgm {
+namespace {
+
+// The rows of each lane band that the run writes, top to bottom.
+using BandRows = std::map<int16_t, std::vector<int16_t>>;
+
+BandRows BandRowsOf(const PlacedPlan& plan) {
+  BandRows rows;
+  const int16_t last_row = plan.hasLanes ? plan.GridRowBound : plan.grid.LastRow();
+  for (int16_t r = 1; r <= last_row; ++r) {
+    const int16_t band =
+        plan.hasLanes ? TextTo16(plan.grid.Cell(r, 0), "lane label") : 1;
+    rows[band].push_back(r);
+  }
+  return rows;
+}
+
+// True when every layer's nodes of a band fit the band's rows.
+bool FitsBands(const PlanGraph& graph, const LayerOrder& order, const BandRows& rows) {
+  for (const auto& layer : order) {
+    std::map<int16_t, size_t> taken;
+    for (int32_t v : layer) {
+      const int16_t band = graph.nodes[v].band;
+      auto found = rows.find(band);
+      if (found == rows.end() || ++taken[band] > found->second.size()) return false;
+    }
+  }
+  return true;
+}
+
+LayerOrder WithoutSlots(const PlanGraph& graph, LayerOrder order) {
+  for (auto& layer : order) {
+    std::erase_if(layer, [&](int32_t v) { return graph.nodes[v].id.empty(); });
+  }
+  return order;
+}
+
+// Clears the plan and writes every node into its layer's column, at the
+// next free row of its band; slot nodes keep their row free.
+void WritePlan(PlacedPlan& plan, const PlanGraph& graph, const LayerOrder& order,
+               const BandRows& rows, int32_t layer_count) {
+  LayoutGrid& grid = plan.grid;
+  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
+    for (int16_t c = 1; c <= grid.LastColumn(); ++c) grid.Set(r, c, "");
+  }
+  const int16_t columns = Checked16(layer_count, "refined column count");
+  int16_t lowest = 1;
+  ResizeGrid(grid, grid.LastRow(), columns);
+  for (int16_t layer = 1; layer <= columns; ++layer) {
+    std::map<int16_t, size_t> taken;
+    for (int32_t v : order[layer]) {
+      const PlanNode& node = graph.nodes[v];
+      const int16_t row = rows.at(node.band)[taken[node.band]++];
+      if (node.id.empty()) continue;
+      grid.Set(row, layer, node.id);
+      lowest = std::max(lowest, row);
+    }
+  }
+  plan.GridColumnBound = columns;
+  if (plan.hasLanes) return;
+  ResizeGrid(grid, lowest, columns);
+  plan.GridRowBound = lowest;
+}
+
+}  // namespace
+
+void FlowRefinement::Refine(PlacedPlan& plan) {
+  if (plan.hasGroupBoxes) return;
+  PlanGraph graph;
+  if (!CollectPlanNodes(plan, graph) || graph.nodes.empty()) return;
+  ReadPlanConnections(plan.model, plan.diagramId, graph);
+  const std::vector<bool> loop_returns = FindLoopReturns(graph);
+  const int32_t layer_count = AssignFlowLayers(graph, loop_returns);
+  const std::vector<PlanEdge> segments = SplitLongFlows(graph, loop_returns);
+  LayerOrder order = OrderRows(graph, segments, layer_count);
+  const BandRows rows = BandRowsOf(plan);
+  if (!FitsBands(graph, order, rows)) {
+    order = WithoutSlots(graph, std::move(order));
+    if (!FitsBands(graph, order, rows)) return;
+  }
+  WritePlan(plan, graph, order, rows, layer_count);
+}
+
+}  // namespace kovdgm

@@ -1,0 +1,19 @@
+// The refinement the document engine applies after the steps' grid: columns
+// from the flow, then rows ordered within their lanes to cross little.
+#pragma once
+
+#include "refine/plan_refinement.h"
+
+namespace kovdgm {
+
+class FlowRefinement : public PlanRefinement {
+ public:
+  // Every sequence flow then runs from a column to a later one, except the
+  // flows that close a loop; no column is left empty; each symbol stays in
+  // its lane's rows, and the rows of a column are ordered to cross little.
+  // A plan with group boxes, or whose lanes cannot hold a column's symbols,
+  // is left as the steps made it.
+  void Refine(PlacedPlan& plan) override;
+};
+
+}  // namespace kovdgm
