@@ -33,8 +33,9 @@ struct LayoutOptions {
   std::optional<uint64_t> seed;
   // How many layouts to try per diagram, with the seeds S, S+1, ... (S the
   // seed, else one from the clock), keeping the one that draws best: fewest
-  // overlaps, flows through symbols, collinear overlaps, crossings, bends,
-  // then the smallest area; on a tie the lower seed.
+  // overlaps, flows through symbols, collinear overlaps, crossings of
+  // sequence flows, backward sequence flows, other crossings, bends, then
+  // the smallest area; on a tie the lower seed.
   // The tries run in parallel threads. Less than 1 is an error.
   int32_t tries = 1;
   // Lays out exactly as the component's steps do, grid and all. Off (the

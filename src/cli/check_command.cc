@@ -100,7 +100,7 @@ int RunCheckJob(const CheckOptions& options, Console& console) {
     console.out << "diagram " << number << " \"" << diagram.name
                 << "\": " << quality::Summary(report) << "; " << report.sequence_flows
                 << " sequence flows, "
-                << Ratio(report.crossings, report.sequence_flows)
+                << Ratio(report.sequence_crossings, report.sequence_flows)
                 << " crossings per sequence flow\n";
   }
   if (options.json) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace kovdgm::quality {
@@ -162,6 +163,23 @@ std::string Figure(double value) {
   return std::to_string(static_cast<long long>(std::llround(value)));
 }
 
+// Sequence flows whose destination's centre lies left of their origin's.
+int CountBackwardFlows(const DrawnDiagram& diagram) {
+  std::unordered_map<int32_t, double> centre_x;
+  for (const DrawnShape& shape : diagram.shapes) {
+    centre_x.emplace(shape.id, (shape.box.x0 + shape.box.x1) / 2);
+  }
+  int backward = 0;
+  for (const DrawnEdge& edge : diagram.edges) {
+    if (edge.kind != EdgeKind::kSequence) continue;
+    auto from = centre_x.find(edge.from);
+    auto to = centre_x.find(edge.to);
+    if (from == centre_x.end() || to == centre_x.end()) continue;
+    backward += to->second < from->second - kTolerance;
+  }
+  return backward;
+}
+
 }  // namespace
 
 QualityReport MeasureQuality(const DrawnDiagram& diagram) {
@@ -205,10 +223,14 @@ QualityReport MeasureQuality(const DrawnDiagram& diagram) {
     for (size_t f = e + 1; f < diagram.edges.size(); ++f) {
       const DrawnEdge& other = diagram.edges[f];
       const bool same_ends = edge.from == other.from && edge.to == other.to;
+      const bool both_sequence =
+          edge.kind == EdgeKind::kSequence && other.kind == EdgeKind::kSequence;
       bool collinear = false;
       for (const Segment& s : segments[e]) {
         for (const Segment& t : segments[f]) {
-          report.crossings += Crosses(s, t);
+          const bool crosses = Crosses(s, t);
+          report.crossings += crosses;
+          report.sequence_crossings += crosses && both_sequence;
           collinear = collinear || (!same_ends && CollinearOverlap(s, t));
         }
       }
@@ -238,6 +260,7 @@ QualityReport MeasureQuality(const DrawnDiagram& diagram) {
     report.labels_crossed_by_flows += crossed;
   }
 
+  report.backward_flows = CountBackwardFlows(diagram);
   for (const DrawnShape* shape : symbols) {
     const int32_t frame_id = shape->lane != 0 ? shape->lane : shape->pool;
     if (frame_id == 0) continue;
@@ -264,7 +287,8 @@ QualityReport MeasureQuality(const DrawnDiagram& diagram) {
 bool IsBetter(const QualityReport& a, const QualityReport& b) {
   auto key = [](const QualityReport& r) {
     return std::make_tuple(r.overlapping_symbols, r.flows_through_symbols,
-                           r.collinear_overlaps, r.crossings, r.bends, r.area());
+                           r.collinear_overlaps, r.sequence_crossings, r.backward_flows,
+                           r.crossings, r.bends, r.area());
   };
   return key(a) < key(b);
 }
@@ -273,7 +297,9 @@ std::string Summary(const QualityReport& r) {
   return "overlaps " + std::to_string(r.overlapping_symbols) + ", through symbols " +
          std::to_string(r.flows_through_symbols) + ", collinear " +
          std::to_string(r.collinear_overlaps) + ", crossings " +
-         std::to_string(r.crossings) + ", bends " + std::to_string(r.bends) +
+         std::to_string(r.crossings) + " (sequence " +
+         std::to_string(r.sequence_crossings) + "), backward " +
+         std::to_string(r.backward_flows) + ", bends " + std::to_string(r.bends) +
          ", on borders " + std::to_string(r.segments_on_borders) + ", diagonal " +
          std::to_string(r.diagonal_segments) + ", labels overlapped " +
          std::to_string(r.overlapped_labels) + ", labels crossed " +

@@ -30,6 +30,11 @@ struct QualityReport {
   // pass through the point strictly inside their length, at an angle.
   // Shared end points and T-junctions do not count.
   int crossings = 0;
+  // The crossings between two sequence flows, the ones a reader follows.
+  int sequence_crossings = 0;
+  // Sequence flows whose destination's centre lies left of their origin's
+  // by more than kTolerance: they read against the flow.
+  int backward_flows = 0;
   // Turns along the flows' polylines (collinear and repeated points ignored).
   int bends = 0;
   // Flow segments that run along a side of a pool or lane frame, within
@@ -66,11 +71,14 @@ struct QualityReport {
 QualityReport MeasureQuality(const DrawnDiagram& diagram);
 
 // True when `a` is the better drawing: fewer overlaps, then fewer flows
-// through symbols, then fewer collinear overlaps, then fewer crossings,
-// then fewer bends, then a smaller area.
+// through symbols, then fewer collinear overlaps, then fewer crossings of
+// sequence flows, then fewer backward flows, then fewer crossings of the
+// rest (message flows and associations), then fewer bends, then a smaller
+// area.
 bool IsBetter(const QualityReport& a, const QualityReport& b);
 
-// "overlaps 0, through symbols 0, collinear 1, crossings 3, bends 12,
+// "overlaps 0, through symbols 0, collinear 1, crossings 3 (sequence 2),
+// backward 1, bends 12,
 // on borders 0, diagonal 0, labels overlapped 0, labels crossed 1,
 // outside lanes 0, area 840x360".
 std::string Summary(const QualityReport& report);

@@ -84,7 +84,10 @@ TEST(LayOutDocument, TriesKeepTheBestSeedAndThatSeedRepeatsIt) {
   constexpr uint64_t kFirst = 300;
   constexpr int kTries = 6;
   testing::ScriptedMessageBox box({kAnswerYes});
+  // The steps' own layout differs from seed to seed on this diagram; the
+  // refined one may not.
   LayoutSettings settings{{}, kFirst, kTries};
+  settings.literal = true;
   const DocumentLayout best = LayOutDocument(store, settings, box);
   ASSERT_EQ(best.first_seed, kFirst);
   ASSERT_EQ(best.diagrams.size(), 1u);
@@ -98,7 +101,9 @@ TEST(LayOutDocument, TriesKeepTheBestSeedAndThatSeedRepeatsIt) {
   bool differ = false;
   for (uint64_t seed = kFirst; seed < kFirst + kTries; ++seed) {
     testing::ScriptedMessageBox one_box({kAnswerYes});
-    const DocumentLayout one = LayOutDocument(store, {{}, seed}, one_box);
+    LayoutSettings single{{}, seed};
+    single.literal = true;
+    const DocumentLayout one = LayOutDocument(store, single, one_box);
     const quality::QualityReport report = quality::MeasureQuality(
         DrawingOfLayout(one.laid_out.diagrams()[0], store.diagrams()[0]));
     EXPECT_FALSE(quality::IsBetter(report, *kept.quality)) << "seed " << seed;

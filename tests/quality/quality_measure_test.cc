@@ -84,20 +84,22 @@ std::vector<Case> Cases() {
     d.edges = {Flow(10, 1, 2, {{40, 18}, {100, 18}}), Flow(11, 2, 1, {{100, 23}, {40, 23}}),
                Flow(12, 2, 9, {{140, 20}, {170, 20}}), Flow(13, 9, 3, {{170, 20}, {200, 20}})};
     // 5 units apart, and end to end on one line meeting in a point.
-    cases.push_back({"parallel tracks and end-to-end are no overlap", d, {}});
+    cases.push_back({"parallel tracks and end-to-end are no overlap", d, {.backward_flows = 1}});
   }
   {
     DrawnDiagram d;
     d.edges = {Flow(10, 1, 2, {{0, 50}, {100, 50}}), Flow(11, 3, 4, {{50, 0}, {50, 100}}),
                Flow(12, 5, 6, {{50, 100}, {50, 200}}),   // meets 11 end to end
                Flow(13, 7, 8, {{0, 150}, {50, 150}})};   // ends on 12: a T
-    cases.push_back({"one crossing, no T or shared point", d, {.crossings = 1}});
+    cases.push_back({"one crossing, no T or shared point", d,
+                     {.crossings = 1, .sequence_crossings = 1}});
   }
   {
     DrawnDiagram d;
     d.edges = {Flow(10, 1, 2, {{0, 50}, {100, 50}, {100, 150}, {0, 150}}),
                Flow(11, 3, 4, {{50, 0}, {50, 200}})};
-    cases.push_back({"two crossings of one pair", d, {.crossings = 2, .bends = 2}});
+    cases.push_back({"two crossings of one pair", d,
+                     {.crossings = 2, .sequence_crossings = 2, .bends = 2}});
   }
   {
     DrawnDiagram d;
@@ -105,6 +107,17 @@ std::vector<Case> Cases() {
     // A repeated point and a point on a straight line are no bends; going
     // back on itself is one.
     cases.push_back({"bends", d, {.bends = 2}});
+  }
+  {
+    DrawnDiagram d = Row();
+    d.edges = {Flow(10, 3, 1, {{200, 20}, {200, 60}, {20, 60}, {20, 40}}),
+               Flow(11, 2, 1, {{100, 0}, {40, 0}}, EdgeKind::kMessage),
+               Flow(12, 1, 2, {{40, 10}, {100, 10}}),
+               Flow(13, 2, 3, {{120, 40}, {120, 80}}, EdgeKind::kAssociation)};
+    // Only the sequence flow from 3 back to 1 runs backward; the
+    // association crosses it, which is no crossing of two sequence flows.
+    cases.push_back({"backward flows and crossings of other kinds", d,
+                     {.crossings = 1, .backward_flows = 1, .bends = 2}});
   }
   {
     DrawnDiagram d;
@@ -170,7 +183,12 @@ TEST(QualityMeasure, AreaCoversShapesFramesLabelsAndRoutes) {
 
 TEST(QualityMeasure, BetterIsLexicographicOverTheFaultsThenBendsThenArea) {
   const QualityReport plain{};
-  QualityReport crossing, overlap, bends, wide;
+  QualityReport crossing, overlap, bends, wide, sequence, backward;
+  sequence.crossings = sequence.sequence_crossings = 1;
+  backward.backward_flows = 1;
+  backward.crossings = 3;  // of message flows or associations
+  EXPECT_TRUE(IsBetter(backward, sequence));
+  EXPECT_TRUE(IsBetter(crossing, backward));
   crossing.crossings = 1;
   overlap.overlapping_symbols = 1;
   bends.bends = 40;
