@@ -232,12 +232,11 @@ struct Try {
   std::exception_ptr error;  // what the run or its scoring threw
 };
 
-// One run of the layout on diagram `number` of `store`. When the run saves
-// nothing, its store goes back to `unsaved` if given (it is `store` as it
-// came), so that a caller who hands over its store needs no copy of it.
-// Unless `literal`, the run's plan is refined before it is drawn.
-Try RunOnce(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
-            bool literal, MessageBox& box, DiagramStore* unsaved = nullptr) {
+// One run of the component on diagram `number` of `store`, its plan refined
+// or not. When the run saves nothing, `unsaved` receives its store as it
+// came.
+Try RunApplication(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
+                   bool refined, MessageBox& box, DiagramStore& unsaved) {
   Try one;
   one.outcome.diagram = number;
   MemoryHost model(std::move(store), number);
@@ -246,14 +245,60 @@ Try RunOnce(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
   std::unique_ptr<RandomSource> random = MakeRandomSource(seed);
   Application application(launcher, strings, box, *random);
   FlowRefinement refinement;
-  if (!literal) application.SetPlanRefinement(&refinement);
+  if (refined) application.SetPlanRefinement(&refinement);
   one.outcome.result = application.Run(DecimalText(number));
   one.outcome.saved = model.has_saved();
   if (one.outcome.saved) {
     one.saved = std::move(model).TakeSaved();
-  } else if (unsaved != nullptr) {
-    *unsaved = std::move(model).TakeSaved();
+  } else {
+    unsaved = std::move(model).TakeSaved();
   }
+  return one;
+}
+
+// For a second run of a diagram: the questions the first run asked get the
+// same answers, new ones go to the caller's box; other messages were shown
+// already and are only recorded.
+class ReplayMessageBox : public MessageBox {
+ public:
+  ReplayMessageBox(MessageBox& inner, const std::vector<ShownMessage>& earlier)
+      : inner_(inner), earlier_(earlier) {}
+
+  int32_t Show(const std::string& text, const std::string& title,
+               int32_t style) override {
+    if (style != kStyleYesNoCancelQuestion) return kAnswerOk;
+    for (const ShownMessage& message : earlier_) {
+      if (message.text == text && message.title == title && message.style == style) {
+        return message.answer;
+      }
+    }
+    return inner_.Show(text, title, style);
+  }
+
+ private:
+  MessageBox& inner_;
+  const std::vector<ShownMessage>& earlier_;
+};
+
+// One layout of diagram `number` of `store`: unless `literal`, with its plan
+// refined. A refined plan can need more columns than the 16-bit positions
+// hold where the steps' own plan fits (a long chain laid out in one row);
+// when such a run overflows before it saved anything, the steps' plan is
+// laid out instead, its questions answered as the first run's were. When
+// the layout saves nothing, its store goes back to `unsaved` if given (it
+// is `store` as it came), so that a caller who hands over its store needs
+// no copy of it.
+Try RunOnce(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
+            bool literal, MessageBox& box, DiagramStore* unsaved = nullptr) {
+  std::vector<ShownMessage> shown;
+  RecordingMessageBox recording(box, shown);
+  DiagramStore given;
+  Try one = RunApplication(std::move(store), number, seed, !literal, recording, given);
+  if (!literal && !one.outcome.saved && one.outcome.result.code == ErrorCode::kOverflow) {
+    ReplayMessageBox replay(box, shown);
+    one = RunApplication(std::move(given), number, seed, false, replay, given);
+  }
+  if (!one.outcome.saved && unsaved != nullptr) *unsaved = std::move(given);
   return one;
 }
 
@@ -415,30 +460,6 @@ void PlaceContentInFrames(const DiagramStore& before, DiagramStore& after,
     ShiftDiagram(diagram, now.left - then.left, now.top - then.top);
   }
 }
-
-// For a second run of a diagram: the questions the first run asked get the
-// same answers, new ones go to the caller's box; other messages were shown
-// already and are only recorded.
-class ReplayMessageBox : public MessageBox {
- public:
-  ReplayMessageBox(MessageBox& inner, const std::vector<ShownMessage>& earlier)
-      : inner_(inner), earlier_(earlier) {}
-
-  int32_t Show(const std::string& text, const std::string& title,
-               int32_t style) override {
-    if (style != kStyleYesNoCancelQuestion) return kAnswerOk;
-    for (const ShownMessage& message : earlier_) {
-      if (message.text == text && message.title == title && message.style == style) {
-        return message.answer;
-      }
-    }
-    return inner_.Show(text, title, style);
-  }
-
- private:
-  MessageBox& inner_;
-  const std::vector<ShownMessage>& earlier_;
-};
 
 // The lane (else the pool) whose band holds the bottom edge of `symbol`,
 // as the layout files symbols; 0 for none.
