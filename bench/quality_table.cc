@@ -1,9 +1,10 @@
 // Readability of laid-out diagrams: crossings per sequence flow, and the
 // faults that must not occur, for generated BPMN processes (30 to 120
 // activities, 0 to 6 lanes) and for the corpus's files stripped of their
-// diagram information, each laid out with --tries 1 and with --tries 16.
+// diagram information, each laid out with --tries 1 and with --tries 16,
+// refined (the default) or, with --literal, exactly as the steps plan it.
 //
-//   quality_table [--corpus DIR] [--processes N] [--tries A,B] [--seed S]
+//   quality_table [--corpus DIR] [--processes N] [--tries A,B] [--seed S] [--literal]
 //
 // Every figure is measured on what the BPMN writer wrote: the laid-out
 // document is written, read again and judged by its own waypoints and
@@ -41,7 +42,8 @@ class YesMessageBox : public MessageBox {
 // Figures summed over diagrams and documents.
 struct Totals {
   int flows = 0;
-  int crossings = 0;
+  int crossings = 0;  // of two sequence flows
+  int backward = 0;
   int through = 0;
   int collinear = 0;
   int borders = 0;
@@ -52,7 +54,8 @@ struct Totals {
 
   void Add(const quality::QualityReport& r) {
     flows += r.sequence_flows;
-    crossings += r.crossings;
+    crossings += r.sequence_crossings;
+    backward += r.backward_flows;
     through += r.flows_through_symbols;
     collinear += r.collinear_overlaps;
     borders += r.segments_on_borders;
@@ -63,6 +66,7 @@ struct Totals {
   void Add(const Totals& t) {
     flows += t.flows;
     crossings += t.crossings;
+    backward += t.backward;
     through += t.through;
     collinear += t.collinear;
     borders += t.borders;
@@ -86,7 +90,7 @@ Totals Judge(const host::DocumentFile& document) {
 // Lays out every diagram of a BPMN text with `tries` tries from `seed`,
 // writes it, reads it back and judges what was written.
 Totals LayOutAndJudge(const std::string& bpmn, const std::string& name, int tries,
-                      uint64_t seed) {
+                      uint64_t seed, bool literal) {
   Totals totals;
   try {
     const auto format = host::DocumentFormat::kBpmn;
@@ -95,6 +99,7 @@ Totals LayOutAndJudge(const std::string& bpmn, const std::string& name, int trie
     host::LayoutSettings settings;
     settings.seed = seed;
     settings.tries = tries;
+    settings.literal = literal;
     // Tries scored as `kovdgm layout` scores them: by what the writer writes.
     settings.scored_as_written_by = &document;
     const host::DocumentLayout layout = host::LayOutDocument(document.store(), settings, box);
@@ -139,8 +144,8 @@ void PrintHeader(const char* first, const std::vector<int>& tries, bool own) {
   std::printf("%-44s %6s", first, "flows");
   if (own) std::printf(" %7s", "own");
   for (int t : tries) {
-    std::printf(" | tries %-3d %6s %4s %4s %4s %4s %4s %4s", t, "cr/sf", "thru", "coll",
-                "bord", "diag", "labl", "ovlp");
+    std::printf(" | tries %-3d %6s %4s %4s %4s %4s %4s %4s %4s", t, "cr/sf", "back", "thru",
+                "coll", "bord", "diag", "labl", "ovlp");
   }
   std::printf("\n");
 }
@@ -150,8 +155,8 @@ void PrintRow(const std::string& label, const std::vector<Totals>& by_tries,
   std::printf("%-44s %6d", label.substr(0, 44).c_str(), by_tries.front().flows);
   if (own != nullptr) std::printf(" %7.3f", own->PerFlow());
   for (const Totals& t : by_tries) {
-    std::printf(" | %9s %6.3f %4d %4d %4d %4d %4d %4d", t.failed ? "(failed)" : "",
-                t.PerFlow(), t.through, t.collinear, t.borders, t.diagonal, t.labels,
+    std::printf(" | %9s %6.3f %4d %4d %4d %4d %4d %4d %4d", t.failed ? "(failed)" : "",
+                t.PerFlow(), t.backward, t.through, t.collinear, t.borders, t.diagonal, t.labels,
                 t.overlaps);
   }
   std::printf("\n");
@@ -170,6 +175,7 @@ int Main(int argc, char** argv) {
   int processes = 3;
   std::vector<int> tries = {1, 16};
   uint64_t seed = 1;
+  bool literal = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -181,10 +187,12 @@ int Main(int argc, char** argv) {
       tries = ParseTries(argv[++i]);
     } else if (arg == "--seed" && has_value) {
       seed = std::strtoull(argv[++i], nullptr, 10);
+    } else if (arg == "--literal") {
+      literal = true;
     } else {
       std::fprintf(stderr,
                    "usage: quality_table [--corpus DIR] [--processes N] [--tries A,B] "
-                   "[--seed S]\n");
+                   "[--seed S] [--literal]\n");
       return 2;
     }
   }
@@ -192,7 +200,8 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "quality_table: --tries takes counts of 1 or more, like 1,16\n");
     return 2;
   }
-  std::printf("cr/sf crossings per sequence flow; thru flows through symbols; coll "
+  std::printf("cr/sf crossings of two sequence flows per sequence flow; back sequence "
+              "flows drawn right to left; thru flows through symbols; coll "
               "collinear overlaps; bord segments on borders; diag diagonal segments; "
               "labl labels overlapped; ovlp overlapping symbols\n\n");
 
@@ -209,7 +218,7 @@ int Main(int argc, char** argv) {
         options.lanes = lanes;
         const std::string bpmn = testing::GenerateProcess(options).bpmn;
         for (size_t t = 0; t < tries.size(); ++t) {
-          row[t].Add(LayOutAndJudge(bpmn, "generated", tries[t], seed));
+          row[t].Add(LayOutAndJudge(bpmn, "generated", tries[t], seed, literal));
         }
       }
       PrintRow("  " + std::to_string(activities) + " activities, " + std::to_string(lanes) +
@@ -246,7 +255,7 @@ int Main(int argc, char** argv) {
     const std::string stripped = Stripped(text);
     std::vector<Totals> row(tries.size());
     for (size_t t = 0; t < tries.size(); ++t) {
-      row[t] = LayOutAndJudge(stripped, file.filename().string(), tries[t], seed);
+      row[t] = LayOutAndJudge(stripped, file.filename().string(), tries[t], seed, literal);
     }
     PrintRow("  " + file.filename().string(), row, &own);
     own_all.Add(own);
