@@ -123,6 +123,9 @@ static void test_layout_equals_memory_host(void) {
   kovdgm_layout_options options = kovdgm_default_layout_options();
   options.has_seed = 1;
   options.seed = kSeed;
+  /* The component's own run is literal; so is this layout. */
+  CHECK(options.literal == 0);
+  options.literal = 1;
   char* laid_out = NULL;
   size_t length = 0;
   CHECK_CODE(kovdgm_lay_out_buffer(json, strlen(json), "json", &options,

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "cli/jobs.h"
+#include "diagram_generator.h"
+#include "document/lay_out_document.h"
+#include "scripted_services.h"
 #include "json/json_document.h"
 
 namespace kovdgm::cli {
@@ -342,6 +345,30 @@ TEST_F(KovdgmCommand, LayoutInPlaceIsRepeatableWithASeed) {
   ASSERT_NE(start, nullptr);
   ASSERT_NE(work, nullptr);
   EXPECT_LT(start->position[0], work->position[0]);  // the thread reads left to right
+}
+
+TEST_F(KovdgmCommand, LiteralLaysOutAsTheStepsAloneAndTheDefaultRefines) {
+  testing::GeneratorOptions options;
+  options.seed = 3;
+  options.symbols = 60;
+  options.lanes_per_pool = 3;
+  const host::DiagramStore store = testing::GenerateDiagram(options);
+  fs::path input = Write("g.json", host::WriteJsonDocument(store));
+  ASSERT_EQ(Run({"layout", input, "-o", dir_ / "literal.json", "--seed", "5", "--literal"}),
+            kExitDone)
+      << err_.str();
+  ASSERT_EQ(Run({"layout", input, "-o", dir_ / "refined.json", "--seed", "5"}), kExitDone)
+      << err_.str();
+  std::vector<host::DiagramStore> expected;
+  for (bool literal : {true, false}) {
+    host::LayoutSettings settings{{}, 5};
+    settings.literal = literal;
+    testing::ScriptedMessageBox box;
+    expected.push_back(host::LayOutDocument(store, settings, box).laid_out);
+  }
+  ASSERT_NE(expected[0], expected[1]) << "the refinement changes nothing here";
+  EXPECT_EQ(ReadFile(dir_ / "literal.json"), host::WriteJsonDocument(expected[0]));
+  EXPECT_EQ(ReadFile(dir_ / "refined.json"), host::WriteJsonDocument(expected[1]));
 }
 
 TEST_F(KovdgmCommand, OutputElsewhereLeavesTheInputAndDrawsThePicture) {
