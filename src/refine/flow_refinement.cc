@@ -77,7 +77,6 @@ void WritePlan(PlacedPlan& plan, const PlanGraph& graph, const LayerOrder& order
 }  // namespace
 
 void FlowRefinement::Refine(PlacedPlan& plan) {
-  if (plan.hasGroupBoxes) return;
   PlanGraph graph;
   if (!CollectPlanNodes(plan, graph) || graph.nodes.empty()) return;
   ReadPlanConnections(plan.model, plan.diagramId, graph);

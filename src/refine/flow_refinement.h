@@ -11,8 +11,9 @@ class FlowRefinement : public PlanRefinement {
   // Every sequence flow then runs from a column to a later one, except the
   // flows that close a loop; no column is left empty; each symbol stays in
   // its lane's rows, and the rows of a column are ordered to cross little.
-  // A plan with group boxes, or whose lanes cannot hold a column's symbols,
-  // is left as the steps made it.
+  // A plan whose lanes cannot hold a column's symbols is left as the steps
+  // made it. Group boxes are fitted afterwards, as the steps fit them: the
+  // symbols a box pushes aside may then stand left of what feeds them.
   void Refine(PlacedPlan& plan) override;
 };
 

@@ -37,9 +37,8 @@ struct PlanGraph {
 // The nodes of the cells the run will write (with lanes rows 1 to
 // GridRowBound and columns 1 to GridColumnBound, else the whole grid), in
 // scan order. A symbol that stands in several cells is the last of them in
-// scan order, the one whose position is written. Group box marks and
-// fillers are not symbols: false when the plan holds any, or a cell that is
-// not a plain decimal id.
+// scan order, the one whose position is written. False when a cell holds
+// anything but a plain decimal id.
 bool CollectPlanNodes(const PlacedPlan& plan, PlanGraph& graph);
 
 // Adds the diagram's sequence flows and associations between the graph's

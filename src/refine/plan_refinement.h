@@ -1,6 +1,7 @@
 // The hook between placing and drawing: a refinement reworks the layout plan
-// once every symbol stands in a cell (and group boxes are fitted), before the
-// plan is measured and written back. The run calls one only when given one.
+// once every thread and orphan stands in a cell, before group boxes are
+// fitted around their symbols and the plan is measured and written back.
+// The run calls one only when given one.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +11,16 @@
 
 namespace kovdgm {
 
-// The run's plan as a refinement sees it. The grid and its two bounds are
-// the run's own: what the refinement leaves there is what gets written.
-// With lanes, row r belongs to the lane its column-0 label names and only
-// rows 1 to GridRowBound, columns 1 to GridColumnBound are written; without
-// lanes the whole grid is.
+// The run's plan as a refinement sees it: cells hold symbol ids only. The
+// grid and its two bounds are the run's own: what the refinement leaves
+// there is what the group boxes are fitted in and what gets written. With
+// lanes, row r belongs to the lane its column-0 label names and only rows 1
+// to GridRowBound, columns 1 to GridColumnBound are kept; without lanes the
+// whole grid is.
 struct PlacedPlan {
   HostModel& model;
   int32_t diagramId;
   bool hasLanes;
-  bool hasGroupBoxes;
   LayoutGrid& grid;
   int16_t& GridRowBound;
   int16_t& GridColumnBound;

@@ -221,13 +221,12 @@ void RunSteps(const Services& services, const std::string& CommandLine,
   PlaceThreads(services, state);
   DropGroupBoxIds(state.SymbolIdList, state.GroupBoxList);
   PlaceOrphans(state);
-  if (state.hasGroupBoxes) FitGroupBoxes(state);
   if (services.refinement != nullptr) {
-    PlacedPlan plan{*state.model,    state.diagramId,     state.hasLanes,
-                    state.hasGroupBoxes, state.grid, state.GridRowBound,
-                    state.GridColumnBound};
+    PlacedPlan plan{*state.model, state.diagramId, state.hasLanes, state.grid,
+                    state.GridRowBound, state.GridColumnBound};
     services.refinement->Refine(plan);
   }
+  if (state.hasGroupBoxes) FitGroupBoxes(state);
   WriteBack(state);
 }
 
