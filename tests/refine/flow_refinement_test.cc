@@ -1,0 +1,119 @@
+#include "refine/flow_refinement.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/numbers.h"
+#include "store/memory_host.h"
+
+namespace kovdgm {
+namespace {
+
+// A diagram of `symbols` tasks (ids 1 to symbols) and sequence flows between
+// them; the refinement reads only the flows from the host.
+host::DiagramStore Flows(int32_t symbols, const std::vector<std::pair<int32_t, int32_t>>& flows) {
+  host::DiagramStore store;
+  host::Diagram& diagram = store.diagrams().emplace_back();
+  for (int32_t id = 1; id <= symbols; ++id) {
+    host::Symbol& task = diagram.symbols.emplace_back();
+    task.id = id;
+    task.type = kTypeActivity;
+  }
+  int32_t id = 1000;
+  for (auto [origin, destination] : flows) {
+    host::Symbol& flow = diagram.symbols.emplace_back();
+    flow.id = id++;
+    flow.type = kTypeSequenceConnection;
+    flow.origin = origin;
+    flow.destination = destination;
+  }
+  return store;
+}
+
+// Two lanes of 20 rows each, labelled in column 0, and `columns` columns.
+LayoutGrid TwoLanes(int16_t columns) {
+  LayoutGrid grid(2 * kRowsPerLane, columns);
+  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
+    grid.Set(r, 0, DecimalText((r - 1) / kRowsPerLane + 1));
+  }
+  return grid;
+}
+
+// Every non-empty cell: its text and where it stands.
+std::multimap<std::string, CellPosition> Cells(const LayoutGrid& grid) {
+  std::multimap<std::string, CellPosition> cells;
+  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
+    for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+      if (!grid.Cell(r, c).empty()) cells.emplace(grid.Cell(r, c), CellPosition{r, c});
+    }
+  }
+  return cells;
+}
+
+TEST(FlowRefinement, ColumnsFollowTheFlowAndEachSymbolKeepsTheLaneOfItsWrittenCell) {
+  host::MemoryHost model(Flows(3, {{1, 2}, {2, 3}}), 1);
+  LayoutGrid grid = TwoLanes(4);
+  grid.Set(1, 3, "1");
+  grid.Set(21, 1, "2");
+  grid.Set(2, 4, "3");
+  grid.Set(22, 2, "3");  // later in scan order (rows first): the cell written
+  int16_t rows = grid.LastRow();
+  int16_t columns = 4;
+  PlacedPlan plan{model, 1, true, grid, rows, columns};
+  FlowRefinement().Refine(plan);
+
+  const std::multimap<std::string, CellPosition> expected = {
+      {"1", {1, 1}}, {"2", {21, 2}}, {"3", {21, 3}}};
+  EXPECT_EQ(Cells(grid), expected);
+  EXPECT_EQ(columns, 3);
+  EXPECT_EQ(rows, 2 * kRowsPerLane);
+  EXPECT_EQ(grid.Cell(21, 0), "2") << "lane labels stay";
+}
+
+TEST(FlowRefinement, ALaneTooNarrowForAColumnLeavesThePlanAsItWas) {
+  // One symbol feeds 21 others in one lane of 20 rows: the second column
+  // cannot hold them, so the steps' plan stands.
+  std::vector<std::pair<int32_t, int32_t>> flows;
+  for (int32_t id = 2; id <= 22; ++id) flows.emplace_back(1, id);
+  host::MemoryHost model(Flows(22, flows), 1);
+  LayoutGrid grid = TwoLanes(3);
+  grid.Set(1, 1, "1");
+  for (int16_t row = 1; row <= kRowsPerLane; ++row) {
+    grid.Set(row, 2, DecimalText(row + 1));
+  }
+  grid.Set(1, 3, "22");
+  const std::multimap<std::string, CellPosition> before = Cells(grid);
+  int16_t rows = grid.LastRow();
+  int16_t columns = 3;
+  PlacedPlan plan{model, 1, true, grid, rows, columns};
+  FlowRefinement().Refine(plan);
+  EXPECT_EQ(Cells(grid), before);
+  EXPECT_EQ(columns, 3);
+}
+
+TEST(FlowRefinement, WithoutLanesTheGridShrinksToTheRowsAndColumnsInUse) {
+  host::MemoryHost model(Flows(3, {{1, 2}, {1, 3}}), 1);
+  LayoutGrid grid(100, 9);
+  grid.Set(40, 9, "1");
+  grid.Set(70, 2, "2");
+  grid.Set(5, 5, "3");
+  int16_t rows = 100;
+  int16_t columns = 9;
+  PlacedPlan plan{model, 1, false, grid, rows, columns};
+  FlowRefinement().Refine(plan);
+  // 3 stood higher than 2 in the steps' plan and keeps that order.
+  const std::multimap<std::string, CellPosition> expected = {
+      {"1", {1, 1}}, {"3", {1, 2}}, {"2", {2, 2}}};
+  EXPECT_EQ(Cells(grid), expected);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(columns, 2);
+  EXPECT_EQ(grid.LastRow(), 2);
+  EXPECT_EQ(grid.LastColumn(), 2);
+}
+
+}  // namespace
+}  // namespace kovdgm
