@@ -8,13 +8,11 @@
 #include "core/numbers.h"
 #include "refine/flow_columns.h"
 #include "refine/plan_graph.h"
+#include "refine/row_alignment.h"
 #include "refine/row_order.h"
 
 namespace kovdgm {
 namespace {
-
-// The rows of each lane band that the run writes, top to bottom.
-using BandRows = std::map<int16_t, std::vector<int16_t>>;
 
 BandRows BandRowsOf(const PlacedPlan& plan) {
   BandRows rows;
@@ -47,10 +45,10 @@ LayerOrder WithoutSlots(const PlanGraph& graph, LayerOrder order) {
   return order;
 }
 
-// Clears the plan and writes every node into its layer's column, at the
-// next free row of its band; slot nodes keep their row free.
+// Clears the plan and writes every node into its layer's column, at its
+// aligned row of its band; slot nodes keep their row free.
 void WritePlan(PlacedPlan& plan, const PlanGraph& graph, const LayerOrder& order,
-               const BandRows& rows, int32_t layer_count) {
+               const std::vector<size_t>& slot, const BandRows& rows, int32_t layer_count) {
   LayoutGrid& grid = plan.grid;
   for (int16_t r = 1; r <= grid.LastRow(); ++r) {
     for (int16_t c = 1; c <= grid.LastColumn(); ++c) grid.Set(r, c, "");
@@ -59,10 +57,9 @@ void WritePlan(PlacedPlan& plan, const PlanGraph& graph, const LayerOrder& order
   int16_t lowest = 1;
   ResizeGrid(grid, grid.LastRow(), columns);
   for (int16_t layer = 1; layer <= columns; ++layer) {
-    std::map<int16_t, size_t> taken;
     for (int32_t v : order[layer]) {
       const PlanNode& node = graph.nodes[v];
-      const int16_t row = rows.at(node.band)[taken[node.band]++];
+      const int16_t row = rows.at(node.band)[slot[v]];
       if (node.id.empty()) continue;
       grid.Set(row, layer, node.id);
       lowest = std::max(lowest, row);
@@ -89,7 +86,9 @@ void FlowRefinement::Refine(PlacedPlan& plan) {
     order = WithoutSlots(graph, std::move(order));
     if (!FitsBands(graph, order, rows)) return;
   }
-  WritePlan(plan, graph, order, rows, layer_count);
+  const std::vector<size_t> slot =
+      TurnBandsForLoops(graph, segments, loop_returns, rows, order);
+  WritePlan(plan, graph, order, slot, rows, layer_count);
 }
 
 }  // namespace kovdgm
