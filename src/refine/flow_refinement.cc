@@ -86,9 +86,7 @@ void FlowRefinement::Refine(PlacedPlan& plan) {
     order = WithoutSlots(graph, std::move(order));
     if (!FitsBands(graph, order, rows)) return;
   }
-  const std::vector<size_t> slot =
-      TurnBandsForLoops(graph, segments, loop_returns, rows, order);
-  WritePlan(plan, graph, order, slot, rows, layer_count);
+  WritePlan(plan, graph, order, AlignRows(graph, segments, order, rows), rows, layer_count);
 }
 
 }  // namespace kovdgm

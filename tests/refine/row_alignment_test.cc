@@ -39,34 +39,5 @@ TEST(AlignRows, NodesBelowKeepRoomInTheBand) {
             (std::vector<size_t>{0, 1, 2, 1, 2}));
 }
 
-TEST(TurnBandsForLoops, ABandTurnsWhenABranchLeavesDownAcrossTheLoopBelowIt) {
-  // m1 m2 m3 m4 in one row with a loop return m4 -> m1 drawn below it; m2
-  // also feeds b3, which the order puts below m3: its flow down crosses the
-  // loop's line. Turned, b3 takes the row and the loop's ends part rows.
-  PlanGraph graph;
-  graph.nodes = {Node(1), Node(2), Node(3), Node(4), Node(3)};
-  graph.flows = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {1, 4}};
-  const std::vector<bool> loop_returns = {false, false, false, true, false};
-  const std::vector<PlanEdge> segments = {{0, 1}, {1, 2}, {2, 3}, {1, 4}};
-  LayerOrder order = {{}, {0}, {1}, {2, 4}, {3}};
-  const std::vector<size_t> slot =
-      TurnBandsForLoops(graph, segments, loop_returns, Rows(1, 20), order);
-  EXPECT_EQ(order[3], (std::vector<int32_t>{4, 2}));
-  EXPECT_EQ(slot[4], 0u);
-  EXPECT_EQ(slot[2], 1u);
-  EXPECT_EQ(slot[3], 1u);
-}
-
-TEST(TurnBandsForLoops, WithoutLoopReturnsTheOrderStays) {
-  PlanGraph graph;
-  graph.nodes = {Node(1), Node(2), Node(2)};
-  graph.flows = {{0, 1}, {0, 2}};
-  const std::vector<PlanEdge> segments = {{0, 1}, {0, 2}};
-  LayerOrder order = {{}, {0}, {1, 2}};
-  const LayerOrder given = order;
-  TurnBandsForLoops(graph, segments, {false, false}, Rows(1, 20), order);
-  EXPECT_EQ(order, given);
-}
-
 }  // namespace
 }  // namespace kovdgm
