@@ -155,7 +155,9 @@ bool RouterState::Blocks(const SymbolBox& box, int64_t tag, RoutePoint a, RouteP
                          const Work& w, bool names, int own_a, int own_b) const {
   if (IsName(tag)) {
     const int node = static_cast<int>(NodeOfTag(tag));
-    if (!names || node == w.from.node || node == w.to.node) return false;
+    // The names of the edge's ends, and of the boundary events on them, are
+    // placed after the routes, clear of them.
+    if (!names || Anchor(node) == own_a || Anchor(node) == own_b) return false;
     return Crosses(a, b, box);
   }
   const size_t node = static_cast<size_t>(tag);

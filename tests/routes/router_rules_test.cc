@@ -265,6 +265,22 @@ TEST(RouteRules, FlowsOfABoundaryEventKeepOutOfItsActivity) {
 }
 
 
+TEST(RouteRules, TheNameOfABoundaryEventDoesNotTurnAFlowIntoItsActivityAside) {
+  // A named event on the top border of the task ahead: the place below it
+  // that its name would take covers the task's left side, yet the flow from
+  // the start runs straight in, not over the top through the event.
+  RouteInput input;
+  input.nodes = {Node(1, RouteNodeKind::kEvent, 247, 82, 36, 36),
+                 Node(2, RouteNodeKind::kActivity, 480, 60, 100, 80),
+                 Node(3, RouteNodeKind::kEvent, 502, 42, 36, 36)};
+  input.nodes[0].name = "Start";
+  input.nodes[2].name = "Say_Hello_Escalation";
+  input.nodes[2].attached_to = 2;
+  input.edges = {Flow(10, 1, 2)};
+  const RoutedDiagram routes = RouteDiagram(input);
+  EXPECT_EQ(routes.edges[0].points, (std::vector<RoutePoint>{{283, 100}, {480, 100}}));
+}
+
 TEST(RouteRules, FlowsOutOfASmallSymbolRunATracksWidthApart) {
   // Three flows out of an event's right side, into three rows: its side
   // is 36 units high, so evenly spread ports would stand 9 apart.
