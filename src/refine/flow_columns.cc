@@ -93,6 +93,45 @@ void PlaceUnconnected(PlanGraph& graph) {
   }
 }
 
+bool Reaches(const std::vector<std::vector<int32_t>>& out, int32_t from, int32_t to) {
+  std::vector<bool> seen(out.size(), false);
+  std::vector<int32_t> stack = {from};
+  seen[from] = true;
+  while (!stack.empty()) {
+    const int32_t v = stack.back();
+    stack.pop_back();
+    if (v == to) return true;
+    for (int32_t w : out[v]) {
+      if (!seen[w]) {
+        seen[w] = true;
+        stack.push_back(w);
+      }
+    }
+  }
+  return false;
+}
+
+// The flows the layers follow: the sequence flows that close no loop, and
+// the message flows into nodes that no such flow enters (a pool's message
+// start), each in turn unless its destination already leads to its origin.
+PlanGraph KeptFlows(const PlanGraph& graph, const std::vector<bool>& loop_returns) {
+  PlanGraph kept{graph.nodes, {}, graph.associations, {}};
+  std::vector<std::vector<int32_t>> out(graph.nodes.size());
+  for (size_t f = 0; f < graph.flows.size(); ++f) {
+    if (loop_returns[f]) continue;
+    kept.flows.push_back(graph.flows[f]);
+    out[graph.flows[f].from].push_back(graph.flows[f].to);
+  }
+  std::vector<bool> entered(graph.nodes.size(), false);
+  for (const PlanEdge& flow : kept.flows) entered[flow.to] = true;
+  for (const PlanEdge& message : graph.messages) {
+    if (entered[message.to] || Reaches(out, message.to, message.from)) continue;
+    kept.flows.push_back(message);
+    out[message.from].push_back(message.to);
+  }
+  return kept;
+}
+
 int32_t CloseUpLayers(PlanGraph& graph) {
   std::map<int32_t, int32_t> used;
   for (const PlanNode& node : graph.nodes) used.emplace(node.layer, 0);
@@ -150,8 +189,9 @@ std::vector<bool> FindLoopReturns(const PlanGraph& graph) {
   return loop_returns;
 }
 
-int32_t AssignFlowLayers(PlanGraph& graph, const std::vector<bool>& loop_returns) {
-  const Adjacency adjacency = AdjacencyOf(graph, &loop_returns);
+int32_t AssignFlowLayers(PlanGraph& given, const std::vector<bool>& loop_returns) {
+  PlanGraph graph = KeptFlows(given, loop_returns);
+  const Adjacency adjacency = AdjacencyOf(graph, nullptr);
   const std::vector<int32_t> order = TopologicalOrder(graph, adjacency);
   for (PlanNode& node : graph.nodes) node.layer = 0;
   // A node that no kept flow touches waits for PlaceUnconnected.
@@ -173,7 +213,9 @@ int32_t AssignFlowLayers(PlanGraph& graph, const std::vector<bool>& loop_returns
     graph.nodes[*v].layer = std::max(graph.nodes[*v].layer, nearest - 1);
   }
   PlaceUnconnected(graph);
-  return CloseUpLayers(graph);
+  const int32_t layer_count = CloseUpLayers(graph);
+  for (size_t v = 0; v < given.nodes.size(); ++v) given.nodes[v].layer = graph.nodes[v].layer;
+  return layer_count;
 }
 
 }  // namespace kovdgm

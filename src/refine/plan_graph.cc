@@ -101,6 +101,7 @@ void ReadPlanConnections(HostModel& model, int32_t diagram_id,
   }
   graph.flows = ReadEdges(model, diagram_id, kTypeSequenceConnection, index);
   graph.associations = ReadEdges(model, diagram_id, kTypeAssociation, index);
+  graph.messages = ReadEdges(model, diagram_id, kTypeMessageConnection, index);
 }
 
 }  // namespace kovdgm

@@ -1,6 +1,6 @@
 // The placed plan as a graph: every symbol that stands in a written cell,
-// the lane band it stands in, and the sequence flows and associations
-// between such symbols as the host lists them.
+// the lane band it stands in, and the sequence flows, associations and
+// message flows between such symbols as the host lists them.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,8 @@ struct PlanGraph {
   std::vector<PlanEdge> flows;
   // Associations between two different nodes, each pair once.
   std::vector<PlanEdge> associations;
+  // Message flows between two different nodes, each pair once.
+  std::vector<PlanEdge> messages;
 };
 
 // The nodes of the cells the run will write (with lanes rows 1 to
@@ -41,8 +43,8 @@ struct PlanGraph {
 // anything but a plain decimal id.
 bool CollectPlanNodes(const PlacedPlan& plan, PlanGraph& graph);
 
-// Adds the diagram's sequence flows and associations between the graph's
-// nodes, read from the host. A connection that cannot be opened, or whose
+// Adds the diagram's sequence flows, associations and message flows between
+// the graph's nodes, read from the host. A connection that cannot be opened, or whose
 // ends are not both nodes, is left out.
 void ReadPlanConnections(HostModel& model, int32_t diagram_id,
                          PlanGraph& graph);

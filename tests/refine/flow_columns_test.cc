@@ -16,6 +16,7 @@ struct Plan {
   std::vector<std::pair<int16_t, int16_t>> cells;
   std::vector<std::pair<int32_t, int32_t>> flows;
   std::vector<std::pair<int32_t, int32_t>> associations = {};
+  std::vector<std::pair<int32_t, int32_t>> messages = {};
 };
 
 PlanGraph GraphOf(const Plan& plan) {
@@ -26,6 +27,7 @@ PlanGraph GraphOf(const Plan& plan) {
   }
   for (auto [from, to] : plan.flows) graph.flows.push_back({from, to});
   for (auto [from, to] : plan.associations) graph.associations.push_back({from, to});
+  for (auto [from, to] : plan.messages) graph.messages.push_back({from, to});
   return graph;
 }
 
@@ -62,6 +64,18 @@ TEST(FlowLayers, EveryKeptFlowRunsRightAndNoLayerStaysEmpty) {
        {false, false, false, false, false}, {1, 2, 3, 4, 2}},
       {"a loop with no way in keeps the steps' first node first",
        {{{1, 2}, {1, 1}}, {{0, 1}, {1, 0}}}, {true, false}, {2, 1}},
+      {"a pool's message start comes after the message's sender",
+       {{{1, 1}, {1, 2}, {1, 3}, {21, 1}, {21, 2}},
+        {{0, 1}, {1, 2}, {3, 4}},
+        {},
+        {{1, 3}, {4, 2}}},
+       {false, false, false}, {1, 2, 3, 3, 4}},
+      {"a message into a node a flow enters, or back to its own sender, moves nothing",
+       {{{1, 1}, {1, 2}, {21, 1}, {21, 2}},
+        {{0, 1}, {2, 3}},
+        {},
+        {{0, 3}, {3, 2}}},
+       {false, false}, {1, 2, 1, 2}},
       {"an artifact takes its partner's layer; a lone symbol its column, closed up",
        {{{1, 1}, {1, 2}, {2, 9}, {2, 40}}, {{0, 1}}, {{2, 1}}}, {false}, {1, 2, 2, 3}},
   };
