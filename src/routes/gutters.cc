@@ -171,6 +171,9 @@ bool RouterState::Blocks(const SymbolBox& box, int64_t tag, RoutePoint a, RouteP
     return Crosses(a, b, box) || AlongBorder(a, b, box);
   }
   if (anchor_of == own_a || anchor_of == own_b) {
+    // Another boundary event on an end's activity is in the way all the same.
+    const int n = static_cast<int>(node);
+    if (anchor_of != n && n != w.from.node && n != w.to.node) return Crosses(a, b, box);
     return HostOfEnd(node, w) && (Crosses(a, b, box) || AlongBorder(a, b, box));
   }
   // Nor does a route run along the side of a symbol it does not end at.

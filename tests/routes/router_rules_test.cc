@@ -281,6 +281,23 @@ TEST(RouteRules, TheNameOfABoundaryEventDoesNotTurnAFlowIntoItsActivityAside) {
   EXPECT_EQ(routes.edges[0].points, (std::vector<RoutePoint>{{283, 100}, {480, 100}}));
 }
 
+TEST(RouteRules, AFlowIntoAnActivityGoesAroundTheOtherBoundaryEventsOnIt) {
+  // An event on the task's left border, where the flow from the start would
+  // come in: the flow finds another way in than through the event.
+  RouteInput input;
+  input.nodes = {Node(1, RouteNodeKind::kEvent, 247, 82, 36, 36, "Start"),
+                 Node(2, RouteNodeKind::kActivity, 480, 60, 100, 80),
+                 Node(3, RouteNodeKind::kEvent, 462, 82, 36, 36)};
+  input.nodes[2].attached_to = 2;
+  input.edges = {Flow(10, 1, 2)};
+  const RoutedDiagram routes = RouteDiagram(input);
+  const std::vector<RoutePoint>& points = routes.edges[0].points;
+  ASSERT_GE(points.size(), 2u);
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    EXPECT_FALSE(Crosses(points[i], points[i + 1], {462, 82, 498, 118})) << "segment " << i;
+  }
+}
+
 TEST(RouteRules, FlowsOutOfASmallSymbolRunATracksWidthApart) {
   // Three flows out of an event's right side, into three rows: its side
   // is 36 units high, so evenly spread ports would stand 9 apart.
