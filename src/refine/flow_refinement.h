@@ -2,7 +2,7 @@
 // from the flow, then rows ordered within their lanes to cross little.
 #pragma once
 
-#include "refine/plan_refinement.h"
+#include "run/plan_refinement.h"
 
 namespace kovdgm {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "refine/plan_refinement.h"
+#include "run/plan_refinement.h"
 
 namespace kovdgm {
 

@@ -20,7 +20,7 @@
 #include "core/record_keys.h"
 #include "run/accounting_host.h"
 #include "run/run_loop_helpers.h"
-#include "refine/plan_refinement.h"
+#include "run/plan_refinement.h"
 #include "run/run_state.h"
 #include "threads/orphan_functions.h"
 #include "threads/step3_find_longest_process_thread.h"

@@ -1,4 +1,4 @@
-// The hook between placing and drawing: a refinement reworks the layout plan
+// The run's hook between placing and drawing: a refinement reworks the plan
 // once every thread and orphan stands in a cell, before group boxes are
 // fitted around their symbols and the plan is measured and written back.
 // The run calls one only when given one.
