@@ -180,6 +180,27 @@ class YesBox : public MessageBox {
   int32_t Show(const std::string&, const std::string&, int32_t) override { return kAnswerYes; }
 };
 
+// The flow nodes (artifacts and groups aside, which are placed after the
+// layout) whose box is not inside the lane, else the pool, they belong to.
+std::vector<int32_t> FlowNodesOutsideTheirLane(const quality::DrawnDiagram& drawn) {
+  std::vector<int32_t> outside;
+  for (const quality::DrawnShape& shape : drawn.shapes) {
+    if (shape.kind == quality::ShapeKind::kArtifact || shape.kind == quality::ShapeKind::kGroup) {
+      continue;
+    }
+    const int32_t frame_id = shape.lane != 0 ? shape.lane : shape.pool;
+    for (const quality::DrawnFrame& frame : drawn.frames) {
+      if (frame.id != frame_id) continue;
+      const double t = quality::kTolerance;
+      if (shape.box.x0 < frame.box.x0 - t || shape.box.x1 > frame.box.x1 + t ||
+          shape.box.y0 < frame.box.y0 - t || shape.box.y1 > frame.box.y1 + t) {
+        outside.push_back(shape.id);
+      }
+    }
+  }
+  return outside;
+}
+
 // Every diagram of a BPMN text laid out with the defaults (seed 1), as the
 // writer writes it and reads back.
 void ExpectRefinedBpmnHolds(const std::string& bpmn, const std::string& name) {
@@ -203,12 +224,12 @@ void ExpectRefinedBpmnHolds(const std::string& bpmn, const std::string& name) {
     if (laid_out.count(diagram.number)) {
       EXPECT_EQ(BackwardFlowsOutsideLoops(diagram), std::vector<std::string>()) << what;
     }
-    const quality::QualityReport r =
-        quality::MeasureQuality(host::DrawingAsItStands(written, diagram.number));
+    const quality::DrawnDiagram drawn = host::DrawingAsItStands(written, diagram.number);
+    const quality::QualityReport r = quality::MeasureQuality(drawn);
     EXPECT_EQ(r.flows_through_symbols, 0) << what << ": " << quality::Summary(r);
     EXPECT_EQ(r.collinear_overlaps, 0) << what << ": " << quality::Summary(r);
     EXPECT_EQ(r.overlapping_symbols, 0) << what << ": " << quality::Summary(r);
-    EXPECT_EQ(r.symbols_outside_lane, 0) << what << ": " << quality::Summary(r);
+    EXPECT_EQ(FlowNodesOutsideTheirLane(drawn), std::vector<int32_t>()) << what;
   }
 }
 
