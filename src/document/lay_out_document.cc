@@ -550,7 +550,7 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       for (Symbol& symbol : finished.FindDiagram(number)->symbols) {
         symbol.hidden_from_layout = false;
       }
-      PlaceArtifactsBesideTheirElements(*finished.FindDiagram(number));
+      if (!settings.literal) PlaceArtifactsBesideTheirElements(*finished.FindDiagram(number));
       FitFrame(finished, number);
       std::set<int32_t> done = laid_out;
       done.insert(number);
@@ -600,7 +600,8 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
     if (run.outcome.saved) {
       layout.laid_out = std::move(run.saved);
       laid_out.insert(number);
-      PlaceArtifactsBesideTheirElements(*layout.laid_out.FindDiagram(number));
+      // The literal layout leaves artifacts where the steps put them.
+      if (!settings.literal) PlaceArtifactsBesideTheirElements(*layout.laid_out.FindDiagram(number));
       FitFrame(layout.laid_out, number);
     }
     layout.diagrams.push_back(std::move(run.outcome));

@@ -175,6 +175,29 @@ TEST(RefinedLayout, LiteralSettingLaysOutAsTheStepsAlone) {
   }
 }
 
+// An annotation tied to a task: the literal layout leaves it where the
+// steps put it, the refined one brings it beside its task.
+TEST(RefinedLayout, LiteralSettingLeavesArtifactsWhereTheStepsPutThem) {
+  const std::string text = R"({"kovdgm": 1, "diagrams": [{"number": 1, "name": "n", "symbols": [
+    {"id": 1, "type": 12, "name": "Start", "position": [136, 118], "size": [36, 36]},
+    {"id": 2, "type": 6, "name": "Check", "position": [400, 140], "size": [100, 80]},
+    {"id": 3, "type": 777, "name": "End", "position": [600, 118], "size": [36, 36]},
+    {"id": 4, "type": 900, "name": "Note", "position": [900, 900], "size": [100, 30]},
+    {"id": 10, "type": 781, "name": "", "origin": 1, "destination": 2},
+    {"id": 11, "type": 781, "name": "", "origin": 2, "destination": 3},
+    {"id": 12, "type": 783, "name": "", "origin": 4, "destination": 2}]}]})";
+  const host::DocumentFile document =
+      host::DocumentFile::Parse(text, "note.json", host::DocumentFormat::kJson);
+  for (uint64_t seed = 1; seed <= 3; ++seed) {
+    testing::ScriptedMessageBox box;
+    host::LayoutSettings settings{{}, seed};
+    settings.literal = true;
+    const host::DocumentLayout literal = host::LayOutDocument(document.store(), settings, box);
+    EXPECT_EQ(*literal.laid_out.FindDiagram(1), RunOnce(document.store(), seed, false))
+        << "seed " << seed;
+  }
+}
+
 class YesBox : public MessageBox {
  public:
   int32_t Show(const std::string&, const std::string&, int32_t) override { return kAnswerYes; }
