@@ -72,6 +72,45 @@ std::string SizeArgument(const host::PngSize& size, std::string& flag) {
   return text;
 }
 
+// Writes the SVG to the helper while reading what comes back, so that
+// neither side waits on a full buffer of the other; gives how much of the
+// SVG went out.
+size_t Exchange(const std::string& svg, Descriptor& input, Descriptor& output,
+                Descriptor& errors, std::string& png, std::string& said) {
+  size_t sent = 0;
+  if (svg.empty()) input.Close();
+  while (output.fd >= 0 || errors.fd >= 0) {
+    pollfd fds[3];
+    nfds_t count = 0;
+    if (input.fd >= 0) fds[count++] = {input.fd, POLLOUT, 0};
+    if (output.fd >= 0) fds[count++] = {output.fd, POLLIN, 0};
+    if (errors.fd >= 0) fds[count++] = {errors.fd, POLLIN, 0};
+    if (poll(fds, count, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (nfds_t k = 0; k < count; ++k) {
+      if (fds[k].revents == 0) continue;
+      if (fds[k].fd == input.fd) {
+        const ssize_t wrote =
+            send(input.fd, svg.data() + sent, svg.size() - sent, MSG_NOSIGNAL);
+        if (wrote > 0) sent += static_cast<size_t>(wrote);
+        if (wrote < 0 && errno != EINTR && errno != EAGAIN) input.Close();
+        if (sent == svg.size()) input.Close();
+        continue;
+      }
+      char buffer[65536];
+      const ssize_t got = read(fds[k].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        (fds[k].fd == output.fd ? png : said).append(buffer, static_cast<size_t>(got));
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        (fds[k].fd == output.fd ? output : errors).Close();
+      }
+    }
+  }
+  return sent;
+}
+
 std::string DrawInHelper(const std::string& svg, const host::PngSize& size,
                          const std::string& name) {
   const std::string helper = FindPngHelper();
@@ -144,40 +183,8 @@ std::string DrawPngWith(const std::string& helper, const std::string& svg,
     return fail("cannot start the PNG drawer " + helper + ": " + std::strerror(spawned));
   }
 
-  // Writes the SVG while reading what comes back, so that neither side
-  // waits on a full buffer of the other.
   std::string png, said;
-  size_t sent = 0;
-  if (svg.empty()) input.Close();
-  while (output.fd >= 0 || errors.fd >= 0) {
-    pollfd fds[3];
-    nfds_t count = 0;
-    if (input.fd >= 0) fds[count++] = {input.fd, POLLOUT, 0};
-    if (output.fd >= 0) fds[count++] = {output.fd, POLLIN, 0};
-    if (errors.fd >= 0) fds[count++] = {errors.fd, POLLIN, 0};
-    if (poll(fds, count, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (nfds_t k = 0; k < count; ++k) {
-      if (fds[k].revents == 0) continue;
-      if (fds[k].fd == input.fd) {
-        const ssize_t wrote =
-            send(input.fd, svg.data() + sent, svg.size() - sent, MSG_NOSIGNAL);
-        if (wrote > 0) sent += static_cast<size_t>(wrote);
-        if (wrote < 0 && errno != EINTR && errno != EAGAIN) input.Close();
-        if (sent == svg.size()) input.Close();
-        continue;
-      }
-      char buffer[65536];
-      const ssize_t got = read(fds[k].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        (fds[k].fd == output.fd ? png : said).append(buffer, static_cast<size_t>(got));
-      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-        (fds[k].fd == output.fd ? output : errors).Close();
-      }
-    }
-  }
+  const size_t sent = Exchange(svg, input, output, errors, png, said);
   // Closed before the wait, so that a helper still writing stops on it.
   input.Close();
   output.Close();

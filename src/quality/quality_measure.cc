@@ -180,29 +180,21 @@ int CountBackwardFlows(const DrawnDiagram& diagram) {
   return backward;
 }
 
-}  // namespace
-
-QualityReport MeasureQuality(const DrawnDiagram& diagram) {
-  QualityReport report;
-  report.groups_not_drawn = diagram.groups_not_drawn;
-  std::vector<const DrawnShape*> symbols;
-  for (const DrawnShape& shape : diagram.shapes) {
-    if (shape.kind != ShapeKind::kGroup) symbols.push_back(&shape);
-  }
+// Overlapping pairs of the diagram's symbols.
+void MeasureOverlaps(const std::vector<const DrawnShape*>& symbols, QualityReport& report) {
   for (size_t i = 0; i < symbols.size(); ++i) {
     for (size_t j = i + 1; j < symbols.size(); ++j) {
-      report.overlapping_symbols +=
-          Overlap(symbols[i]->box, symbols[j]->box, kTolerance);
+      report.overlapping_symbols += Overlap(symbols[i]->box, symbols[j]->box, kTolerance);
     }
   }
+}
 
-  std::vector<std::vector<Segment>> segments;
-  for (const DrawnEdge& edge : diagram.edges) {
-    segments.push_back(SegmentsOf(edge));
-    report.sequence_flows += edge.kind == EdgeKind::kSequence;
-    report.bends += Bends(edge);
-  }
-
+// What each connection runs through or along: symbols, borders, other
+// connections (crossings and collinear overlaps, each pair counted once).
+void MeasureConnections(const DrawnDiagram& diagram,
+                        const std::vector<const DrawnShape*>& symbols,
+                        const std::vector<std::vector<Segment>>& segments,
+                        QualityReport& report) {
   for (size_t e = 0; e < diagram.edges.size(); ++e) {
     const DrawnEdge& edge = diagram.edges[e];
     for (const DrawnShape* shape : symbols) {
@@ -237,7 +229,12 @@ QualityReport MeasureQuality(const DrawnDiagram& diagram) {
       report.collinear_overlaps += collinear;
     }
   }
+}
 
+// Labels overlapped by a symbol or another label, and labels a connection
+// other than their own runs through.
+void MeasureLabels(const DrawnDiagram& diagram, const std::vector<const DrawnShape*>& symbols,
+                   const std::vector<std::vector<Segment>>& segments, QualityReport& report) {
   for (size_t l = 0; l < diagram.labels.size(); ++l) {
     const DrawnLabel& label = diagram.labels[l];
     bool overlapped = false;
@@ -259,8 +256,12 @@ QualityReport MeasureQuality(const DrawnDiagram& diagram) {
     }
     report.labels_crossed_by_flows += crossed;
   }
+}
 
-  report.backward_flows = CountBackwardFlows(diagram);
+// Symbols outside the lane, else the pool, they belong to.
+void MeasureSymbolsOutsideTheirLane(const DrawnDiagram& diagram,
+                                    const std::vector<const DrawnShape*>& symbols,
+                                    QualityReport& report) {
   for (const DrawnShape* shape : symbols) {
     const int32_t frame_id = shape->lane != 0 ? shape->lane : shape->pool;
     if (frame_id == 0) continue;
@@ -271,7 +272,10 @@ QualityReport MeasureQuality(const DrawnDiagram& diagram) {
       }
     }
   }
+}
 
+// The extent of everything drawn.
+void MeasureExtent(const DrawnDiagram& diagram, QualityReport& report) {
   Extent extent;
   for (const DrawnShape& shape : diagram.shapes) extent.Add(shape.box);
   for (const DrawnFrame& frame : diagram.frames) extent.Add(frame.box);
@@ -281,6 +285,29 @@ QualityReport MeasureQuality(const DrawnDiagram& diagram) {
   }
   report.width = extent.Width();
   report.height = extent.Height();
+}
+
+}  // namespace
+
+QualityReport MeasureQuality(const DrawnDiagram& diagram) {
+  QualityReport report;
+  report.groups_not_drawn = diagram.groups_not_drawn;
+  std::vector<const DrawnShape*> symbols;
+  for (const DrawnShape& shape : diagram.shapes) {
+    if (shape.kind != ShapeKind::kGroup) symbols.push_back(&shape);
+  }
+  std::vector<std::vector<Segment>> segments;
+  for (const DrawnEdge& edge : diagram.edges) {
+    segments.push_back(SegmentsOf(edge));
+    report.sequence_flows += edge.kind == EdgeKind::kSequence;
+    report.bends += Bends(edge);
+  }
+  MeasureOverlaps(symbols, report);
+  MeasureConnections(diagram, symbols, segments, report);
+  MeasureLabels(diagram, symbols, segments, report);
+  report.backward_flows = CountBackwardFlows(diagram);
+  MeasureSymbolsOutsideTheirLane(diagram, symbols, report);
+  MeasureExtent(diagram, report);
   return report;
 }
 
