@@ -18,6 +18,28 @@ for name in $subcommands; do
     echo ".fi"
   } >>"$include"
 done
+# Examples, for the page only: each command's --help ends with one.
+cat >>"$include" <<'EXAMPLES'
+[EXAMPLES]
+.TP
+.B kovdgm layout order.bpmn \-\-svg order.svg
+Lays out every diagram of order.bpmn in place and draws the first as SVG.
+The same file always gets the same layout; \fB\-\-seed random\fR draws another.
+.TP
+.B kovdgm layout \-\-check models/*.bpmn
+Writes nothing; exits 1 naming each file that laying out would change, 0 when
+all are laid out already.
+.TP
+.B kovdgm layout models/*.bpmn \-\-out\-dir laid\-out \-\-report report.jsonl
+Lays out many files at once into laid\-out/, one JSON line per file in report.jsonl.
+.TP
+.B kovdgm check order.bpmn \-\-strict \-\-max\-crossings 2
+Exits 1 when a diagram is not drawn, has overlapping symbols, flows through
+symbols, collinear overlaps or more than two crossings; says which.
+.TP
+.B kovdgm render order.bpmn \-o order.png \-\-width 1200
+Draws the document as it stands as a PNG picture 1200 pixels wide.
+EXAMPLES
 "$help2man" --no-info --no-discard-stderr \
   --name "lays out process diagrams in JSON and BPMN documents" \
   --include "$include" --output "$output" "$kovdgm"

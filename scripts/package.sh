@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a scratch prefix, and builds
-# and runs examples/embed against the installed files only: the CMake
-# package, pkg-config, the shared and static libraries, the command and its
-# manual page. Then checks that the project configures as a subproject
-# without the command and tests, and so without CLI11 and GoogleTest.
+# Builds the Debian packages (kovdgm, libkovdgm0, libkovdgm-dev), checks
+# them with lintian (any error fails), unpacks them into a scratch prefix,
+# and builds and runs examples/embed against the installed files only: the
+# CMake package, pkg-config, the shared and static libraries, the command
+# and its manual page. Then checks that the project configures as a
+# subproject without the command and tests, and so without CLI11 and
+# GoogleTest.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # shellcheck disable=SC2086
-ensure_packages $KOVDGM_PACKAGES dpkg-dev pkgconf
+ensure_packages $KOVDGM_PACKAGES dpkg-dev pkgconf lintian
 configure_and_build_release
 
 scratch="$(mktemp -d)"
@@ -15,16 +17,27 @@ trap 'rm -rf "$scratch"' EXIT
 package_dir="$KOVDGM_BUILD/package"
 rm -rf "$package_dir"
 (cd "$KOVDGM_BUILD" && cpack -G DEB -B "$package_dir" >/dev/null)
-deb="$(ls "$package_dir"/kovdgm_*.deb)"
-echo "package: $deb"
-dpkg-deb -f "$deb" Package Depends
-dpkg-deb -x "$deb" "$scratch/root"
+debs=()
+for name in kovdgm libkovdgm0 libkovdgm-dev; do
+  deb="$(ls "$package_dir/${name}"_*.deb)"
+  echo "package: $deb"
+  dpkg-deb -f "$deb" Package Depends
+  dpkg-deb -x "$deb" "$scratch/root"
+  debs+=("$deb")
+done
+# Errors fail the build; warnings are shown.
+lint=0
+lintian --fail-on error --tag-display-limit 0 "${debs[@]}" >"$scratch/lintian.txt" 2>&1 || lint=$?
+grep -v "running with root privileges" "$scratch/lintian.txt" || true
+[ "$lint" -eq 0 ] || { echo "lintian finds errors in the packages" >&2; exit 1; }
 prefix="$scratch/root/usr"
 
 for file in bin/kovdgm libexec/kovdgm/kovdgm-png include/kovdgm/kovdgm.hpp include/kovdgm/kovdgm.h \
             lib/libkovdgm.a lib/libkovdgm_host.a lib/libkovdgm.so \
             lib/cmake/kovdgm/kovdgmConfig.cmake lib/pkgconfig/kovdgm.pc \
-            share/man/man1/kovdgm.1 share/doc/kovdgm/README.md; do
+            share/man/man1/kovdgm.1.gz share/doc/kovdgm/README.md \
+            share/doc/kovdgm/copyright share/doc/libkovdgm0/copyright \
+            share/doc/libkovdgm-dev/copyright; do
   [ -e "$prefix/$file" ] || { echo "the package lacks $file" >&2; exit 1; }
 done
 "$prefix/bin/kovdgm" --version
@@ -32,8 +45,12 @@ done
 "$prefix/bin/kovdgm" render "$KOVDGM_ROOT/examples/order-handling.json" -o "$scratch/order.png" >/dev/null
 [ "$(head -c 4 "$scratch/order.png" | od -An -tx1 | tr -d ' \n')" = "89504e47" ] \
   || { echo "the installed command drew no PNG picture" >&2; exit 1; }
-grep -q "COMMAND: LAYOUT" "$prefix/share/man/man1/kovdgm.1" \
+zgrep -q "COMMAND: LAYOUT" "$prefix/share/man/man1/kovdgm.1.gz" \
   || { echo "the manual page lacks the layout command" >&2; exit 1; }
+zgrep -q "^\.SH EXAMPLES" "$prefix/share/man/man1/kovdgm.1.gz" \
+  || { echo "the manual page lacks its examples" >&2; exit 1; }
+[ "$(zgrep -c "usage error" "$prefix/share/man/man1/kovdgm.1.gz")" = 1 ] \
+  || { echo "the manual page tells the exit statuses more than once" >&2; exit 1; }
 
 # The example, copied out of the tree so nothing but the prefix is in reach.
 cp -r "$KOVDGM_ROOT/examples/embed" "$scratch/embed"

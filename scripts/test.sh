@@ -11,4 +11,12 @@ if [ "${1:-}" = "--interop" ]; then
   bash "$KOVDGM_ROOT/scripts/install_interop_deps.sh"
 fi
 configure_and_build
+# The one line about the real-world corpus, here rather than only in
+# ctest's log.
+corpus="$(sed -n 's/^KOVDGM_SHARED_CORPUS:PATH=//p' "$KOVDGM_BUILD/CMakeCache.txt")"
+if [ -d "$corpus" ]; then
+  echo "real-world BPMN files: $(ls "$corpus"/*.bpmn 2>/dev/null | wc -l) in $(cd "$corpus" && pwd)"
+else
+  echo "no real-world BPMN files at ${corpus:-../shared/corpus}: the tests use tests/corpus only"
+fi
 ctest --test-dir "$KOVDGM_BUILD" -L "$label" --no-tests=error --output-on-failure -j "$(nproc)"

@@ -99,7 +99,7 @@ def layout(text: Text, format: Optional[str] = None, seed: Optional[int] = None,
 def check(text: Text, format: Optional[str] = None, diagram: int = 0,
           name: str = "document") -> Dict[str, Any]:
     """The quality report of a document as it stands, as `kovdgm check
-    --json` gives it: {"document": name, "diagrams": [{"diagram": 1, "name":
+    --json` gives it: {"path": name, "diagrams": [{"number": 1, "name":
     ..., "crossings": 0, ...}]}. Every diagram, or only `diagram`."""
     data = _bytes_of(text)
     result = _call(library().kovdgm_check_buffer, data, len(data), _format_of(data, format),

@@ -30,7 +30,7 @@ std::string CheckJson(const Document& document, int32_t diagram) {
     if (diagram != 0 && each.number != diagram) continue;
     const quality::QualityReport report = quality::MeasureQuality(
         host::DrawingAsItStands(measured, each.number));
-    diagrams.push_back(host::QualityJson(each.number, each.name, report));
+    diagrams.push_back(host::CheckedDiagramJson(measured, each, report));
   }
   return host::CheckReportJson(document.name(), diagrams);
 }

@@ -52,14 +52,19 @@ std::optional<DocumentFormat> TakeFormat(const char* name) {
 }
 
 // KOVDGM_OK when every run completed; else the first failed run's code,
-// with the diagram it belongs to in the message, worded as the command
-// words it: "layout of diagram 1 in orders.bpmn failed (overflow): ...".
-int32_t Outcome(const LayoutReport& report, const std::string& name) {
+// with the document and diagram it belongs to in the message, worded as the
+// command words it: 'orders.bpmn: diagram 1 "Orders": layout failed
+// (overflow): ...'.
+int32_t Outcome(const LayoutReport& report, const Document& document) {
   for (const DiagramResult& result : report.diagrams) {
     if (result.run.ok) continue;
+    std::string diagram_name;
+    for (const DiagramInfo& info : document.diagrams()) {
+      if (info.number == result.diagram) diagram_name = info.name;
+    }
     return Fail(CodeOfRun(result.run.code),
-                "layout of diagram " + std::to_string(result.diagram) + " in " +
-                    name + " failed (" + ErrorCodeName(result.run.code) +
+                document.name() + ": diagram " + std::to_string(result.diagram) + " \"" +
+                    diagram_name + "\": layout failed (" + ErrorCodeName(result.run.code) +
                     "): " + result.run.message);
   }
   return Succeed();
@@ -197,7 +202,7 @@ int32_t kovdgm_lay_out_file(const char* input, const char* output,
       return missing;
     }
     kovdgm::LayoutReport report = kovdgm::LayOut(document, settings);
-    int32_t code = kovdgm::capi::Outcome(report, document.name());
+    int32_t code = kovdgm::capi::Outcome(report, document);
     if (code != KOVDGM_OK) return code;
     // A document that no run changed stays as it is in place; a separate
     // output always gets the whole document.
@@ -232,7 +237,7 @@ int32_t kovdgm_lay_out_named_buffer(const char* text, size_t length,
       return missing;
     }
     kovdgm::LayoutReport report = kovdgm::LayOut(document, settings);
-    int32_t code = kovdgm::capi::Outcome(report, document.name());
+    int32_t code = kovdgm::capi::Outcome(report, document);
     if (code != KOVDGM_OK) return code;
     return kovdgm::capi::HandOut(document.Serialize(), output, output_length);
   });

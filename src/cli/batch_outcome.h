@@ -18,6 +18,8 @@ struct DiagramOutcome {
   std::string name;
   FileStatus status = FileStatus::kNothingToLayOut;
   double seconds = 0;
+  std::optional<uint64_t> seed;  // the seed of the run kept
+  bool changed = false;           // the layout changed the diagram
   std::string error_code;  // failed runs: the layout's error code name
   std::string message;     // failed runs: the layout's message
   std::vector<std::string> warnings;  // what the run showed
@@ -37,6 +39,8 @@ struct FileOutcome {
   double seconds = 0;
   std::vector<DiagramOutcome> diagrams;
   std::vector<std::string> warnings;  // the reader's
+  // layout --check: laying out would change the file.
+  bool would_change = false;
 };
 
 // "laid out", "declined", "nothing to lay out", "failed".

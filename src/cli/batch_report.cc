@@ -48,6 +48,11 @@ const char* StatusKey(FileStatus status) {
 void Summary::Count(const FileOutcome& outcome) {
   ++files_;
   ++by_status_[outcome.status];
+  if (outcome.status == FileStatus::kLaidOut &&
+      std::any_of(outcome.diagrams.begin(), outcome.diagrams.end(),
+                  [](const DiagramOutcome& diagram) { return diagram.changed; })) {
+    ++changed_;
+  }
   if (outcome.status == FileStatus::kFailed) ++failed_by_reason_[outcome.reason];
 }
 
@@ -58,6 +63,7 @@ std::string Summary::Table(double seconds, size_t threads) const {
   };
   std::string table = "Files\n";
   table += Row("laid out", count(FileStatus::kLaidOut));
+  table += Row("changed by the layout", changed_, 4);
   table += Row("declined (unsaved changes)", count(FileStatus::kDeclined));
   table += Row("nothing to lay out", count(FileStatus::kNothingToLayOut));
   table += Row("failed", count(FileStatus::kFailed));
@@ -88,6 +94,7 @@ std::string ReportLine(const FileOutcome& outcome) {
     entry["number"] = diagram.number;
     entry["name"] = diagram.name;
     entry["status"] = StatusKey(diagram.status);
+    if (diagram.seed) entry["seed"] = *diagram.seed;
     entry["seconds"] = Rounded(diagram.seconds);
     if (diagram.status == FileStatus::kFailed) {
       entry["error"] = diagram.error_code;
@@ -97,7 +104,7 @@ std::string ReportLine(const FileOutcome& outcome) {
     if (diagram.quality) {
       nlohmann::ordered_json figures =
           host::QualityJson(diagram.number, diagram.name, *diagram.quality);
-      figures.erase("diagram");
+      figures.erase("number");
       figures.erase("name");
       entry["quality"] = std::move(figures);
     }

@@ -13,12 +13,13 @@ namespace kovdgm::cli {
 class Summary {
  public:
   void Count(const FileOutcome& outcome);
-  // Files laid out, declined, with nothing to lay out, failed (by reason),
-  // and the time the batch took.
+  // Files laid out (and of them, those the layout changed), declined, with
+  // nothing to lay out, failed (by reason), and the time the batch took.
   std::string Table(double seconds, size_t threads) const;
 
  private:
   size_t files_ = 0;
+  size_t changed_ = 0;
   std::map<FileStatus, size_t> by_status_;
   std::map<std::string, size_t> failed_by_reason_;
 };

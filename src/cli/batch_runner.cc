@@ -22,6 +22,7 @@
 #include "cli/batch_progress.h"
 #include "cli/batch_report.h"
 #include "cli/check_command.h"
+#include "cli/input_files.h"
 #include "cli/kovdgm_command.h"
 #include "cli/messages.h"
 #include "kovdgm/errors.h"
@@ -63,6 +64,7 @@ DiagramOutcome DiagramOutcomeOf(const host::DiagramLayout& run,
   outcome.number = run.diagram;
   outcome.name = name;
   outcome.seconds = seconds;
+  outcome.seed = run.seed;
   for (const host::ShownMessage& message : run.messages) {
     if (!message.is_question()) outcome.warnings.push_back(message.text);
   }
@@ -119,9 +121,82 @@ void SummarizeDiagrams(FileOutcome& outcome) {
   }
 }
 
+// Where one file's results go.
+struct FileTargets {
+  std::string output;                // the document
+  std::optional<std::string> svg;   // its picture, with --svg-dir
+  std::optional<std::string> png;   // with --png-dir
+};
+
+// The pictures of a laid-out document: its first diagram, or --diagram's.
+void DrawPictures(FileOutcome& outcome, const host::DiagramStore& laid_out,
+                  const FileTargets& targets, const LayoutOptions& options) {
+  if (laid_out.diagrams().empty()) return;
+  const host::Diagram* diagram = options.diagram ? laid_out.FindDiagram(*options.diagram)
+                                                 : &laid_out.diagrams().front();
+  if (diagram == nullptr) return;
+  // Drawn with the content of its expanded sub-processes, as the viewers show it.
+  const host::Diagram shown = host::DiagramWithContent(laid_out, diagram->number);
+  host::WriteOptions write_options;
+  write_options.force = options.force;
+  for (const std::optional<std::string>& picture : {targets.svg, targets.png}) {
+    if (!picture) continue;
+    try {
+      host::WritePictureFile(shown, *picture, options.pictures.png_size(), write_options);
+    } catch (const host::DocumentError& error) {
+      Fail(outcome, "picture cannot be written", error.what(), kExitBadDocument);
+    }
+  }
+}
+
+// Lays out the diagrams of `document` (read from `text`), every one or
+// --diagram's, in one layout, as a single file is laid out (innermost first, frames fitted to
+// their content), tells them in the document's order, and saves the
+// settled text (or, with --check, tells whether it differs from `text`).
+void LayOutAndSave(FileOutcome& outcome, const host::DocumentFile& document,
+                   const std::string& text, const FileTargets& targets, bool always_write,
+                   bool measure, const LayoutOptions& options) {
+  const std::string& output = targets.output;
+  const host::DiagramStore& store = document.store();
+  const host::LayoutSettings settings = SettingsOf(options, document);
+  BatchMessageBox box(options.save_first);
+  host::SettledLayout settled = host::LayOutUntilSettled(document, settings, box, output);
+  const host::DocumentLayout& layout = settled.layout;
+  for (const host::DiagramLayout* run : InDocumentOrder(layout, store)) {
+    const host::Diagram* before = store.FindDiagram(run->diagram);
+    const host::Diagram* diagram = layout.laid_out.FindDiagram(run->diagram);
+    outcome.diagrams.push_back(DiagramOutcomeOf(
+        *run, before != nullptr ? before->name : "", run->seconds));
+    DiagramOutcome& told = outcome.diagrams.back();
+    told.changed = before != nullptr && diagram != nullptr && *before != *diagram;
+    if (measure && diagram != nullptr && told.status == FileStatus::kLaidOut) {
+      told.quality = quality::MeasureQuality(host::DrawingOfLayout(*diagram, *before));
+    }
+  }
+  SummarizeDiagrams(outcome);
+  if (options.check) {
+    outcome.would_change = settled.text != text;
+  } else if (layout.any_saved() || (always_write && layout.all_ok())) {
+    try {
+      host::WriteOptions write_options;
+      write_options.force = options.force;
+      host::DocumentFile::SaveText(settled.text, document.format(), output,
+                                    write_options);
+      outcome.output = output;
+    } catch (const host::ReadOnlyFileError& error) {
+      Fail(outcome, "read-only", ReadOnlyMessage(error), kExitBadDocument);
+    } catch (const host::DocumentError& error) {
+      Fail(outcome, "cannot be written", error.what(), kExitBadDocument);
+    }
+  }
+  if (!options.check && layout.all_ok() && outcome.status != FileStatus::kFailed) {
+    DrawPictures(outcome, layout.laid_out, targets, options);
+  }
+}
+
 // Loads, lays out every diagram (or --diagram's), and writes one file. Never
 // throws: whatever goes wrong becomes the outcome's failure.
-FileOutcome LayOutFile(const std::string& path, const std::string& output,
+FileOutcome LayOutFile(const std::string& path, const FileTargets& targets,
                        bool always_write, bool measure,
                        const LayoutOptions& options) {
   const Clock::time_point start = Clock::now();
@@ -153,59 +228,14 @@ FileOutcome LayOutFile(const std::string& path, const std::string& output,
       return outcome;
     }
     outcome.warnings = document->warnings();
-    const host::DiagramStore& store = document->store();
-    std::vector<int32_t> numbers;
-    for (const host::Diagram& diagram : store.diagrams()) {
-      if (!options.diagram || diagram.number == *options.diagram) {
-        numbers.push_back(diagram.number);
-      }
-    }
-    if (options.diagram && numbers.empty()) {
+    if (options.diagram && document->store().FindDiagram(*options.diagram) == nullptr) {
       Fail(outcome, "no such diagram",
            path + ": there is no diagram " + std::to_string(*options.diagram),
            kExitUsage);
       outcome.seconds = SecondsSince(start);
       return outcome;
     }
-    // One diagram at a time, each run seeing what the earlier ones saved,
-    // so that each gets its own time.
-    host::DiagramStore laid_out = store;
-    bool saved = false;
-    BatchMessageBox box(options.save_first);
-    for (int32_t number : numbers) {
-      const Clock::time_point diagram_start = Clock::now();
-      host::LayoutSettings settings;
-      settings.diagrams = {number};
-      settings.seed = options.seed;
-      settings.tries = options.tries;
-      settings.scored_as_written_by = &*document;
-      settings.literal = options.literal;
-      host::DocumentLayout layout = host::LayOutDocument(laid_out, settings, box);
-      laid_out = std::move(layout.laid_out);
-      saved = saved || layout.any_saved();
-      const host::Diagram* diagram = laid_out.FindDiagram(number);
-      outcome.diagrams.push_back(DiagramOutcomeOf(
-          layout.diagrams.front(), diagram != nullptr ? diagram->name : "",
-          SecondsSince(diagram_start)));
-      if (measure && diagram != nullptr &&
-          outcome.diagrams.back().status == FileStatus::kLaidOut) {
-        outcome.diagrams.back().quality = quality::MeasureQuality(
-            host::DrawingOfLayout(*diagram, *store.FindDiagram(number)));
-      }
-    }
-    SummarizeDiagrams(outcome);
-    if (saved || always_write) {
-      try {
-        host::WriteOptions write_options;
-        write_options.force = options.force;
-        document->Save(laid_out, output, write_options);
-        outcome.output = output;
-      } catch (const host::ReadOnlyFileError& error) {
-        Fail(outcome, "read-only", ReadOnlyMessage(error), kExitBadDocument);
-      } catch (const host::DocumentError& error) {
-        Fail(outcome, "cannot be written", error.what(), kExitBadDocument);
-      }
-    }
+    LayOutAndSave(outcome, *document, text, targets, always_write, measure, options);
   } catch (const std::exception& error) {
     Fail(outcome, "internal error", path + ": " + error.what(), kExitLayoutFailed);
   }
@@ -219,27 +249,57 @@ std::string Canonical(const std::string& path) {
   return error ? path : canonical.string();
 }
 
-// Where each input's document goes: in place, or DIR/NAME.
-std::vector<std::string> Outputs(const BatchOptions& batch) {
-  std::vector<std::string> outputs;
-  for (const std::string& input : batch.inputs) {
-    outputs.push_back(batch.out_dir
-                          ? (fs::path(*batch.out_dir) / fs::path(input).filename())
-                                .string()
-                          : input);
+// Where each input's document and pictures go: in place, or DIR/NAME; the
+// pictures into their folders as NAME.svg and NAME.png.
+std::vector<FileTargets> Targets(const BatchOptions& batch,
+                                 const std::vector<InputFile>& files) {
+  std::vector<FileTargets> targets;
+  for (const InputFile& file : files) {
+    FileTargets target;
+    target.output = batch.out_dir ? (fs::path(*batch.out_dir) / file.name).string() : file.path;
+    if (batch.svg_dir) {
+      target.svg = (fs::path(*batch.svg_dir) / PictureName(file.name, ".svg")).string();
+    }
+    if (batch.png_dir) {
+      target.png = (fs::path(*batch.png_dir) / PictureName(file.name, ".png")).string();
+    }
+    targets.push_back(std::move(target));
   }
-  return outputs;
+  return targets;
 }
 
 // Refuses what cannot apply to many files, and outputs that two inputs or
 // the report would share, before anything is read or written.
+void CheckReport(const BatchOptions& batch, const std::map<std::string, size_t>& inputs,
+                 const std::map<std::string, size_t>& outputs) {
+  if (!batch.report) return;
+  const std::string report = Canonical(*batch.report);
+  if (inputs.count(report) != 0 || outputs.count(report) != 0) {
+    throw UsageError{"--report " + *batch.report +
+                     " is one of the documents; write the report to a file "
+                     "of its own"};
+  }
+  std::error_code error;
+  const fs::path folder = fs::path(*batch.report).parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, error)) {
+    throw UsageError{"--report " + *batch.report + ": there is no folder " +
+                     folder.string() + " to write it in"};
+  }
+  if (fs::is_directory(*batch.report, error)) {
+    throw UsageError{"--report " + *batch.report + " is a folder; give a file "
+                     "name such as " + (fs::path(*batch.report) / "report.jsonl").string()};
+  }
+}
+
+// Refuses what cannot apply to many files, and outputs that two inputs, a
+// picture or the report would share, before anything is read or written.
 void CheckBatch(const BatchOptions& batch, const LayoutOptions& layout,
-                const std::vector<std::string>& outputs) {
-  for (const std::string& input : batch.inputs) {
-    if (input == "-") {
-      throw UsageError{"- (standard input) can only be the only input; give "
-                       "files to lay out several"};
-    }
+                const std::vector<InputFile>& files,
+                const std::vector<FileTargets>& targets) {
+  if (files.size() > 1 &&
+      std::any_of(files.begin(), files.end(), [](const InputFile& f) { return f.path == "-"; })) {
+    throw UsageError{"- (standard input) can only be the only input; give "
+                     "files to lay out several"};
   }
   if (layout.output) {
     throw UsageError{"-o names one output; give --out-dir DIR to write "
@@ -247,50 +307,52 @@ void CheckBatch(const BatchOptions& batch, const LayoutOptions& layout,
   }
   if (layout.pictures.any()) {
     throw UsageError{"--svg and --png draw one picture; with several files, "
-                     "draw each with 'kovdgm render FILE -o PICTURE'"};
+                     "give --svg-dir DIR or --png-dir DIR for a picture of each"};
   }
   std::map<std::string, size_t> seen_inputs, seen_outputs;
-  for (size_t i = 0; i < batch.inputs.size(); ++i) {
-    auto [input, new_input] = seen_inputs.emplace(Canonical(batch.inputs[i]), i);
+  for (size_t i = 0; i < files.size(); ++i) {
+    auto [input, new_input] = seen_inputs.emplace(Canonical(files[i].path), i);
     if (!new_input) {
-      throw UsageError{batch.inputs[i] + " is given twice (also as " +
-                       batch.inputs[input->second] + ")"};
-    }
-    auto [output, new_output] = seen_outputs.emplace(Canonical(outputs[i]), i);
-    if (!new_output) {
-      throw UsageError{batch.inputs[output->second] + " and " + batch.inputs[i] +
-                       " would both be written to " + outputs[i] +
-                       "; give them different names"};
+      throw UsageError{files[i].path + " is given twice (also as " +
+                       files[input->second].path + ")"};
     }
   }
-  if (batch.report) {
-    const std::string report = Canonical(*batch.report);
-    if (seen_inputs.count(report) != 0 || seen_outputs.count(report) != 0) {
-      throw UsageError{"--report " + *batch.report +
-                       " is one of the documents; write the report to a file "
-                       "of its own"};
-    }
-    std::error_code error;
-    const fs::path folder = fs::path(*batch.report).parent_path();
-    if (!folder.empty() && !fs::is_directory(folder, error)) {
-      throw UsageError{"--report " + *batch.report + ": there is no folder " +
-                       folder.string() + " to write it in"};
-    }
-    if (fs::is_directory(*batch.report, error)) {
-      throw UsageError{"--report " + *batch.report + " is a folder; give a file "
-                       "name such as " + (fs::path(*batch.report) / "report.jsonl").string()};
+  for (size_t i = 0; i < files.size(); ++i) {
+    for (const std::optional<std::string>& output :
+         {std::optional<std::string>(targets[i].output), targets[i].svg, targets[i].png}) {
+      if (!output) continue;
+      const std::string canonical = Canonical(*output);
+      auto [seen, fresh] = seen_outputs.emplace(canonical, i);
+      if (!fresh || (*output != targets[i].output && seen_inputs.count(canonical) != 0)) {
+        throw UsageError{files[seen->second].path + " and " + files[i].path +
+                         " would both be written to " + *output +
+                         "; give them different names or folders"};
+      }
     }
   }
+  CheckReport(batch, seen_inputs, seen_outputs);
 }
 
-void PrepareOutDir(const BatchOptions& batch) {
-  if (!batch.out_dir) return;
-  std::error_code error;
-  fs::create_directories(*batch.out_dir, error);
-  if (error || !fs::is_directory(*batch.out_dir)) {
-    throw host::DocumentError(*batch.out_dir, "",
-                              "cannot make the output folder" +
-                                  (error ? ": " + error.message() : std::string()));
+// Makes the output folders: --out-dir, the picture folders, and the
+// subfolders that documents found in folders go to.
+void PrepareOutputFolders(const BatchOptions& batch, const std::vector<FileTargets>& targets) {
+  std::set<fs::path> folders;
+  for (const std::optional<std::string>& folder : {batch.out_dir, batch.svg_dir, batch.png_dir}) {
+    if (folder) folders.insert(*folder);
+  }
+  for (const FileTargets& target : targets) {
+    if (batch.out_dir) folders.insert(fs::path(target.output).parent_path());
+    if (target.svg) folders.insert(fs::path(*target.svg).parent_path());
+    if (target.png) folders.insert(fs::path(*target.png).parent_path());
+  }
+  for (const fs::path& folder : folders) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder)) {
+      throw host::DocumentError(folder.string(), "",
+                                "cannot make the output folder" +
+                                    (error ? ": " + error.message() : std::string()));
+    }
   }
 }
 
@@ -300,21 +362,39 @@ void PrintFinished(const FileOutcome& outcome, const LayoutOptions& options,
   if (outcome.status == FileStatus::kFailed) {
     progress.Above(kErrorPrefix + outcome.message);
   }
+  for (const DiagramOutcome& diagram : outcome.diagrams) {
+    if (options.check && diagram.status == FileStatus::kDeclined) {
+      progress.Above(kWarningPrefix + DiagramPlace(outcome.path, diagram.number, diagram.name) +
+                     ": not checked: the diagram has unsaved changes; give --save-first "
+                     "yes to check it as it would be saved and laid out");
+    }
+  }
+  if (options.check && outcome.would_change) {
+    std::string diagrams;
+    for (const DiagramOutcome& diagram : outcome.diagrams) {
+      if (!diagram.changed) continue;
+      diagrams += (diagrams.empty() ? "" : ", ") +
+                  DiagramPlace("", diagram.number, diagram.name).substr(2);
+    }
+    progress.Above("kovdgm: " + outcome.path + ": laying out would change it" +
+                   (diagrams.empty() ? std::string() : " (" + diagrams + ")"));
+  }
   if (!options.verbose) return;
   for (const std::string& warning : outcome.warnings) {
     progress.Above(kWarningPrefix + outcome.path + ": " + warning);
   }
   for (const DiagramOutcome& diagram : outcome.diagrams) {
+    const std::string place = DiagramPlace(outcome.path, diagram.number, diagram.name);
     for (const std::string& warning : diagram.warnings) {
-      progress.Above(kWarningPrefix + outcome.path + ": diagram " +
-                     std::to_string(diagram.number) + ": " + warning);
+      progress.Above(kWarningPrefix + place + ": " + warning);
     }
-    progress.Above("kovdgm: " + outcome.path + ": diagram " +
-                   std::to_string(diagram.number) + " " +
-                   StatusText(diagram.status) + " in " +
-                   FormatSeconds(diagram.seconds));
+    progress.Above("kovdgm: " + place + ": " + StatusText(diagram.status) +
+                   (diagram.status == FileStatus::kLaidOut && !diagram.changed
+                        ? " already, unchanged" : "") +
+                   " (" + (diagram.seed ? "seed " + std::to_string(*diagram.seed) + ", " : "") +
+                   FormatSeconds(diagram.seconds) + ")");
   }
-  if (outcome.status != FileStatus::kFailed) {
+  if (outcome.status != FileStatus::kFailed && !options.check) {
     progress.Above("kovdgm: " + outcome.path + ": " + StatusText(outcome.status) +
                    (outcome.output.empty() || outcome.output == outcome.path
                         ? std::string()
@@ -326,16 +406,18 @@ void PrintFinished(const FileOutcome& outcome, const LayoutOptions& options,
 }  // namespace
 
 bool IsBatch(const BatchOptions& batch) {
-  return batch.inputs.size() > 1 || batch.jobs || batch.out_dir || batch.report;
+  return batch.inputs.size() > 1 || batch.jobs || batch.out_dir || batch.report ||
+         batch.svg_dir || batch.png_dir || AnyFolder(batch.inputs);
 }
 
 int RunBatch(const BatchOptions& batch, const LayoutOptions& layout,
              Console& console) {
-  const std::vector<std::string> outputs = Outputs(batch);
-  CheckBatch(batch, layout, outputs);
-  PrepareOutDir(batch);
+  const std::vector<InputFile> files = ExpandInputs(batch.inputs);
+  const std::vector<FileTargets> targets = Targets(batch, files);
+  CheckBatch(batch, layout, files, targets);
+  if (!layout.check) PrepareOutputFolders(batch, targets);
 
-  const size_t total = batch.inputs.size();
+  const size_t total = files.size();
   const size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const size_t threads = std::max<size_t>(
       1, std::min(total, batch.jobs ? static_cast<size_t>(*batch.jobs) : cores));
@@ -348,9 +430,8 @@ int RunBatch(const BatchOptions& batch, const LayoutOptions& layout,
   std::deque<size_t> finished;
   auto work = [&] {
     for (size_t i = next++; i < total; i = next++) {
-      FileOutcome outcome =
-          LayOutFile(batch.inputs[i], outputs[i], batch.out_dir.has_value(),
-                     batch.report.has_value(), layout);
+      FileOutcome outcome = LayOutFile(files[i].path, targets[i], batch.out_dir.has_value(),
+                                       batch.report.has_value(), layout);
       std::lock_guard<std::mutex> lock(mutex);
       outcomes[i] = std::move(outcome);
       finished.push_back(i);
@@ -382,15 +463,22 @@ int RunBatch(const BatchOptions& batch, const LayoutOptions& layout,
   progress.Finish();
   const double seconds = SecondsSince(start);
 
-  if (!layout.quiet) {
-    console.out << summary.Table(seconds, threads);
+  size_t would_change = 0;
+  for (const FileOutcome& outcome : outcomes) would_change += outcome.would_change ? 1 : 0;
+  if (layout.check) {
+    if (would_change > 0) {
+      console.err << "kovdgm: laying out would change " << would_change << " of "
+                  << total << " files; 'kovdgm layout FILE...' lays them out\n";
+    }
+  } else if (!layout.quiet) {
+    console.err << summary.Table(seconds, threads);
   }
   if (batch.report) {
     std::string lines;
     for (const FileOutcome& outcome : outcomes) lines += ReportLine(outcome) + "\n";
     host::WriteFileAtomically(*batch.report, lines);
   }
-  int status = kExitDone;
+  int status = would_change > 0 ? kExitWouldChange : kExitDone;
   for (const FileOutcome& outcome : outcomes) {
     status = std::max(status, outcome.exit_status);
   }

@@ -17,10 +17,15 @@ struct BatchOptions {
   std::optional<int32_t> jobs;            // default: the machine's cores
   std::optional<std::string> out_dir;     // default: in place
   std::optional<std::string> report;      // JSON lines, one per file
+  // Folders for a picture of each laid-out document (its first diagram, or
+  // --diagram's), named after the document.
+  std::optional<std::string> svg_dir;
+  std::optional<std::string> png_dir;
 };
 
 // True when the layout command's inputs and options call for a batch rather
-// than today's one-document run (several inputs, -j, --out-dir or --report).
+// than the one-document run (several inputs, a folder, -j, --out-dir,
+// --report, --svg-dir or --png-dir).
 bool IsBatch(const BatchOptions& batch);
 
 // Lays out every input; `layout` gives what applies to each file (seed,

@@ -12,6 +12,7 @@
 #include "cli/jobs.h"
 #include "cli/kovdgm_command.h"
 #include "cli/messages.h"
+#include "cli/option_checks.h"
 
 namespace kovdgm::cli {
 namespace {
@@ -58,12 +59,29 @@ std::string Ratio(int crossings, int flows) {
   return text;
 }
 
+// What fails --strict in `report`, one figure after another ("2 crossings
+// (at most 1)"); empty when nothing does.
+std::string StrictFailures(const quality::QualityReport& report, const CheckOptions& options) {
+  std::string failed;
+  auto add = [&](int count, const char* what, int most) {
+    if (count <= most) return;
+    failed += (failed.empty() ? "" : ", ") + std::to_string(count) + " " + what +
+              " (at most " + std::to_string(most) + ")";
+  };
+  add(report.overlapping_symbols, "overlapping symbols", 0);
+  add(report.flows_through_symbols, "flows through symbols", 0);
+  add(report.collinear_overlaps, "collinear overlaps", 0);
+  add(report.crossings, "crossings", options.max_crossings);
+  return failed;
+}
+
 }  // namespace
 
 CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
   CLI::App* check = app.add_subcommand(
       "check", "Report the drawing quality of a document as it stands");
-  check->add_option("INPUT", options.input, "Document (.json, .bpmn; - for stdin)")
+  check->add_option("INPUT", options.inputs,
+                    "Documents (.json, .bpmn; - alone for stdin), or folders of them")
       ->required();
   check
       ->add_option("--diagram", options.diagram,
@@ -71,8 +89,13 @@ CLI::App* AddCheckCommand(CLI::App& app, CheckOptions& options) {
       ->type_name("N");
   check->add_flag("--json", options.json, "Write the figures as JSON");
   check->add_flag("--strict", options.strict,
-                  "Exit 1 when a diagram has overlapping symbols, flows through "
-                  "symbols, collinear overlaps or crossings");
+                  "Exit 1 when a diagram is not drawn, or has overlapping symbols, "
+                  "flows through symbols, collinear overlaps or more crossings than "
+                  "--max-crossings; each failure is told");
+  check
+      ->add_option("--max-crossings", options.max_crossings,
+                   "Crossings --strict lets pass in one diagram (default 0)")
+      ->check(WholeNumber<int32_t>("a number of crossings", 0));
   check
       ->add_option("--format", options.format,
                    "Document format for '-' or an unusual file name")
@@ -92,33 +115,60 @@ int RunCheckJob(const CheckOptions& options, Console& console) {
     const host::Diagram& diagram = *document.store().FindDiagram(number);
     const quality::QualityReport report =
         quality::MeasureQuality(host::DrawingAsItStands(document, number));
-    faults = faults || report.HasFaults();
+    const int flows = host::SequenceFlowCount(diagram);
+    // A BPMN diagram whose flows have no waypoints has no drawing to judge.
+    const bool drawn = host::IsDrawn(document, diagram, report);
+    const std::string failed = drawn ? StrictFailures(report, options)
+                                     : "not drawn: the document has no drawing of its " +
+                                           std::to_string(flows) + " sequence flows";
+    if (options.strict && !failed.empty()) {
+      faults = true;
+      PrintError(console.err, DiagramPlace(ShownInput(options.input), number, diagram.name) +
+                                  ": fails --strict: " + failed);
+    }
+    // The seed `kovdgm layout` lays the diagram out with by default.
+    const uint64_t seed = host::ModelSeed(diagram);
     if (options.json) {
-      diagrams.push_back(host::QualityJson(number, diagram.name, report));
+      diagrams.push_back(host::CheckedDiagramJson(document, diagram, report));
       continue;
     }
-    console.out << "diagram " << number << " \"" << diagram.name
-                << "\": " << quality::Summary(report) << "; " << report.sequence_flows
-                << " sequence flows, "
-                << Ratio(report.sequence_crossings, report.sequence_flows)
-                << " crossings per sequence flow\n";
+    if (options.several) console.out << ShownInput(options.input) << ": ";
+    console.out << "diagram " << number << " \"" << diagram.name << "\": ";
+    if (!drawn) {
+      console.out << "not drawn (" << flows << " sequence flows without waypoints)";
+    } else {
+      console.out << quality::Summary(report) << "; " << report.sequence_flows
+                  << " sequence flows, " << Ratio(report.sequence_crossings, report.sequence_flows)
+                  << " crossings per sequence flow";
+    }
+    console.out << "; seed " << seed << "\n";
   }
   if (options.json) {
-    console.out << host::CheckReportJson(ShownInput(options.input), diagrams);
+    console.out << host::CheckReportJson(ShownInput(options.input), diagrams,
+                                         options.several ? -1 : 2);
   }
   return options.strict && faults ? kExitFaults : kExitDone;
 }
 
-void ReportTries(const host::DocumentLayout& layout, int tries, std::ostream& status) {
-  if (!layout.first_seed) return;
-  status << tries << " tries from seed " << *layout.first_seed << "; --seed "
-         << *layout.first_seed << " --tries " << tries << " repeats them\n";
+void ReportTries(const host::DocumentLayout& layout, const std::string& file,
+                 const std::map<int32_t, std::string>& places, int tries,
+                 std::ostream& status) {
+  if (tries <= 1) return;
+  if (layout.first_seed) {
+    status << "kovdgm: " << file << ": " << tries << " tries from seed " << *layout.first_seed
+           << "; --seed " << *layout.first_seed << " --tries " << tries
+           << " repeats them\n";
+  }
   // A diagram that no try laid out (declined, empty or failed) has its own
   // report line already.
   for (const host::DiagramLayout& run : layout.diagrams) {
-    if (!run.seed || !run.quality) continue;
-    status << "diagram " << run.diagram << ": kept seed " << *run.seed << " (try "
-           << (*run.seed - *layout.first_seed + 1) << " of " << tries
+    if (!run.seed || !run.first_seed || !run.quality) continue;
+    auto place = places.find(run.diagram);
+    status << "kovdgm: "
+           << (place != places.end() ? place->second
+                                     : "diagram " + std::to_string(run.diagram))
+           << ": kept seed " << *run.seed << " (try " << (*run.seed - *run.first_seed + 1)
+           << " of " << tries << " from seed " << *run.first_seed
            << "): " << quality::Summary(*run.quality) << "\n";
   }
 }

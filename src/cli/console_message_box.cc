@@ -33,9 +33,11 @@ int32_t ConsoleMessageBox::Show(const std::string& text,
 }
 
 int32_t ConsoleMessageBox::AskOnTerminal(const std::string& text,
-                                         const std::string& title) {
+                                         const std::string& /*title*/) {
   while (true) {
-    console_.err << title << ": " << text << " [y]es / [n]o / [c]ancel: ";
+    // The question's title is the component's name; the command's messages
+    // all start with the command's own.
+    console_.err << "kovdgm: " << text << " [y]es / [n]o / [c]ancel: ";
     console_.err.flush();
     std::string line;
     if (!std::getline(console_.in, line)) return kAnswerCancel;

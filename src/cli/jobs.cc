@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -29,6 +30,14 @@ std::string Shown(const std::string& path) {
 std::string ShownInput(const std::string& path) {
   return path == "-" ? "standard input" : path;
 }
+
+// What one diagram's run came to, as told: where its messages belong,
+// whether the run changed it, its exit status.
+struct Told {
+  std::string place;
+  bool changed = false;
+  int exit_status = 0;
+};
 
 std::string FormatName(host::DocumentFormat format) {
   return format == host::DocumentFormat::kJson ? "JSON" : "BPMN";
@@ -109,8 +118,9 @@ std::string RefusedSymbols(const std::vector<RefusedWrite>& refused) {
 
 host::DocumentFile LoadDocument(const std::string& input,
                                 host::DocumentFormat format, bool quiet,
-                                Console& console) {
+                                Console& console, std::string* kept = nullptr) {
   std::string text = host::ReadWholeFile(input);
+  if (kept != nullptr) *kept = text;
   // The heap the run will need, reserved at once where the command turned
   // the reserve on (process_memory.h).
   if (format == host::DocumentFormat::kBpmn) {
@@ -145,53 +155,120 @@ int32_t ChooseDiagram(const host::DiagramStore& store,
 }
 
 // What a declined save question means for the user, and how to change it.
-void ReportDeclined(const host::ShownMessage& question, SaveFirst save_first,
-                    bool input_is_terminal, std::ostream& status) {
+std::string DeclinedText(const host::ShownMessage& question, SaveFirst save_first,
+                         bool input_is_terminal) {
   if (save_first == SaveFirst::kAsk && !input_is_terminal) {
-    status << "not laid out: the diagram has unsaved changes and there is no "
-              "terminal to ask; give --save-first yes to save them first and "
-              "lay out, or --save-first no to leave the diagram as it is\n";
-  } else if (save_first == SaveFirst::kNo) {
-    status << "not laid out: the diagram has unsaved changes and --save-first "
-              "no declined saving them first\n";
-  } else {
-    status << "not laid out: the diagram has unsaved changes and the answer "
-              "was "
-           << (question.answer == kAnswerNo ? "No" : "Cancel") << "\n";
+    return "not laid out: the diagram has unsaved changes and there is no "
+           "terminal to ask; give --save-first yes to save them first and "
+           "lay out, or --save-first no to leave the diagram as it is";
   }
+  if (save_first == SaveFirst::kNo) {
+    return "not laid out: the diagram has unsaved changes and --save-first "
+           "no declined saving them first";
+  }
+  return std::string("not laid out: the diagram has unsaved changes and the "
+                     "answer was ") +
+         (question.answer == kAnswerNo ? "No" : "Cancel");
 }
 
-// After the save: one line on what became of the diagram.
-void ReportOutcome(const host::DiagramLayout& run, const LayoutOptions& options,
+// After the save: one line on what became of the diagram; with -v, the seed
+// and the time too.
+void ReportOutcome(const host::DiagramLayout& run, const std::string& place,
+                   bool changed, const LayoutOptions& options,
                    const std::string& output, Console& console) {
-  std::ostream& status = output == "-" ? console.err : console.out;
   if (!run.result.ok) {
     if (run.saved) {
-      PrintWarning(console.err,
-                   "the run had saved the diagram before it failed; what it "
-                   "saved is in " + Shown(output));
+      PrintWarning(console.err, place +
+                                    ": the run had saved the diagram before it "
+                                    "failed; what it saved is in " + Shown(output));
     }
     return;
   }
   if (options.quiet) return;
+  std::string text;
   const host::ShownMessage* question = run.question();
   if (question != nullptr && question->answer != kAnswerYes) {
-    ReportDeclined(*question, options.save_first, console.input_is_terminal,
-                   status);
+    text = DeclinedText(*question, options.save_first, console.input_is_terminal);
   } else if (run.warned()) {
-    status << "nothing to lay out in diagram " << run.diagram << " of "
-           << ShownInput(options.input) << "\n";
+    text = "nothing to lay out";
   } else if (!run.result.refused_writes.empty()) {
-    status << "partly laid out diagram " << run.diagram << " of "
-           << ShownInput(options.input) << " into " << Shown(output) << " ("
-           << run.result.refused_writes.size() << " writes refused)\n";
+    text = "partly laid out into " + Shown(output) + " (" +
+           std::to_string(run.result.refused_writes.size()) + " writes refused)";
   } else {
-    status << "laid out diagram " << run.diagram << " of "
-           << ShownInput(options.input) << " into " << Shown(output) << "\n";
+    text = changed ? "laid out into " + Shown(output) : "laid out already, unchanged";
   }
+  if (options.verbose) {
+    text += " (";
+    if (run.seed) text += "seed " + std::to_string(*run.seed) + ", ";
+    text += FormatSeconds(run.seconds) + ")";
+  }
+  console.err << "kovdgm: " << place << ": " << text << "\n";
+}
+
+// Each run's errors and warnings, in the order of `runs`; what each came to.
+std::vector<Told> TellRuns(const std::vector<const host::DiagramLayout*>& runs,
+                           const host::DiagramStore& store,
+                           const host::DocumentLayout& layout,
+                           const LayoutOptions& options, Console& console) {
+  std::vector<Told> told;
+  for (const host::DiagramLayout* run : runs) {
+    const host::Diagram* before = store.FindDiagram(run->diagram);
+    const host::Diagram* after = layout.laid_out.FindDiagram(run->diagram);
+    Told one;
+    one.place = DiagramPlace(ShownInput(options.input), run->diagram,
+                             before != nullptr ? before->name : "");
+    one.changed = before != nullptr && after != nullptr && *before != *after;
+    one.exit_status = ReportRunProblems(*run, one.place, options.tries, console);
+    for (const host::ShownMessage& message : run->messages) {
+      if (!options.quiet && !message.is_question()) {
+        PrintWarning(console.err, one.place + ": " + message.text);
+      }
+    }
+    told.push_back(std::move(one));
+  }
+  return told;
+}
+
+// --check: says whether laying out would change the document, writing
+// nothing; 1 when it would (or a layout failed), else 0.
+int ReportCheck(const std::string& input, bool unchanged, int exit_status,
+                const std::vector<Told>& told, const std::vector<const host::DiagramLayout*>& runs,
+                Console& console) {
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const host::ShownMessage* question = runs[i]->question();
+    if (question != nullptr && question->answer != kAnswerYes) {
+      PrintWarning(console.err, told[i].place +
+                                    ": not checked: the diagram has unsaved changes; "
+                                    "give --save-first yes to check it as it would be "
+                                    "saved and laid out");
+    }
+  }
+  if (exit_status != kExitDone) return exit_status;
+  if (unchanged) return kExitDone;
+  std::string diagrams;
+  for (const Told& one : told) {
+    if (!one.changed) continue;
+    diagrams += (diagrams.empty() ? "" : ", ") +
+                one.place.substr(one.place.find(": ") + 2);
+  }
+  console.err << "kovdgm: " << ShownInput(input) << ": laying out would change it"
+              << (diagrams.empty() ? std::string() : " (" + diagrams + ")") << "\n";
+  return kExitWouldChange;
 }
 
 }  // namespace
+
+host::LayoutSettings SettingsOf(const LayoutOptions& options,
+                                const host::DocumentFile& document) {
+  host::LayoutSettings settings;
+  if (options.diagram) settings.diagrams = {*options.diagram};
+  settings.seed = options.seed;
+  settings.seed_from_model = true;
+  settings.tries = options.tries;
+  settings.scored_as_written_by = &document;
+  settings.literal = options.literal;
+  return settings;
+}
 
 std::string DescribeRefusedWrites(const std::vector<RefusedWrite>& refused) {
   return "the host refused " + std::to_string(static_cast<int64_t>(refused.size())) +
@@ -199,12 +276,11 @@ std::string DescribeRefusedWrites(const std::vector<RefusedWrite>& refused) {
          RefusedSymbols(refused);
 }
 
-int ReportRunProblems(const host::DiagramLayout& run, const std::string& input,
+int ReportRunProblems(const host::DiagramLayout& run, const std::string& place,
                       int tries, Console& console) {
   int exit_status = kExitDone;
   if (!run.result.ok) {
-    std::string message = "layout of diagram " + std::to_string(run.diagram) + " in " +
-                          ShownInput(input) + " failed (" + ErrorCodeName(run.result.code) +
+    std::string message = place + ": layout failed (" + ErrorCodeName(run.result.code) +
                           "): " + run.result.message;
     // Near the limits, whether a diagram fits depends on the seed: of the
     // walks of a long chain in several lanes, some stay narrow enough.
@@ -217,12 +293,26 @@ int ReportRunProblems(const host::DiagramLayout& run, const std::string& input,
   }
   const std::vector<RefusedWrite>& refused = run.result.refused_writes;
   if (!refused.empty()) {
-    console.err << kWarningPrefix << "diagram " << run.diagram << " of "
-                << ShownInput(input) << " is not laid out as planned: "
-                << DescribeRefusedWrites(refused) << "\n";
+    PrintWarning(console.err,
+                 place + ": not laid out as planned: " + DescribeRefusedWrites(refused));
     exit_status = kExitLayoutFailed;
   }
   return exit_status;
+}
+
+std::vector<const host::DiagramLayout*> InDocumentOrder(const host::DocumentLayout& layout,
+                                                        const host::DiagramStore& store) {
+  std::vector<const host::DiagramLayout*> runs;
+  for (const host::Diagram& diagram : store.diagrams()) {
+    for (const host::DiagramLayout& run : layout.diagrams) {
+      if (run.diagram == diagram.number) runs.push_back(&run);
+    }
+  }
+  // A run of a number the store does not hold (it failed) comes last.
+  for (const host::DiagramLayout& run : layout.diagrams) {
+    if (store.FindDiagram(run.diagram) == nullptr) runs.push_back(&run);
+  }
+  return runs;
 }
 
 host::DocumentFormat InputFormat(const std::string& input,
@@ -250,60 +340,80 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   host::DocumentFormat format = InputFormat(options.input, options.format);
   std::string output = options.output.value_or(options.input);
   CheckLayoutTargets(options, output, format);
+  std::string original;  // the input as it is, for --check
   // Held until its text is made; the check of that text then reuses its
   // memory.
-  std::optional<host::DocumentFile> document(
-      LoadDocument(options.input, format, options.quiet, console));
+  std::optional<host::DocumentFile> document(LoadDocument(
+      options.input, format, options.quiet, console, options.check ? &original : nullptr));
   // Every diagram unless --diagram names one; the picture shows the one
   // named, else the document's first.
   int32_t diagram = ChooseDiagram(document->store(), options.diagram,
                                   options.input);
-  host::LayoutSettings settings;
-  if (options.diagram) settings.diagrams = {diagram};
-  settings.seed = options.seed;
-  settings.tries = options.tries;
-  settings.scored_as_written_by = &*document;
-  settings.literal = options.literal;
-  ConsoleMessageBox box(console, options.save_first, options.quiet);
+  host::LayoutSettings settings = SettingsOf(options, *document);
+  // The box asks the save question (never in a check, which answers as
+  // --save-first says or else Cancel); warnings are told below, in the
+  // document's order and naming their diagram.
+  Console asking{console.in, console.out, console.err,
+                 console.input_is_terminal && !options.check, console.error_is_terminal};
+  ConsoleMessageBox box(asking, options.save_first, true);
   const auto start = std::chrono::steady_clock::now();
-  host::DocumentLayout layout =
-      host::LayOutDocument(document->store(), settings, box);
-  if (options.verbose) {
-    const std::chrono::duration<double> took =
-        std::chrono::steady_clock::now() - start;
-    console.err << "kovdgm: " << ShownInput(options.input) << ": "
-                << layout.diagrams.size() << " diagram(s) laid out in "
-                << FormatSeconds(took.count()) << "\n";
-  }
+  host::SettledLayout settled =
+      host::LayOutUntilSettled(*document, settings, box, output);
+  const host::DocumentLayout& layout = settled.layout;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
 
   // Errors and refused writes are told at once, before a save that may
   // take long for a large document.
+  const std::vector<const host::DiagramLayout*> runs =
+      InDocumentOrder(layout, document->store());
+  const std::vector<Told> told = TellRuns(runs, document->store(), layout, options, console);
   int exit_status = kExitDone;
-  for (const host::DiagramLayout& run : layout.diagrams) {
-    exit_status = std::max(exit_status,
-                           ReportRunProblems(run, options.input, options.tries, console));
+  size_t changed = 0;
+  for (const Told& one : told) {
+    exit_status = std::max(exit_status, one.exit_status);
+    if (one.changed) ++changed;
+  }
+  if (!settled.settled && !options.quiet) {
+    PrintWarning(console.err, ShownInput(options.input) + ": laid out " +
+                                  std::to_string(settled.rounds) +
+                                  " times, it still changes; laying it out again "
+                                  "will move it once more");
+  }
+  if (options.check) {
+    return ReportCheck(options.input, settled.text == original, exit_status, told, runs,
+                       console);
   }
   // The saved state is what the runs committed; runs that saved nothing
-  // leave the input as it was, while -o and standard output always get a
-  // complete document.
+  // leave the input as it was, while -o and standard output get a complete
+  // document when every run did its work: a failed layout writes nothing
+  // new.
   host::WriteOptions write_options;
   write_options.force = options.force;
-  if (layout.any_saved() || options.output || output == "-") {
-    const std::string text = document->TextToSave(layout.laid_out, output);
+  if (layout.any_saved() || (layout.all_ok() && (options.output || output == "-"))) {
     settings.scored_as_written_by = nullptr;  // it is let go next
     document.reset();
-    host::DocumentFile::SaveText(text, format, output, write_options);
+    host::DocumentFile::SaveText(settled.text, format, output, write_options);
   }
   // The report comes before the picture, so that a picture that cannot be
   // written still leaves the user told what became of the document.
-  for (const host::DiagramLayout& run : layout.diagrams) {
-    ReportOutcome(run, options, output, console);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    ReportOutcome(*runs[i], told[i].place, told[i].changed, options, output, console);
+  }
+  if (options.verbose) {
+    console.err << "kovdgm: " << ShownInput(options.input) << ": " << changed << " of "
+                << runs.size() << (runs.size() == 1 ? " diagram" : " diagrams")
+                << " changed in " << FormatSeconds(took.count()) << "\n";
   }
   if (!options.quiet) {
-    ReportTries(layout, options.tries, output == "-" ? console.err : console.out);
+    std::map<int32_t, std::string> places;
+    for (size_t i = 0; i < runs.size(); ++i) places[runs[i]->diagram] = told[i].place;
+    ReportTries(layout, host::TerminalSafe(ShownInput(options.input)), places, options.tries,
+                console.err);
   }
-  WritePictures(host::DiagramWithContent(layout.laid_out, diagram), options.pictures,
-                write_options);
+  if (layout.all_ok()) {
+    WritePictures(host::DiagramWithContent(layout.laid_out, diagram), options.pictures,
+                  write_options);
+  }
   return exit_status;
 }
 
@@ -321,7 +431,7 @@ int RunRenderJob(const RenderOptions& options, Console& console) {
   host::WritePictureFile(host::DiagramWithContent(document.store(), diagram), options.output,
                          options.sizes.png_size(), write_options);
   if (options.output != "-") {
-    console.out << "drew diagram " << diagram << " of " << ShownInput(options.input)
+    console.err << "drew diagram " << diagram << " of " << ShownInput(options.input)
                 << " into " << options.output << "\n";
   }
   return kExitDone;

@@ -28,11 +28,17 @@ struct LayoutOptions {
   bool force = false;
   bool quiet = false;    // errors only
   bool verbose = false;  // warnings of every step and timings too
+  // Lays out in memory and tells whether that would change the document,
+  // writing nothing.
+  bool check = false;
 };
 
 struct RenderOptions {
-  std::string input;
-  std::string output;
+  std::vector<std::string> inputs;  // documents and folders
+  std::string input;                // the one being drawn
+  std::string output;               // its picture
+  std::optional<std::string> out_dir;  // with many documents: DIR/NAME.svg
+  std::string picture = "svg";         // with --out-dir: svg or png
   std::optional<int32_t> diagram;
   std::optional<std::string> format;
   bool force = false;
@@ -44,11 +50,24 @@ struct RenderOptions {
 std::string DescribeRefusedWrites(const std::vector<RefusedWrite>& refused);
 
 // Tells at once, on the error stream, what went wrong in a run: its error,
-// and a warning naming the symbols whose writes the host refused. Answers
-// kExitLayoutFailed when either happened, else kExitDone. An overflow of a
-// single try says that other seeds may fit.
-int ReportRunProblems(const host::DiagramLayout& run, const std::string& input,
+// and a warning naming the symbols whose writes the host refused, each
+// line starting with `place` (DiagramPlace). Answers kExitLayoutFailed when
+// either happened, else kExitDone. An overflow of a single try says that
+// other seeds may fit.
+int ReportRunProblems(const host::DiagramLayout& run, const std::string& place,
                       int tries, Console& console);
+
+// The runs of `layout` in the order of the diagrams of `store` (the
+// document as read): the order its messages are told in.
+std::vector<const host::DiagramLayout*> InDocumentOrder(const host::DocumentLayout& layout,
+                                                        const host::DiagramStore& store);
+
+// How the command lays out `document` with `options`: every diagram, or
+// --diagram's; each from its model's seed unless --seed gives one; the
+// tries scored as the document's format writes them. One place for the
+// single document and the batch alike.
+host::LayoutSettings SettingsOf(const LayoutOptions& options,
+                                const host::DocumentFile& document);
 
 // Both return the exit status; document errors propagate as DocumentError,
 // a --diagram that names no diagram as UsageError.

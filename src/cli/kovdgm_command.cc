@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <ostream>
 
@@ -11,6 +12,7 @@
 #include "cli/check_command.h"
 #include "cli/jobs.h"
 #include "cli/list_command.h"
+#include "cli/many_inputs.h"
 #include "cli/messages.h"
 #include "cli/option_checks.h"
 #include "document/engine.h"
@@ -26,11 +28,17 @@ constexpr const char* kExitStatuses =
     "  0  done: laid out, declined, or nothing to lay out (the message says "
     "which)\n"
     "  1  a layout failed or the host refused writes (the error is printed); "
-    "check --strict: faults\n"
+    "check --strict: a diagram fails; layout --check: a file would change\n"
     "  2  usage error\n"
     "  3  a document could not be read, is malformed, or could not be "
     "written\n"
     "With several files, the highest status of any file.";
+
+// The footer of each command's help: where the exit statuses are told (once,
+// in the top-level help and the manual page), then one example.
+std::string CommandFooter(const std::string& example) {
+  return "Exit status: see 'kovdgm --help'.\nExample: " + example;
+}
 
 // CLI11 reports a first word that is no command as a missing command; say
 // what the word is instead.
@@ -49,12 +57,14 @@ SaveFirst SaveFirstAnswer(const std::string& text) {
 }
 
 CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
-                           BatchOptions& batch, std::string& save_first) {
+                           BatchOptions& batch, std::string& save_first,
+                           std::string& seed) {
   CLI::App* layout = app.add_subcommand(
       "layout", "Lay out the diagrams of documents and save them (in place, "
       "into -o OUTPUT, or into --out-dir DIR)");
   layout->add_option("INPUT", batch.inputs,
-                     "Documents (.json, .bpmn, .xml; - alone for stdin)")
+                     "Documents (.json, .bpmn, .xml; - alone for stdin), or folders of "
+                     ".bpmn and .json documents")
       ->required();
   layout
       ->add_option("-j,--jobs", batch.jobs,
@@ -64,6 +74,11 @@ CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
                      "Write each laid-out document into this folder");
   layout->add_option("--report", batch.report,
                      "Write one JSON line per file here (JSON lines)");
+  layout->add_option("--svg-dir", batch.svg_dir,
+                     "Draw each laid-out document as DIR/NAME.svg (its first diagram, "
+                     "or --diagram's)");
+  layout->add_option("--png-dir", batch.png_dir,
+                     "Draw each laid-out document as DIR/NAME.png");
   CLI::Option* quiet =
       layout->add_flag("-q,--quiet", options.quiet, "Print errors only");
   layout
@@ -75,9 +90,16 @@ CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
   AddDiagramOption(*layout, options.diagram,
                    "Lay out only this diagram (default: every diagram)");
   layout
-      ->add_option("--seed", options.seed,
-                   "Seed for the random walks, for a repeatable layout")
-      ->check(WholeNumber<uint64_t>("a seed"));
+      ->add_option("--seed", seed,
+                   "Seed for the random walks (default: one from each diagram's "
+                   "model, so the same file always gets the same layout), or "
+                   "'random' for one from the clock")
+      ->type_name("N|random")
+      ->check(SeedText());
+  layout->add_flag("--check", options.check,
+                   "Lay out in memory only: exit 1 naming each file that laying "
+                   "out would change, 0 when all are laid out already; writes "
+                   "nothing");
   layout
       ->add_option("--tries", options.tries,
                    "Lay out each diagram N times with the seeds S, S+1, ... and "
@@ -99,26 +121,34 @@ CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
   layout->add_flag("--force", options.force,
                    "Write read-only outputs too (they stay read-only)");
   AddFormatOption(*layout, options.format);
-  layout->footer(kExitStatuses);
+  layout->footer(CommandFooter(
+      "kovdgm layout order.bpmn --svg order.svg  (lays out order.bpmn in place and "
+      "draws it; 'kovdgm layout --check order.bpmn' then exits 0)"));
   return layout;
 }
 
 CLI::App* AddRenderCommand(CLI::App& app, RenderOptions& options) {
   CLI::App* render = app.add_subcommand(
       "render", "Draw a diagram as it stands, as SVG or PNG");
-  render->add_option("INPUT", options.input, "Document (.json, .bpmn; - for stdin)")
+  render->add_option("INPUT", options.inputs,
+                     "Documents (.json, .bpmn; - for stdin), or folders of them")
       ->required();
-  render
-      ->add_option("-o,--output", options.output,
-                   "Picture to write: FILE.svg, FILE.png, or - for SVG on stdout")
-      ->required();
+  CLI::Option* output =
+      render->add_option("-o,--output", options.output,
+                         "Picture to write: FILE.svg, FILE.png, or - for SVG on stdout");
+  CLI::Option* out_dir = render->add_option(
+      "--out-dir", options.out_dir,
+      "Draw each document as DIR/NAME.svg (or .png with --picture png)");
+  output->excludes(out_dir);
+  render->add_option("--picture", options.picture, "With --out-dir: svg or png")
+      ->check(CLI::IsMember({"svg", "png"}));
   AddPngSizeOptions(*render, options.sizes);
   AddDiagramOption(*render, options.diagram,
                    "Number of the diagram (default: the document's first)");
   AddFormatOption(*render, options.format);
   render->add_flag("--force", options.force,
                    "Write a read-only output too (it stays read-only)");
-  render->footer(kExitStatuses);
+  render->footer(CommandFooter("kovdgm render order.bpmn -o order.png --width 1200"));
   return render;
 }
 
@@ -126,11 +156,12 @@ CLI::App* AddListCommand(CLI::App& app, ListOptions& options) {
   CLI::App* list = app.add_subcommand(
       "list", "List the diagrams of a document: number, name, symbols, "
               "connections, pools, lanes, modified");
-  list->add_option("INPUT", options.input, "Document (.json, .bpmn; - for stdin)")
+  list->add_option("INPUT", options.inputs,
+                   "Documents (.json, .bpmn; - alone for stdin), or folders of them")
       ->required();
   list->add_flag("--json", options.json, "Print JSON, for scripts");
   AddFormatOption(*list, options.format);
-  list->footer(kExitStatuses);
+  list->footer(CommandFooter("kovdgm list examples/order-handling.json --json"));
   return list;
 }
 
@@ -171,6 +202,46 @@ int Parse(CLI::App& app, const std::vector<std::string>& args,
   return -1;
 }
 
+// render on each input: into -o for one document, else into --out-dir,
+// each picture named after its document.
+int RunRenderJobs(const RenderOptions& options, Console& console) {
+  if (options.output.empty() && !options.out_dir) {
+    throw UsageError{"render needs -o PICTURE, or --out-dir DIR for a picture of each "
+                     "document; see 'kovdgm render --help'"};
+  }
+  if (!options.out_dir && (options.inputs.size() > 1 || AnyFolder(options.inputs))) {
+    throw UsageError{"-o names one picture; give --out-dir DIR to draw several documents"};
+  }
+  if (options.out_dir) {
+    std::error_code error;
+    std::filesystem::create_directories(*options.out_dir, error);
+  }
+  return ForEachInput(options.inputs, console, [&](const InputFile& file, bool) {
+    RenderOptions one = options;
+    one.input = file.path;
+    if (options.out_dir) {
+      one.output = (std::filesystem::path(*options.out_dir) /
+                    PictureName(file.name, "." + options.picture))
+                       .string();
+      std::error_code error;
+      std::filesystem::create_directories(std::filesystem::path(one.output).parent_path(),
+                                          error);
+    }
+    return RunRenderJob(one, console);
+  });
+}
+
+// --check writes nothing, so the options that name what to write are
+// refused with it.
+void CheckModeOptions(const LayoutOptions& layout, const BatchOptions& batch) {
+  if (!layout.check) return;
+  if (layout.output || batch.out_dir || layout.pictures.any() || batch.svg_dir ||
+      batch.png_dir) {
+    throw UsageError{"--check writes nothing; leave out -o, --out-dir, --svg, --png, "
+                     "--svg-dir and --png-dir"};
+  }
+}
+
 }  // namespace
 
 int RunKovdgm(const std::vector<std::string>& args, Console& console) {
@@ -185,6 +256,7 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
   RenderOptions render_options;
   ListOptions list_options;
   std::string save_first = "ask";
+  std::string seed;
   CheckOptions check_options;
   // Only the command that is run gets its options made: setting up all four
   // costs a quarter of laying out a small file. The top level's help and
@@ -197,14 +269,14 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
   };
   CLI::App* layout =
       wanted("layout")
-          ? AddLayoutCommand(app, layout_options, batch_options, save_first)
+          ? AddLayoutCommand(app, layout_options, batch_options, save_first, seed)
           : nullptr;
   CLI::App* render =
       wanted("render") ? AddRenderCommand(app, render_options) : nullptr;
   CLI::App* check = nullptr;
   if (wanted("check")) {
     check = AddCheckCommand(app, check_options);
-    check->footer(kExitStatuses);
+    check->footer(CommandFooter("kovdgm check order.bpmn --strict --max-crossings 2"));
   }
   if (wanted("list")) AddListCommand(app, list_options);
 
@@ -213,6 +285,8 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
   try {
     if (layout != nullptr && layout->parsed()) {
       layout_options.save_first = SaveFirstAnswer(save_first);
+      if (!seed.empty()) layout_options.seed = SeedOf(seed);
+      CheckModeOptions(layout_options, batch_options);
       if (IsBatch(batch_options)) {
         return RunBatch(batch_options, layout_options, console);
       }
@@ -220,12 +294,22 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
       return RunLayoutJob(layout_options, console);
     }
     if (check != nullptr && check->parsed()) {
-      return RunCheckJob(check_options, console);
+      return ForEachInput(check_options.inputs, console, [&](const InputFile& file, bool several) {
+        CheckOptions one = check_options;
+        one.input = file.path;
+        one.several = several;
+        return RunCheckJob(one, console);
+      });
     }
     if (render != nullptr && render->parsed()) {
-      return RunRenderJob(render_options, console);
+      return RunRenderJobs(render_options, console);
     }
-    return RunListJob(list_options, console);
+    return ForEachInput(list_options.inputs, console, [&](const InputFile& file, bool several) {
+      ListOptions one = list_options;
+      one.input = file.path;
+      one.several = several;
+      return RunListJob(one, console);
+    });
   } catch (const UsageError& error) {
     PrintError(console.err, error.message);
     return kExitUsage;

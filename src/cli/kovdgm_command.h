@@ -12,6 +12,8 @@ namespace kovdgm::cli {
 // Exit statuses; scripts rely on them.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitLayoutFailed = 1;
+// layout --check: laying out would change a document.
+inline constexpr int kExitWouldChange = 1;
 // A fault of the tool itself, such as a document that would not read back.
 inline constexpr int kExitInternalError = 1;
 inline constexpr int kExitUsage = 2;

@@ -51,7 +51,8 @@ int RunListJob(const ListOptions& options, Console& console) {
                                   {"lanes", diagram.lane_count},
                                   {"modified", diagram.modified}});
     }
-    console.out << list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+    console.out << list.dump(options.several ? -1 : 2, ' ', false,
+                             nlohmann::json::error_handler_t::replace)
                 << "\n";
     return kExitDone;
   }
@@ -60,6 +61,7 @@ int RunListJob(const ListOptions& options, Console& console) {
     name_width = std::max(name_width, host::CharacterCount(OneLine(diagram.name)));
   }
   name_width = std::min<size_t>(name_width, 48);
+  if (options.several) console.out << options.input << ":\n";
   console.out << "   #  " << Padded("name", name_width)
               << "  symbols  connections  pools  lanes  modified\n";
   for (const DiagramInfo& diagram : diagrams) {

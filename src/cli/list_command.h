@@ -3,13 +3,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/console.h"
 
 namespace kovdgm::cli {
 
 struct ListOptions {
-  std::string input;
+  std::vector<std::string> inputs;  // documents and folders
+  std::string input;                // the one being listed
+  // One of several documents: the table comes under a line naming its
+  // file, and the JSON is one line (JSON lines).
+  bool several = false;
   std::optional<std::string> format;
   bool json = false;
 };

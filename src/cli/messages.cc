@@ -3,6 +3,8 @@
 
 #include <ostream>
 
+#include "document/engine.h"
+
 namespace kovdgm::cli {
 
 void PrintError(std::ostream& out, const std::string& text) {
@@ -11,6 +13,12 @@ void PrintError(std::ostream& out, const std::string& text) {
 
 void PrintWarning(std::ostream& out, const std::string& text) {
   out << kWarningPrefix << text << "\n";
+}
+
+std::string DiagramPlace(const std::string& file, int32_t number,
+                         const std::string& name) {
+  return host::TerminalSafe(file) + ": diagram " + std::to_string(number) + " \"" +
+         host::TerminalSafe(name) + "\"";
 }
 
 }  // namespace kovdgm::cli

@@ -2,6 +2,7 @@
 #include "cli/option_checks.h"
 
 #include <charconv>
+#include <chrono>
 #include <limits>
 
 namespace kovdgm::cli {
@@ -27,6 +28,32 @@ CLI::Validator WholeNumber(const std::string& meaning, Number least) {
 
 template CLI::Validator WholeNumber<int32_t>(const std::string&, int32_t);
 template CLI::Validator WholeNumber<uint64_t>(const std::string&, uint64_t);
+
+CLI::Validator SeedText() {
+  const CLI::Validator number = WholeNumber<uint64_t>("a seed");
+  return CLI::Validator(
+      [number](std::string& text) -> std::string {
+        if (text == "random") return "";
+        std::string checked = text;
+        std::string error = number(checked);
+        return error.empty() ? "" : error + " or 'random'";
+      },
+      "", "seed");
+}
+
+uint64_t SeedOf(const std::string& text) {
+  if (text == "random") {
+    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+    // Mixed, so that seeds drawn close together are far apart.
+    uint64_t z = static_cast<uint64_t>(ticks) + 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return (z ^ (z >> 31)) >> 11;
+  }
+  uint64_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
 
 void AddFormatOption(CLI::App& command, std::optional<std::string>& format) {
   command

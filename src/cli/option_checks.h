@@ -18,6 +18,12 @@ template <typename Number>
 CLI::Validator WholeNumber(const std::string& meaning,
                            Number least = std::numeric_limits<Number>::min());
 
+// --seed: a whole number of 64 bits, or "random".
+CLI::Validator SeedText();
+// The seed --seed names; for "random", one drawn from the clock (in 53 bits,
+// as the model's seeds, so that reports carry it exactly).
+uint64_t SeedOf(const std::string& text);
+
 void AddFormatOption(CLI::App& command, std::optional<std::string>& format);
 void AddDiagramOption(CLI::App& command, std::optional<int32_t>& diagram,
                       const std::string& description);

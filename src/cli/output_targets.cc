@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -49,8 +51,23 @@ bool SameOutputFile(const std::string& a, const std::string& b) {
 
 void CheckOutputs(const std::vector<NamedOutput>& outputs,
                   const std::string& input, bool force) {
+  // An input that cannot be read is told as such, not as an output that
+  // cannot be written (a file without any permission has no write
+  // permission either).
+  if (input != "-" && ::access(input.c_str(), R_OK) != 0 && errno == EACCES) {
+    throw host::DocumentError(input, "", std::string("cannot read the file: ") +
+                                             std::strerror(EACCES));
+  }
   for (size_t i = 0; i < outputs.size(); ++i) {
     const NamedOutput& output = outputs[i];
+    // Every output's folder is there before any work, so that no output is
+    // written when a later one could not be.
+    const fs::path folder = fs::path(output.path).parent_path();
+    std::error_code error;
+    if (output.path != "-" && !folder.empty() && !fs::is_directory(folder, error)) {
+      throw UsageError{output.shown + ": there is no folder " + folder.string() +
+                       " to write it in"};
+    }
     if (output.is_picture && input != "-" && SameOutputFile(output.path, input)) {
       throw UsageError{output.shown + ": that is the input document; draw "
                                       "the picture into a file of its own"};

@@ -2,6 +2,8 @@
 #include "document/document_quality.h"
 
 #include "bpmn/bpmn_document.h"
+#include "document/model_seed.h"
+#include "kovdgm/host_model.h"
 #include "quality/drawn_from_store.h"
 
 namespace kovdgm::host {
@@ -36,7 +38,7 @@ quality::DrawnDiagram DrawingOfWrittenLayout(const DocumentFile& document,
 
 nlohmann::ordered_json QualityJson(int32_t number, const std::string& name,
                                    const quality::QualityReport& r) {
-  return {{"diagram", number},
+  return {{"number", number},
           {"name", name},
           {"overlapping_symbols", r.overlapping_symbols},
           {"flows_through_symbols", r.flows_through_symbols},
@@ -57,10 +59,31 @@ nlohmann::ordered_json QualityJson(int32_t number, const std::string& name,
           {"faults", r.HasFaults()}};
 }
 
+int SequenceFlowCount(const Diagram& diagram) {
+  int flows = 0;
+  for (const Symbol& symbol : diagram.symbols) flows += symbol.type == kovdgm::kTypeSequenceConnection ? 1 : 0;
+  return flows;
+}
+
+bool IsDrawn(const DocumentFile& document, const Diagram& diagram,
+             const quality::QualityReport& report) {
+  return document.format() != DocumentFormat::kBpmn || report.sequence_flows > 0 ||
+         SequenceFlowCount(diagram) == 0;
+}
+
+nlohmann::ordered_json CheckedDiagramJson(const DocumentFile& document, const Diagram& diagram,
+                                          const quality::QualityReport& report) {
+  nlohmann::ordered_json entry = QualityJson(diagram.number, diagram.name, report);
+  entry["drawn"] = IsDrawn(document, diagram, report);
+  entry["seed"] = ModelSeed(diagram);
+  return entry;
+}
+
 std::string CheckReportJson(const std::string& document,
-                            const nlohmann::ordered_json& diagrams) {
-  const nlohmann::ordered_json report = {{"document", document}, {"diagrams", diagrams}};
-  return report.dump(2) + "\n";
+                            const nlohmann::ordered_json& diagrams, int indent) {
+  const nlohmann::ordered_json report = {{"path", document}, {"diagrams", diagrams}};
+  // Names may hold bytes that are not UTF-8; replace them rather than fail.
+  return report.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace kovdgm::host

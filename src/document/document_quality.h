@@ -35,9 +35,24 @@ quality::DrawnDiagram DrawingOfWrittenLayout(const DocumentFile& document,
 nlohmann::ordered_json QualityJson(int32_t number, const std::string& name,
                                    const quality::QualityReport& report);
 
+// Whether `diagram` of `document` has a drawing to measure: false for a BPMN
+// diagram whose sequence flows (in `report` as measured) have no waypoints.
+bool IsDrawn(const DocumentFile& document, const Diagram& diagram,
+             const quality::QualityReport& report);
+
+// One diagram of `kovdgm check --json`: its QualityJson, then "drawn"
+// (IsDrawn) and "seed", the seed kovdgm layout lays it out with by default
+// (ModelSeed).
+nlohmann::ordered_json CheckedDiagramJson(const DocumentFile& document, const Diagram& diagram,
+                                          const quality::QualityReport& report);
+
+// The number of sequence flows of `diagram`.
+int SequenceFlowCount(const Diagram& diagram);
+
 // The whole report of `kovdgm check --json`: the document's name as shown and
-// its diagrams' QualityJson, indented by two, with a closing newline.
+// its diagrams' QualityJson, indented by `indent` (-1: on one line, as
+// several documents' reports are printed), with a closing newline.
 std::string CheckReportJson(const std::string& document,
-                            const nlohmann::ordered_json& diagrams);
+                            const nlohmann::ordered_json& diagrams, int indent = 2);
 
 }  // namespace kovdgm::host

@@ -8,6 +8,8 @@
 #include "document/document_file.h"
 #include "document/document_quality.h"
 #include "document/lay_out_document.h"
+#include "document/model_seed.h"
+#include "document/settled_layout.h"
 #include "picture/picture_content.h"
 #include "picture/png_picture.h"
 #include "picture/svg_text.h"

@@ -18,6 +18,7 @@
 
 #include "bpmn/bpmn_artifact_places.h"
 #include "document/document_quality.h"
+#include "document/model_seed.h"
 #include "core/numbers.h"
 #include "refine/flow_refinement.h"
 #include "store/memory_host.h"
@@ -542,9 +543,19 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
                               const LayoutSettings& settings,
                               MessageBox& message_box) {
   DocumentLayout layout{store, {}, std::nullopt};
-  if (settings.tries > 1) layout.first_seed = settings.seed.value_or(ClockSeed());
+  if (settings.tries > 1 && (settings.seed || !settings.seed_from_model)) {
+    layout.first_seed = settings.seed.value_or(ClockSeed());
+  }
   std::set<int32_t> laid_out;
   for (int32_t number : DiagramsToRun(store, settings)) {
+    const auto start = std::chrono::steady_clock::now();
+    const Diagram* given = layout.laid_out.FindDiagram(number);
+    std::optional<uint64_t> seed = settings.seed;
+    if (!seed && settings.seed_from_model && given != nullptr) seed = ModelSeed(*given);
+    if (auto own = settings.diagram_seeds.find(number); own != settings.diagram_seeds.end()) {
+      seed = own->second;
+    }
+    const uint64_t first = seed ? *seed : layout.first_seed.value_or(0);
     const FinishRun finish = [&](const DiagramStore& saved) {
       DiagramStore finished = saved;
       for (Symbol& symbol : finished.FindDiagram(number)->symbols) {
@@ -559,15 +570,17 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
     };
     auto run_on = [&](const DiagramStore& given, MessageBox& answers) {
       if (settings.tries > 1) {
-        return BestOfTries(given, number, *layout.first_seed, settings, finish, answers);
+        Try best = BestOfTries(given, number, first, settings, finish, answers);
+        best.outcome.first_seed = first;
+        return best;
       }
       std::vector<ShownMessage> shown;
       RecordingMessageBox box(answers, shown);
-      Try one = RunOnce(given, number, settings.seed, settings.literal, box);
+      Try one = RunOnce(given, number, seed, settings.literal, box);
       one.outcome.messages = std::move(shown);
+      one.outcome.seed = seed;
       return one;
     };
-    const Diagram* given = layout.laid_out.FindDiagram(number);
     const bool crossings = given != nullptr && HasPoolCrossings(*given);
     Try run;
     if (settings.tries > 1 || crossings) {
@@ -577,9 +590,10 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       // itself and gives it back, saved or as it was.
       std::vector<ShownMessage> shown;
       RecordingMessageBox box(message_box, shown);
-      run = RunOnce(std::move(layout.laid_out), number, settings.seed, settings.literal, box,
+      run = RunOnce(std::move(layout.laid_out), number, seed, settings.literal, box,
                     &layout.laid_out);
       run.outcome.messages = std::move(shown);
+      run.outcome.seed = seed;
     }
     // Following connections between pools, the run carried a symbol out of
     // its lane: run it again without them (they are routed all the same).
@@ -604,6 +618,8 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       if (!settings.literal) PlaceArtifactsBesideTheirElements(*layout.laid_out.FindDiagram(number));
       FitFrame(layout.laid_out, number);
     }
+    run.outcome.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     layout.diagrams.push_back(std::move(run.outcome));
   }
   PlaceContentInFrames(store, layout.laid_out, laid_out);

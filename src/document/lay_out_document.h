@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,9 +36,14 @@ struct DiagramLayout {
   // True when the run saved the diagram (its layout is in the result store).
   bool saved = false;
   std::vector<ShownMessage> messages;
-  // With several tries: the seed of the try kept, and its figures.
+  // The seed of the run kept (with several tries, of the try kept); empty
+  // for a single run seeded from the clock. With several tries, the first
+  // seed S of the tries S, S+1, ..., and the kept try's figures.
   std::optional<uint64_t> seed;
+  std::optional<uint64_t> first_seed;
   std::optional<quality::QualityReport> quality;
+  // How long the diagram took, its tries and second run included.
+  double seconds = 0;
 
   // The save question, if the run asked it.
   const ShownMessage* question() const;
@@ -69,6 +75,12 @@ struct LayoutSettings {
   // True lays out exactly as Application::Run does; false (the default)
   // refines each run's plan after its symbols are placed (refine/).
   bool literal = false;
+  // Without a seed: true seeds each diagram's run from its model
+  // (ModelSeed, of the diagram as the run is given it), so that the same
+  // document always gets the same layout; false seeds from the clock.
+  bool seed_from_model = false;
+  // Seeds for single diagrams, before `seed` and the model's.
+  std::map<int32_t, uint64_t> diagram_seeds;
 };
 
 struct DocumentLayout {
@@ -77,7 +89,9 @@ struct DocumentLayout {
   DiagramStore laid_out;
   // One entry per diagram laid out, in the order they were run.
   std::vector<DiagramLayout> diagrams;
-  // With several tries: S, the first seed of every diagram's tries.
+  // With several tries and a seed given or drawn from the clock: S, the
+  // first seed of every diagram's tries (seeds from the model give each
+  // diagram its own, in DiagramLayout::first_seed).
   std::optional<uint64_t> first_seed;
 
   bool any_saved() const;

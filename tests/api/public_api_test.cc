@@ -201,7 +201,7 @@ TEST(PublicQuality, ALaidOutDocumentIsMeasuredAsItWouldBeSaved) {
                                      std::pair{TinyDocument(false), DocumentFormat::kJson}}) {
     Document document = Document::Parse(text, format, "tiny");
     const std::string as_read = CheckJson(document);
-    EXPECT_EQ(as_read.rfind("{\n  \"document\": \"tiny\",\n  \"diagrams\": [", 0), 0u) << as_read;
+    EXPECT_EQ(as_read.rfind("{\n  \"path\": \"tiny\",\n  \"diagrams\": [", 0), 0u) << as_read;
     LayOut(document, Seeded(4));
     const std::string laid_out = CheckJson(document);
     EXPECT_NE(laid_out, as_read);

@@ -104,17 +104,18 @@ TEST_F(CommandOnFiles, TwoHundredFilesWithOneBrokenAreAllReportedAndTheRestLaidO
   args.insert(args.end(), tail.begin(), tail.end());
   EXPECT_EQ(Run(args), kExitBadDocument);
 
-  // Without a terminal: the one failure on standard error, the summary on
-  // standard output, nothing else.
+  // Without a terminal: the one failure, then the summary, all on standard
+  // error; nothing on standard output.
+  EXPECT_EQ(out_.str(), "");
   const std::vector<std::string> errors = Lines(err_.str());
-  ASSERT_EQ(errors.size(), 1u) << err_.str();
+  ASSERT_GE(errors.size(), 1u) << err_.str();
   EXPECT_EQ(errors[0].rfind("kovdgm: error: ", 0), 0u) << errors[0];
   EXPECT_NE(errors[0].find("process-1117.bpmn"), std::string::npos) << errors[0];
-  EXPECT_EQ(SummaryCount(out_.str(), "laid out"), 199) << out_.str();
-  EXPECT_EQ(SummaryCount(out_.str(), "failed"), 1) << out_.str();
-  EXPECT_EQ(SummaryCount(out_.str(), "malformed document"), 1) << out_.str();
-  EXPECT_EQ(SummaryCount(out_.str(), "total"), 200) << out_.str();
-  EXPECT_NE(out_.str().find("8 at a time"), std::string::npos) << out_.str();
+  EXPECT_EQ(SummaryCount(err_.str(), "laid out"), 199) << err_.str();
+  EXPECT_EQ(SummaryCount(err_.str(), "failed"), 1) << err_.str();
+  EXPECT_EQ(SummaryCount(err_.str(), "malformed document"), 1) << err_.str();
+  EXPECT_EQ(SummaryCount(err_.str(), "total"), 200) << err_.str();
+  EXPECT_NE(err_.str().find("8 at a time"), std::string::npos) << err_.str();
 
   // One report line per file, in the order given, each a JSON object.
   const std::vector<std::string> lines = Lines(ReadFile(report));
@@ -159,12 +160,12 @@ TEST_F(CommandOnFiles, BatchOutcomesAreCountedByKindAndInputsStayWithoutOutDir) 
   const fs::path missing = dir_ / "missing.json";
   EXPECT_EQ(Run({"layout", fine, unsaved, lonely, missing, "--seed", "1", "-v"}),
             kExitBadDocument);
-  EXPECT_EQ(SummaryCount(out_.str(), "laid out"), 1) << out_.str();
-  EXPECT_EQ(SummaryCount(out_.str(), "declined (unsaved changes)"), 1) << out_.str();
-  EXPECT_EQ(SummaryCount(out_.str(), "nothing to lay out"), 1) << out_.str();
-  EXPECT_EQ(SummaryCount(out_.str(), "cannot be read"), 1) << out_.str();
+  EXPECT_EQ(SummaryCount(err_.str(), "laid out"), 1) << err_.str();
+  EXPECT_EQ(SummaryCount(err_.str(), "declined (unsaved changes)"), 1) << err_.str();
+  EXPECT_EQ(SummaryCount(err_.str(), "nothing to lay out"), 1) << err_.str();
+  EXPECT_EQ(SummaryCount(err_.str(), "cannot be read"), 1) << err_.str();
   // --verbose names each diagram and the step's warning.
-  EXPECT_NE(err_.str().find("lonely.json: diagram 1: "), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("lonely.json: diagram 1 \"\": "), std::string::npos) << err_.str();
   EXPECT_NE(err_.str().find("kovdgm: warning: "), std::string::npos) << err_.str();
   EXPECT_NE(ReadFile(fine), kSmall);  // laid out in place
   EXPECT_EQ(ReadFile(unsaved), modified);
@@ -195,7 +196,7 @@ TEST_F(CommandOnFiles, BatchOptionsThatCannotApplyAreRefusedBeforeAnyWork) {
   const Case cases[] = {
       {{"layout", a, "-"}, "only input"},
       {{"layout", a, b, "-o", (dir_ / "x.json").string()}, "--out-dir"},
-      {{"layout", a, b, "--svg", (dir_ / "x.svg").string()}, "render"},
+      {{"layout", a, b, "--svg", (dir_ / "x.svg").string()}, "--svg-dir"},
       {{"layout", a, a}, "given twice"},
       {{"layout", a, b, "--out-dir", (dir_ / "out").string()}, "both be written"},
       {{"layout", a, "--report", a}, "one of the documents"},
@@ -294,8 +295,16 @@ TEST_F(CommandOnFiles, ScriptsGetVersionExitCodesAndOnePrefix) {
   EXPECT_EQ(Run({"--help"}), kExitDone);
   EXPECT_NE(out_.str().find("Exit status:"), std::string::npos);
   EXPECT_NE(out_.str().find("3  a document could not be read"), std::string::npos);
-  EXPECT_EQ(Run({"layout", "--help"}), kExitDone);
   EXPECT_NE(out_.str().find("2  usage error"), std::string::npos);
+  // Each command's help ends with an example and points to the statuses.
+  for (const char* command : {"layout", "render", "check", "list"}) {
+    EXPECT_EQ(Run({command, "--help"}), kExitDone) << command;
+    const std::string help = out_.str();
+    EXPECT_NE(help.find("Exit status: see 'kovdgm --help'."), std::string::npos) << help;
+    const size_t example = help.rfind("\nExample: kovdgm " + std::string(command) + " ");
+    ASSERT_NE(example, std::string::npos) << help;
+    EXPECT_EQ(help.find('\n', example + 1), help.size() - 1) << help;
+  }
 
   // Standard input without --format is a usage error, not a bad document.
   EXPECT_EQ(Run({"layout", "-"}), kExitUsage);
@@ -303,17 +312,22 @@ TEST_F(CommandOnFiles, ScriptsGetVersionExitCodesAndOnePrefix) {
       << err_.str();
   EXPECT_EQ(Run({"list", "-"}), kExitUsage);
 
-  // A folder says it is one, alone and among files.
+  // A folder without documents says so, alone and among files; render's
+  // -o takes one document only.
   const fs::path folder = dir_ / "models";
   fs::create_directories(folder);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"layout", folder.string()},
-        std::vector<std::string>{"render", folder.string(), "-o", "x.svg"},
+        std::vector<std::string>{"check", folder.string()},
         std::vector<std::string>{"list", folder.string()},
         std::vector<std::string>{"layout", folder.string(), Write("a.json", kSmall)}}) {
-    EXPECT_EQ(Run(args), kExitBadDocument) << args[0];
-    EXPECT_NE(err_.str().find("models: is a folder"), std::string::npos) << err_.str();
+    EXPECT_EQ(Run(args), kExitUsage) << args[0];
+    EXPECT_NE(err_.str().find("models is a folder with no .bpmn or .json documents"),
+              std::string::npos)
+        << err_.str();
   }
+  EXPECT_EQ(Run({"render", folder.string(), "-o", "x.svg"}), kExitUsage);
+  EXPECT_NE(err_.str().find("--out-dir"), std::string::npos) << err_.str();
   // Every message line carries the prefix.
   const fs::path broken = Write("broken.json", "{");
   EXPECT_EQ(Run({"layout", broken}), kExitBadDocument);

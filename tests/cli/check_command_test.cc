@@ -146,11 +146,13 @@ TEST_F(CheckCommand, TriesPrintTheSeedKeptAndThatSeedRepeatsTheResult) {
   const std::string best = (dir_ / "best.json").string();
   ASSERT_EQ(Run({"layout", path, "-o", best, "--tries", "3", "--seed", "40"}), kExitDone)
       << err_.str();
-  EXPECT_TRUE(Says("3 tries from seed 40; --seed 40 --tries 3 repeats them")) << out_.str();
-  const size_t kept = out_.str().find("kept seed ");
-  ASSERT_NE(kept, std::string::npos) << out_.str();
+  EXPECT_NE(err_.str().find("3 tries from seed 40; --seed 40 --tries 3 repeats them"),
+            std::string::npos)
+      << err_.str();
+  const size_t kept = err_.str().find("kept seed ");
+  ASSERT_NE(kept, std::string::npos) << err_.str();
   const std::string seed =
-      out_.str().substr(kept + 10, out_.str().find(' ', kept + 10) - kept - 10);
+      err_.str().substr(kept + 10, err_.str().find(' ', kept + 10) - kept - 10);
   const std::string again = (dir_ / "again.json").string();
   ASSERT_EQ(Run({"layout", path, "-o", again, "--seed", seed}), kExitDone);
   std::ifstream a(best), b(again);
@@ -170,7 +172,7 @@ TEST_F(CheckCommand, DeclinedTriesKeepNothingAndSayItOnce) {
   ASSERT_EQ(Run({"layout", path, "--tries", "4", "--seed", "3", "--save-first", "no"}),
             kExitDone)
       << err_.str();
-  const std::string said = out_.str();
+  const std::string said = err_.str();
   EXPECT_NE(said.find("not laid out"), std::string::npos) << said;
   EXPECT_EQ(said.find("not laid out"), said.rfind("not laid out")) << said;
   EXPECT_EQ(said.find("kept seed"), std::string::npos) << said;

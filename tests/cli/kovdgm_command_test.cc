@@ -15,6 +15,7 @@
 #include "diagram_generator.h"
 #include "document/lay_out_document.h"
 #include "scripted_services.h"
+#include "cli/messages.h"
 #include "json/json_document.h"
 
 namespace kovdgm::cli {
@@ -260,14 +261,15 @@ TEST_F(KovdgmCommand, LayoutInPlaceThroughALinkLaysOutTheDocumentItself) {
 TEST_F(KovdgmCommand, RefusedWritesAreAWarningNamingTheSymbolsAndStatusOne) {
   host::DiagramLayout run;
   run.diagram = 4;
-  EXPECT_EQ(ReportRunProblems(run, "d.json", 1, console_), kExitDone);
+  const std::string place = DiagramPlace("d.json", 4, "Four");
+  EXPECT_EQ(ReportRunProblems(run, place, 1, console_), kExitDone);
   EXPECT_EQ(err_.str(), "");
   run.result.refused_writes = {{12, kPropertyPosition, "100 200", 1},
                                {12, kPropertyNameLabel, "90 230", 1},
                                {30, kPropertySize, "300 80", 2}};
-  EXPECT_EQ(ReportRunProblems(run, "d.json", 1, console_), kExitLayoutFailed);
+  EXPECT_EQ(ReportRunProblems(run, place, 1, console_), kExitLayoutFailed);
   EXPECT_EQ(err_.str(),
-            "kovdgm: warning: diagram 4 of d.json is not laid out as planned: "
+            "kovdgm: warning: d.json: diagram 4 \"Four\": not laid out as planned: "
             "the host refused 3 writes, to symbols 12 (position, name label), "
             "30 (size)\n");
 }
@@ -276,8 +278,8 @@ TEST_F(KovdgmCommand, RefusedWritesAreAWarningNamingTheSymbolsAndStatusOne) {
 TEST_F(KovdgmCommand, AnswerNoGivenInAdvanceIsNamedInTheMessage) {
   fs::path input = Write("d.json", SmallDiagram(true));
   EXPECT_EQ(Run({"layout", input, "--save-first", "no"}), kExitDone);
-  EXPECT_NE(out_.str().find("--save-first no declined"), std::string::npos)
-      << out_.str();
+  EXPECT_NE(err_.str().find("--save-first no declined"), std::string::npos)
+      << err_.str();
   EXPECT_EQ(ReadFile(input), SmallDiagram(true));
 }
 
@@ -307,14 +309,14 @@ TEST_F(KovdgmCommand, NothingToLayOutWarnsAndLeavesTheFile) {
   fs::path input = Write("lonely.json", kNoConnection);
   EXPECT_EQ(Run({"layout", input}), kExitDone);
   EXPECT_NE(err_.str().find("warning: "), std::string::npos) << err_.str();
-  EXPECT_NE(out_.str().find("nothing to lay out"), std::string::npos);
+  EXPECT_NE(err_.str().find("nothing to lay out"), std::string::npos);
   EXPECT_EQ(ReadFile(input), kNoConnection);
 }
 
 TEST_F(KovdgmCommand, ModifiedDiagramWithoutTerminalIsCancelledAndSaysHow) {
   fs::path input = Write("d.json", SmallDiagram(true));
   EXPECT_EQ(Run({"layout", input}), kExitDone);
-  EXPECT_NE(out_.str().find("--save-first yes"), std::string::npos) << out_.str();
+  EXPECT_NE(err_.str().find("--save-first yes"), std::string::npos) << err_.str();
   EXPECT_EQ(ReadFile(input), SmallDiagram(true));
 }
 
@@ -322,11 +324,11 @@ TEST_F(KovdgmCommand, SaveQuestionAnsweredOnTheTerminal) {
   fs::path input = Write("d.json", SmallDiagram(true));
   EXPECT_EQ(Run({"layout", input}, true, "n\n"), kExitDone);
   EXPECT_NE(err_.str().find("[y]es"), std::string::npos);
-  EXPECT_NE(out_.str().find("answer was No"), std::string::npos) << out_.str();
+  EXPECT_NE(err_.str().find("answer was No"), std::string::npos) << err_.str();
   EXPECT_EQ(ReadFile(input), SmallDiagram(true));
 
   EXPECT_EQ(Run({"layout", input, "--seed", "1"}, true, "maybe\ny\n"), kExitDone);
-  EXPECT_NE(out_.str().find("laid out"), std::string::npos) << out_.str();
+  EXPECT_NE(err_.str().find("laid out"), std::string::npos) << err_.str();
   host::DiagramStore saved = host::LoadJsonDocument(input);
   EXPECT_FALSE(saved.diagrams()[0].modified);
 }
@@ -456,10 +458,12 @@ namespace {
 // The layout's error is told before the document is saved: a save that
 // takes long, or fails, does not hold it back or hide it.
 TEST_F(KovdgmCommand, LayoutErrorIsToldBeforeTheSave) {
-  fs::path input = Write("long.json", LongChainInAPool(170, false));
-  EXPECT_EQ(Run({"layout", input, "--seed", "1", "-o",
-                 (dir_ / "missing" / "out.json").string()}),
-            kExitBadDocument);
+  // Saved first, then failed: what the run saved is written, after the
+  // error was told.
+  fs::path input = Write("long.json", LongChainInAPool(170, true));
+  EXPECT_EQ(Run({"layout", input, "--seed", "1", "--save-first", "yes", "-o",
+                 (dir_ / "out.json").string()}),
+            kExitLayoutFailed);
   size_t failed = err_.str().find("failed (overflow)");
   size_t save = err_.str().find("out.json");
   EXPECT_NE(failed, std::string::npos) << err_.str();
@@ -467,12 +471,16 @@ TEST_F(KovdgmCommand, LayoutErrorIsToldBeforeTheSave) {
 }
 
 TEST_F(KovdgmCommand, UnwritablePictureStillReportsTheWrittenDocument) {
+  // A picture whose folder is there but that cannot be made (it is a
+  // folder): the document is written and told before the picture fails.
   fs::path input = Write("d.json", SmallDiagram(false));
   fs::path output = dir_ / "out.json";
+  fs::create_directories(dir_ / "d.svg");
   EXPECT_EQ(Run({"layout", input, "-o", output, "--seed", "1", "--svg",
-                 (dir_ / "missing" / "d.svg").string()}),
+                 (dir_ / "d.svg").string()}),
             kExitBadDocument);
-  EXPECT_NE(out_.str().find("laid out diagram 1"), std::string::npos) << out_.str();
+  EXPECT_NE(err_.str().find("diagram 1 \"Small\": laid out into"), std::string::npos)
+      << err_.str();
   EXPECT_NE(err_.str().find("d.svg"), std::string::npos) << err_.str();
   EXPECT_NO_THROW(host::LoadJsonDocument(output.string()));
 }
@@ -514,10 +522,11 @@ TEST_F(KovdgmCommand, LayoutTakesEveryDiagramUnlessOneIsNamed) {
                     c.laid_out.end();
       EXPECT_EQ(*after.FindDiagram(number) != *before.FindDiagram(number), wanted)
           << "diagram " << number;
-      EXPECT_EQ(out_.str().find("laid out diagram " + std::to_string(number)) !=
+      EXPECT_EQ(err_.str().find("diagram " + std::to_string(number) + " \"" +
+                                (number == 1 ? "One" : "Two") + "\": laid out into") !=
                     std::string::npos,
                 wanted)
-          << out_.str();
+          << err_.str();
     }
   }
 }
@@ -545,7 +554,7 @@ TEST_F(KovdgmCommand, PrefixThatIsNoNameIsRefusedAndTheDocumentKept) {
             std::string::npos)
       << err_.str();
   EXPECT_EQ(ReadFile(input), text);
-  EXPECT_EQ(out_.str().find("laid out"), std::string::npos) << out_.str();
+  EXPECT_EQ(err_.str().find("laid out"), std::string::npos) << err_.str();
 }
 
 TEST_F(KovdgmCommand, BytesOfTheDocumentReachTheTerminalEscaped) {

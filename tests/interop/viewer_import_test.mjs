@@ -14,7 +14,7 @@
 // Exit status: 0 all passed, 1 a file failed, 77 Chromium or the node
 // packages are missing (scripts/install_interop_deps.sh installs them).
 
-import { execFileSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -152,19 +152,18 @@ function writeStripped(dir, corpus) {
 
 // Runs the command; a problem text, or null. Every diagram it names must be
 // laid out or have had nothing to lay out, and it must name at least as many
-// as the result has planes.
+// as the result has planes. Its messages are on standard error.
 function layOut(kovdgm, input, output) {
-  let stdout;
-  try {
-    stdout = execFileSync(kovdgm, ['layout', input, '-o', output, '--seed', '1'],
-                          { stdio: ['ignore', 'pipe', 'pipe'], timeout: 120000 }).toString();
-  } catch (error) {
-    const stderr = error.stderr ? error.stderr.toString().trim() : error.message;
-    return `kovdgm layout failed (exit ${error.status}): ${stderr}`;
+  const run = spawnSync(kovdgm, ['layout', input, '-o', output, '--seed', '1'],
+                        { stdio: ['ignore', 'pipe', 'pipe'], timeout: 120000 });
+  const stderr = run.stderr ? run.stderr.toString() : '';
+  if (run.error || run.status !== 0) {
+    return `kovdgm layout failed (exit ${run.status}): ${(stderr || String(run.error)).trim()}`;
   }
   if (!fs.existsSync(output)) return 'kovdgm layout wrote no output file';
-  const lines = stdout.split('\n').filter((line) => line.trim() !== '');
-  const done = lines.filter((line) => /^(laid out|nothing to lay out in) diagram \d+ /.test(line));
+  const lines = stderr.split('\n').filter((line) => line.trim() !== '');
+  const done = lines.filter((line) =>
+    /: diagram -?\d+ ".*": (laid out|nothing to lay out)/.test(line));
   const planes = (fs.readFileSync(output, 'utf8').match(/<([\w.-]+:)?BPMNPlane\b/g) || []).length;
   if (done.length < planes) {
     return `only ${done.length} of ${planes} diagrams laid out:\n  ${lines.join('\n  ')}`;

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Validates the repository's JSON files against the document schema.
+"""Validates the repository's JSON files against the document schema, and the
+command's JSON outputs (check --json, list --json, the --report lines)
+against their schemas.
 
 Every *.json file under the repository (build folders and node_modules left
 out) is either a kovdgm document, which must validate against
@@ -27,6 +29,9 @@ except ImportError:
 # JSON files that are not documents: the schema itself and node's files.
 NOT_DOCUMENTS = {
     "docs/kovdgm-document.schema.json",
+    "docs/kovdgm-check.schema.json",
+    "docs/kovdgm-list.schema.json",
+    "docs/kovdgm-report.schema.json",
     "tests/interop/package.json",
     "tests/interop/package-lock.json",
     "wasm/package/package.json",
@@ -63,6 +68,53 @@ def json_files(root):
         if parts & SKIPPED_FOLDERS or any(p.startswith("build") for p in relative.parts[:-1]):
             continue
         yield relative
+
+
+def validator_of(root, name):
+    schema = json.loads((root / f"docs/kovdgm-{name}.schema.json").read_text())
+    validator_class = jsonschema.validators.validator_for(schema)
+    validator_class.check_schema(schema)
+    return validator_class(schema)
+
+
+def check_outputs(root, kovdgm, work):
+    """The command's JSON outputs, for one document and for several (JSON
+    lines), each against its schema; answers the problems found."""
+    failures = []
+    example = str(root / "examples/order-handling.json")
+    corpus = sorted(str(p) for p in (root / "tests/corpus").glob("*.bpmn"))
+    broken = work / "broken.json"
+    broken.write_text("{")
+    runs = {
+        "check": [["check", example, "--json"], ["check", example, *corpus, "--json"]],
+        "list": [["list", example, "--json"], ["list", example, *corpus, "--json"]],
+    }
+    for name, commands in runs.items():
+        validator = validator_of(root, name)
+        for command in commands:
+            run = subprocess.run([kovdgm, *command], capture_output=True, text=True)
+            if run.returncode != 0:
+                failures.append(f"kovdgm {name} failed: {run.stderr.strip()}")
+                continue
+            text = run.stdout
+            outputs = [json.loads(text)] if len(command) == 3 else \
+                [json.loads(line) for line in text.splitlines()]
+            for output in outputs:
+                for error in validator.iter_errors(output):
+                    failures.append(f"kovdgm {name} --json: {'/'.join(map(str, error.path))}: "
+                                    f"{error.message}")
+    report = work / "report.jsonl"
+    out = work / "laid-out"
+    subprocess.run([kovdgm, "layout", example, *corpus, str(broken), "--out-dir", str(out),
+                    "--report", str(report), "--tries", "2", "-q"], capture_output=True)
+    validator = validator_of(root, "report")
+    lines = report.read_text().splitlines() if report.exists() else []
+    if len(lines) != len(corpus) + 2:
+        failures.append(f"the report has {len(lines)} lines for {len(corpus) + 2} files")
+    for line in lines:
+        for error in validator.iter_errors(json.loads(line)):
+            failures.append(f"--report: {'/'.join(map(str, error.path))}: {error.message}")
+    return failures
 
 
 def main():
@@ -113,6 +165,8 @@ def main():
         listed = subprocess.run([options.kovdgm, "list", str(path)], capture_output=True)
         if listed.returncode == 0:
             failures.append(f"the reader accepts a document with {what}")
+
+    failures += check_outputs(options.root, options.kovdgm, options.work)
 
     for failure in failures:
         print(failure, file=sys.stderr)

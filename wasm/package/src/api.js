@@ -184,8 +184,8 @@ async function layout(xml, options = {}) {
   const m = await core();
   const text = layoutText(m, xml, options);
   const report = JSON.parse(checkText(m, text, { ...options, diagram: options.diagram ?? 0 }));
-  const diagrams = report.diagrams.map(({ diagram, name, ...quality }) => ({
-    number: diagram, name, quality,
+  const diagrams = report.diagrams.map(({ number, name, drawn, seed, ...quality }) => ({
+    number, name, quality,
   }));
   return { xml: text, diagrams };
 }

@@ -66,8 +66,9 @@ export function layout(xml: string, options?: LayoutOptions): Promise<LayoutResu
 export function layout(xml: Uint8Array, options?: LayoutOptions): Promise<LayoutBytesResult>;
 
 export interface CheckReport {
-  document: string;
-  diagrams: Array<{ diagram: number; name: string } & Quality>;
+  path: string;
+  /** `drawn`: false for a BPMN diagram without waypoints; `seed`: the seed kovdgm layout uses by default. */
+  diagrams: Array<{ number: number; name: string; drawn: boolean; seed: number } & Quality>;
 }
 
 export interface DiagramOptions extends DocumentOptions {

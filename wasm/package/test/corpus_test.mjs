@@ -68,8 +68,8 @@ for (const file of files) {
                 'layout with 3 tries from seed 5');
       const report = JSON.parse(command(['check', '-', '--format', 'bpmn', '--json'], native.stdout)
         .stdout.toString().replace('"standard input"', '"document"'));
-      assert.deepEqual(mine.diagrams, report.diagrams.map(({ diagram, name, ...quality }) =>
-        ({ number: diagram, name, quality })));
+      assert.deepEqual(mine.diagrams, report.diagrams.map(({ number, name, drawn, seed, ...quality }) =>
+        ({ number, name, quality })));
       assert.deepEqual(await check(bytes, { name: input }),
                        JSON.parse(command(['check', input, '--json']).stdout));
       assert.equal(await render(bytes),
