@@ -172,7 +172,7 @@ class ArtifactPlacer {
 
   void Move(size_t artifact, const SymbolBox& box, const SymbolBox& footprint) {
     Symbol& symbol = d_.symbols[artifact];
-    symbol.position = {static_cast<int16_t>(box.x1), static_cast<int16_t>(box.y1)};
+    symbol.position = {static_cast<int32_t>(box.x1), static_cast<int32_t>(box.y1)};
     for (Taken& taken : room_) {
       if (taken.symbol == artifact) taken.box = footprint;
     }

@@ -19,8 +19,8 @@ Box BoxOf(const Symbol& symbol) {
              static_cast<double>(symbol.size[0]), static_cast<double>(symbol.size[1])};
 }
 
-int16_t Whole(double value) {
-  return static_cast<int16_t>(std::clamp(std::round(value), -32768.0, 32767.0));
+int32_t Whole(double value) {
+  return static_cast<int32_t>(std::clamp(std::round(value), -2147483648.0, 2147483647.0));
 }
 
 int32_t FirstFreeId(const DiagramStore& store) {

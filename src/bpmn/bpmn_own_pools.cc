@@ -3,6 +3,8 @@
 #include "bpmn/bpmn_own_pools.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "bpmn/bpmn_symbols.h"
@@ -12,7 +14,8 @@ namespace kovdgm::host {
 namespace {
 
 constexpr char kUnnamedOwnPool[] = "Lanes";
-constexpr double kMaxExtent = 32767;
+// The host's coordinate range: the store's 32-bit values.
+constexpr double kMaxExtent = std::numeric_limits<int32_t>::max();
 
 bool NeedsOwnPool(const BpmnModel& model, const BpmnElement& element) {
   return element.kind == BpmnKind::kLane && element.store_id != 0 && element.read_box &&

@@ -11,7 +11,8 @@ namespace kovdgm::host {
 // of their first lanes. Each gets a store id above every element's, the
 // container's name ("Lanes" when it has none) and the smallest box holding
 // its lanes. Requires: store ids given and every lane symbol placed.
-// Throws DocumentError when that box exceeds the 16-bit coordinate range.
+// Throws DocumentError when that box exceeds the host's 32-bit coordinate
+// range.
 void AddOwnPools(BpmnModel& model);
 
 }  // namespace kovdgm::host

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 
 #include "routes/label_text.h"
@@ -30,6 +32,9 @@ constexpr double kSubProcessMargin = 30;
 constexpr double kSubProcessTop = 40;
 constexpr double kMinSubProcessWidth = 350;
 constexpr double kMinSubProcessHeight = 200;
+// The host's coordinate range: the store's 32-bit values.
+constexpr double kLeast = std::numeric_limits<int32_t>::min();
+constexpr double kGreatest = std::numeric_limits<int32_t>::max();
 
 bool IsEventTag(std::string_view tag) {
   return tag.find("Event") != std::string::npos;
@@ -84,8 +89,9 @@ class Placer {
 
   void SetBox(int index, const Box& box) {
     BpmnElement& element = At(index);
-    bool in_range = box.x >= -32768 && box.y >= -32768 && box.right() <= 32767 &&
-                    box.bottom() <= 32767 && box.width <= 32767 && box.height <= 32767;
+    bool in_range = box.x >= kLeast && box.y >= kLeast && box.right() <= kGreatest &&
+                    box.bottom() <= kGreatest && box.width <= kGreatest &&
+                    box.height <= kGreatest;
     if (!in_range) {
       throw DocumentError(m_.source_name, "line " + std::to_string(m_.LineOf(element.node)),
                           "no room to place \"" + element.id +

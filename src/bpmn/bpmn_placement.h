@@ -19,7 +19,8 @@ Box DefaultSize(const BpmnElement& element);
 // drawing. An expanded sub-process that is not drawn is sized to hold its
 // content, which is placed inside it. Diagrams are handled in number order,
 // so a sub-process has its box before its content is placed.
-// Throws DocumentError when a position leaves the 16-bit coordinate range.
+// Throws DocumentError when a position leaves the host's 32-bit coordinate
+// range.
 void PlaceMissingShapes(BpmnModel& model);
 
 // Fills `framed` of every group symbol: the symbols of kinds 6, 12, 777 and

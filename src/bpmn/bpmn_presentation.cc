@@ -4,6 +4,8 @@
 #include "bpmn/bpmn_presentation.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -147,7 +149,8 @@ class Presenter {
       element.given_box.reset();
       return;
     }
-    bool in_range = box.y >= -32768 && box.bottom() <= 32767;
+    bool in_range = box.y >= std::numeric_limits<int32_t>::min() &&
+                    box.bottom() <= std::numeric_limits<int32_t>::max();
     if (!in_range) {
       throw DocumentError(m_.source_name, "line " + std::to_string(m_.LineOf(element.node)),
                           "no room to lay out \"" + element.id +

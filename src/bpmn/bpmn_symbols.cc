@@ -76,11 +76,11 @@ bool MapsConnection(BpmnModel& model, const BpmnElement& flow, const std::vector
 
 Box WholeUnits(const BpmnModel& model, const pugi::xml_node& node, const Box& box) {
   try {
-    int16_t right = RoundTo16(box.right(), "right edge");
-    int16_t bottom = RoundTo16(box.bottom(), "bottom edge");
-    int16_t width = RoundTo16(box.width, "width");
-    int16_t height = RoundTo16(box.height, "height");
-    return Box{static_cast<double>(right - width), static_cast<double>(bottom - height),
+    int32_t right = RoundTo32(box.right(), "right edge");
+    int32_t bottom = RoundTo32(box.bottom(), "bottom edge");
+    int32_t width = RoundTo32(box.width, "width");
+    int32_t height = RoundTo32(box.height, "height");
+    return Box{static_cast<double>(right) - width, static_cast<double>(bottom) - height,
                static_cast<double>(width), static_cast<double>(height)};
   } catch (const LayoutError& error) {
     model.Fail(node, std::string("bounds beyond the host's coordinate range: ") + error.what());
@@ -118,8 +118,8 @@ Symbol MakeSymbol(const BpmnModel& model, const BpmnElement& element) {
   }
   if (std::optional<Box> given = element.GivenBox()) {
     const Box& box = *given;
-    symbol.position = {static_cast<int16_t>(box.right()), static_cast<int16_t>(box.bottom())};
-    symbol.size = {static_cast<int16_t>(box.width), static_cast<int16_t>(box.height)};
+    symbol.position = {static_cast<int32_t>(box.right()), static_cast<int32_t>(box.bottom())};
+    symbol.size = {static_cast<int32_t>(box.width), static_cast<int32_t>(box.height)};
   }
   if (element.kind == BpmnKind::kLane) {
     symbol.pool = DrawnPoolOfLane(model, element);
@@ -135,9 +135,9 @@ Symbol MakeSymbol(const BpmnModel& model, const OwnPool& pool) {
   symbol.id = pool.store_id;
   symbol.type = kTypePool;
   symbol.name = NameForStore(model, pool.name);
-  symbol.position = {static_cast<int16_t>(pool.box.right()),
-                     static_cast<int16_t>(pool.box.bottom())};
-  symbol.size = {static_cast<int16_t>(pool.box.width), static_cast<int16_t>(pool.box.height)};
+  symbol.position = {static_cast<int32_t>(pool.box.right()),
+                     static_cast<int32_t>(pool.box.bottom())};
+  symbol.size = {static_cast<int32_t>(pool.box.width), static_cast<int32_t>(pool.box.height)};
   return symbol;
 }
 

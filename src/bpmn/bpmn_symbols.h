@@ -16,7 +16,7 @@ void MapSymbols(BpmnModel& model);
 
 // Links every element to its shape on its diagram's plane and gives each
 // symbol its box in whole units (`read_box`). Throws DocumentError for
-// bounds outside the 16-bit coordinate range.
+// bounds outside the host's 32-bit coordinate range.
 void ReadGeometry(BpmnModel& model);
 
 // Warns of every shape and edge that no laid-out element uses.

@@ -29,9 +29,9 @@ bool FindKeyValue(std::string_view key, std::string_view record,
     start += key.size() + 1;
     size_t end = record.find('|', start);
     if (end == std::string_view::npos) return false;
-    if (end > kMaxRecordLength) {
-      ThrowOverflow("key " + std::string(key) +
-                    " lies beyond character 32767 of its record");
+    if (end > CanvasLength()) {
+      ThrowOverflow("key " + std::string(key) + " lies beyond character " +
+                    std::to_string(CanvasMax()) + " of its record");
     }
     value = record.substr(start, end - start);
     return true;
@@ -60,9 +60,9 @@ std::string_view KeyView(std::string_view key, std::string_view record) {
 void AppendKeyValue(std::string& record, std::string_view key,
                     std::string_view value) {
   if (record.empty()) record.push_back('|');
-  if (record.size() + key.size() + value.size() + 2 > kMaxRecordLength) {
-    ThrowOverflow("record would pass 32767 characters at key " +
-                  std::string(key));
+  if (record.size() + key.size() + value.size() + 2 > CanvasLength()) {
+    ThrowOverflow("record would pass " + std::to_string(CanvasMax()) +
+                  " characters at key " + std::string(key));
   }
   size_t value_start = record.size() + key.size() + 1;
   record.append(key).append("=").append(value).push_back('|');
@@ -83,23 +83,23 @@ void AssignLaneIdentity(std::string_view record, std::string& identity) {
   identity.append(lane).append(" ").append(pool);
 }
 
-void SplitNumberPair(std::string_view text, int16_t& first, int16_t& second) {
+void SplitNumberPair(std::string_view text, Coord& first, Coord& second) {
   size_t blank = text.find(' ');
   if (blank == std::string_view::npos) return;
   first = TextTo16(text.substr(0, blank), "first number of a pair");
   second = TextTo16(text.substr(blank + 1), "second number of a pair");
 }
 
-int16_t GetPositionY(std::string_view text) {
-  int16_t x = 0;
-  int16_t y = 0;
+Coord GetPositionY(std::string_view text) {
+  Coord x = 0;
+  Coord y = 0;
   SplitNumberPair(text, x, y);
   return y;
 }
 
-int16_t GetSizeHeight(std::string_view text) {
-  int16_t width = 0;
-  int16_t height = 0;
+Coord GetSizeHeight(std::string_view text) {
+  Coord width = 0;
+  Coord height = 0;
   SplitNumberPair(text, width, height);
   return height;
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace kovdgm {
+#include "core/canvas.h"
 
-inline constexpr size_t kMaxRecordLength = 32767;
+namespace kovdgm {
 
 // Looks up the first "|key=" in `record`. True when found and closed by a
 // bar; `value` then holds the text up to that bar (possibly empty).
@@ -32,18 +32,18 @@ std::string_view KeyView(std::string_view key, std::string_view record);
 // `record` is empty). A bar inside `value` is written as a slash: a value
 // never holds a bar, so a name such as "x|PoolDDID=7" cannot close its pair
 // early and pass for keys of its own. Overflow error when the record would
-// pass 32,767 characters.
+// pass the canvas's greatest value of characters (32,767 on 16 bits).
 void AppendKeyValue(std::string& record, std::string_view key,
                     std::string_view value);
 
 // Splits at the first blank into the rounded numeric values of the text
 // before it and of all the text after it. Without a blank, both keep their
 // values.
-void SplitNumberPair(std::string_view text, int16_t& first, int16_t& second);
+void SplitNumberPair(std::string_view text, Coord& first, Coord& second);
 
 // The second number of a position / size text; 0 without a blank.
-int16_t GetPositionY(std::string_view text);
-int16_t GetSizeHeight(std::string_view text);
+Coord GetPositionY(std::string_view text);
+Coord GetSizeHeight(std::string_view text);
 
 // Head before the first bar, middle up to the second bar, tail the rest
 // (further bars included). Fewer than two bars: invalid-argument error.

@@ -1,5 +1,5 @@
-// Numeric reading of texts, half-to-even rounding and checked 16-bit
-// arithmetic.
+// Numeric reading of texts, half-to-even rounding and the checked
+// arithmetic on the canvas.
 #include "core/numbers.h"
 
 #include <charconv>
@@ -145,9 +145,9 @@ double NumericValue(std::string_view text) {
   return NumericValueOfWholeNumber(text);
 }
 
-int16_t RoundTo16(double value, std::string_view what) {
-  int16_t rounded = 0;
-  if (!RoundsInto16(value, rounded)) OutOfRange(what, value, 16);
+Coord RoundTo16(double value, std::string_view what) {
+  Coord rounded = 0;
+  if (!RoundsInto16(value, rounded)) OutOfRange(what, value, CanvasBits());
   return rounded;
 }
 
@@ -157,13 +157,10 @@ int32_t RoundTo32(double value, std::string_view what) {
   return rounded;
 }
 
-bool RoundsInto16(double value, int16_t& rounded) {
+bool RoundsInto16(double value, Coord& rounded) {
   double nearest = RoundHalfToEven(value);
-  if (!(nearest >= std::numeric_limits<int16_t>::min() &&
-        nearest <= std::numeric_limits<int16_t>::max())) {
-    return false;
-  }
-  rounded = static_cast<int16_t>(nearest);
+  if (!(nearest >= CanvasMin() && nearest <= CanvasMax())) return false;
+  rounded = static_cast<Coord>(nearest);
   return true;
 }
 
@@ -177,7 +174,7 @@ bool RoundsInto32(double value, int32_t& rounded) {
   return true;
 }
 
-int16_t TextTo16(std::string_view text, std::string_view what) {
+Coord TextTo16(std::string_view text, std::string_view what) {
   return RoundTo16(NumericValue(text), what);
 }
 
@@ -185,24 +182,24 @@ int32_t TextTo32(std::string_view text, std::string_view what) {
   return RoundTo32(NumericValue(text), what);
 }
 
-int16_t Checked16(int64_t value, std::string_view what) {
-  if (value < std::numeric_limits<int16_t>::min() ||
-      value > std::numeric_limits<int16_t>::max()) {
+Coord Checked16(int64_t value, std::string_view what) {
+  if (!FitsCanvas(value)) {
     ThrowOverflow(std::string(what) + " " + std::to_string(value) +
-                  " is outside the 16-bit range");
+                  " is outside the " + std::to_string(CanvasBits()) +
+                  "-bit range");
   }
-  return static_cast<int16_t>(value);
+  return static_cast<Coord>(value);
 }
 
-int16_t Add16(int32_t a, int32_t b, std::string_view what) {
+Coord Add16(int32_t a, int32_t b, std::string_view what) {
   return Checked16(int64_t{a} + b, what);
 }
 
-int16_t Sub16(int32_t a, int32_t b, std::string_view what) {
+Coord Sub16(int32_t a, int32_t b, std::string_view what) {
   return Checked16(int64_t{a} - b, what);
 }
 
-int16_t Mul16(int32_t a, int32_t b, std::string_view what) {
+Coord Mul16(int32_t a, int32_t b, std::string_view what) {
   return Checked16(int64_t{a} * b, what);
 }
 

@@ -1,12 +1,19 @@
 // Numbers as the layout reads and writes them: the numeric value of a text,
-// rounding half to even into 16 and 32 bits, decimal text, and the checked
-// 16-bit arithmetic that every step uses. Out of range is an overflow error.
+// rounding half to even into the canvas and into 32 bits, decimal text, and
+// the checked arithmetic that every step uses. Out of range is an overflow
+// error.
+//
+// The helpers named 16 are the steps' own: they hold values to the canvas in
+// force (core/canvas.h), which is 16 bits unless the caller widened it; their
+// error then says "... is outside the 16-bit range" (or 32-bit).
 #pragma once
 
 #include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "core/canvas.h"
 
 namespace kovdgm {
 
@@ -18,23 +25,24 @@ namespace kovdgm {
 double NumericValue(std::string_view text);
 
 // Nearest integer, a half going to the even neighbour (12.5 -> 12,
-// 13.5 -> 14). Outside the target range: overflow error naming `what`.
-int16_t RoundTo16(double value, std::string_view what = "value");
+// 13.5 -> 14). Outside the canvas (RoundTo16) or 32 bits (RoundTo32):
+// overflow error naming `what`.
+Coord RoundTo16(double value, std::string_view what = "value");
 int32_t RoundTo32(double value, std::string_view what = "value");
 
 // NumericValue then RoundTo16 / RoundTo32.
-int16_t TextTo16(std::string_view text, std::string_view what = "value");
+Coord TextTo16(std::string_view text, std::string_view what = "value");
 int32_t TextTo32(std::string_view text, std::string_view what = "value");
 
 // The rounded value when it lies in the range; false otherwise.
-bool RoundsInto16(double value, int16_t& rounded);
+bool RoundsInto16(double value, Coord& rounded);
 bool RoundsInto32(double value, int32_t& rounded);
 
 // TextTo16 / TextTo32 whose error names what was read by calling `what`,
 // only when the error is raised: hot reads need not put the name together.
 template <std::invocable What>
-int16_t TextTo16(std::string_view text, const What& what) {
-  int16_t rounded = 0;
+Coord TextTo16(std::string_view text, const What& what) {
+  Coord rounded = 0;
   if (RoundsInto16(NumericValue(text), rounded)) return rounded;
   return TextTo16(text, std::string_view(what()));
 }
@@ -45,13 +53,13 @@ int32_t TextTo32(std::string_view text, const What& what) {
   return TextTo32(text, std::string_view(what()));
 }
 
-// An exact integer narrowed to 16 bits; overflow error when out of range.
-int16_t Checked16(int64_t value, std::string_view what = "value");
+// An exact integer held to the canvas; overflow error when outside it.
+Coord Checked16(int64_t value, std::string_view what = "value");
 
-// Checked 16-bit sum, difference and product.
-int16_t Add16(int32_t a, int32_t b, std::string_view what = "sum");
-int16_t Sub16(int32_t a, int32_t b, std::string_view what = "difference");
-int16_t Mul16(int32_t a, int32_t b, std::string_view what = "product");
+// Checked sum, difference and product on the canvas.
+Coord Add16(int32_t a, int32_t b, std::string_view what = "sum");
+Coord Sub16(int32_t a, int32_t b, std::string_view what = "difference");
+Coord Mul16(int32_t a, int32_t b, std::string_view what = "product");
 
 // Writes the decimal text of `value` so that it ends just before `end` and
 // gives where it starts; at most 20 characters. For hot paths that write

@@ -47,8 +47,8 @@ void SaveDiagramQuietly(HostModel& model, int32_t diagram_id) {
 }
 
 bool GetNameLabelOffset(HostModel& model, int32_t diagram_id, int32_t reference,
-                        std::string_view name, int16_t& x_offset,
-                        int16_t& y_offset) {
+                        std::string_view name, Coord& x_offset,
+                        Coord& y_offset) {
   int64_t n = CharacterCount(name);
   std::string type_text;
   ReadProperty(model, diagram_id, reference, kPropertyType, kValueBufferLength,
@@ -69,11 +69,11 @@ bool GetNameLabelOffset(HostModel& model, int32_t diagram_id, int32_t reference,
 
 void WritePositionAndNameLabel(HostModel& model, int32_t diagram_id,
                                int32_t reference, std::string_view name,
-                               int16_t x, int16_t y) {
+                               Coord x, Coord y) {
   SetPropertyQuietly(model, diagram_id, reference, kPropertyPosition,
                      PairText(x, y));
-  int16_t dx = 0;
-  int16_t dy = 0;
+  Coord dx = 0;
+  Coord dy = 0;
   if (GetNameLabelOffset(model, diagram_id, reference, name, dx, dy)) {
     SetPropertyQuietly(
         model, diagram_id, reference, kPropertyNameLabel,

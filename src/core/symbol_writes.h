@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/canvas.h"
 #include "kovdgm/host_model.h"
 
 namespace kovdgm {
@@ -34,16 +35,16 @@ void SaveDiagramQuietly(HostModel& model, int32_t diagram_id);
 // (5n - 25, 60), type 6 gives (6n - 75, 100) for a name of n characters
 // (UTF-8 sequences count as one). Other types: false, offsets untouched.
 // The label goes to (X + x_offset, Y - y_offset). Overflow error beyond the
-// 16-bit range.
+// canvas.
 bool GetNameLabelOffset(HostModel& model, int32_t diagram_id, int32_t reference,
-                        std::string_view name, int16_t& x_offset,
-                        int16_t& y_offset);
+                        std::string_view name, Coord& x_offset,
+                        Coord& y_offset);
 
 // Writes an open symbol's position (property 2) as "x y" and, for the kinds
 // with a name label, the label's position (property 20) at its offset from
 // (x, y). Statuses of the writes are not examined.
 void WritePositionAndNameLabel(HostModel& model, int32_t diagram_id,
                                int32_t reference, std::string_view name,
-                               int16_t x, int16_t y);
+                               Coord x, Coord y);
 
 }  // namespace kovdgm

@@ -8,14 +8,15 @@
 namespace kovdgm {
 
 void AppendEntry(TextList& list, std::string entry, std::string_view list_name) {
-  if (list.size() >= static_cast<size_t>(kMaxListEntries)) {
-    ThrowOverflow(std::string(list_name) + " would hold more than 32767 entries");
+  if (list.size() >= CanvasLength()) {
+    ThrowOverflow(std::string(list_name) + " would hold more than " +
+                  std::to_string(CanvasMax()) + " entries");
   }
   list.push_back(std::move(entry));
 }
 
-int16_t EntryCount(const TextList& list) {
-  return static_cast<int16_t>(list.size());
+Coord EntryCount(const TextList& list) {
+  return static_cast<Coord>(list.size());
 }
 
 bool RemoveFirstEqual(TextList& list, std::string_view text) {

@@ -1,5 +1,7 @@
-// The lists that travel between the steps: ordered texts, at most 32,767
-// entries (positions are 16-bit). Searched first to last, first match wins.
+// The lists that travel between the steps: ordered texts, at most as many
+// entries as the canvas's greatest value (32,767 on the 16-bit canvas:
+// positions in a list are canvas values). Searched first to last, first
+// match wins.
 #pragma once
 
 #include <cstdint>
@@ -7,18 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "core/canvas.h"
+
 namespace kovdgm {
 
 using TextList = std::vector<std::string>;
 
-inline constexpr int32_t kMaxListEntries = 32767;
-
-// Appends at the end; overflow error (naming `list_name`) past 32,767 entries.
+// Appends at the end; overflow error (naming `list_name`) past the canvas's
+// greatest value of entries.
 void AppendEntry(TextList& list, std::string entry,
                  std::string_view list_name = "list");
 
-// Number of entries as a 16-bit count.
-int16_t EntryCount(const TextList& list);
+// Number of entries as a canvas count.
+Coord EntryCount(const TextList& list);
 
 // Removes the first entry equal to `text`; false when there is none.
 bool RemoveFirstEqual(TextList& list, std::string_view text);

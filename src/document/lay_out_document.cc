@@ -51,12 +51,13 @@ constexpr int32_t kContentTop = 40;
 
 // A rectangle in whole units: left, top, right, bottom.
 struct Extent {
-  int32_t left, top, right, bottom;
+  int64_t left, top, right, bottom;
 };
 
 Extent ExtentOf(const Symbol& symbol) {
-  return {symbol.position[0] - symbol.size[0], symbol.position[1] - symbol.size[1],
-          symbol.position[0], symbol.position[1]};
+  return {int64_t{symbol.position[0]} - symbol.size[0],
+          int64_t{symbol.position[1]} - symbol.size[1], symbol.position[0],
+          symbol.position[1]};
 }
 
 // What a diagram's symbols cover, connections aside; none when it has none.
@@ -77,8 +78,9 @@ std::optional<Extent> ContentExtent(const Diagram& diagram) {
   return extent;
 }
 
-int16_t Clamped16(int32_t value) {
-  return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767));
+// `value` held to the canvas the document is laid out on.
+int32_t OnCanvas(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, CanvasMin(), CanvasMax()));
 }
 
 // The symbol with `id` in any diagram but `except`, or nullptr.
@@ -282,10 +284,10 @@ class ReplayMessageBox : public MessageBox {
 };
 
 // One layout of diagram `number` of `store`: unless `literal`, with its plan
-// refined. A refined plan can need more columns than the 16-bit positions
-// hold where the steps' own plan fits (a long chain laid out in one row);
-// when such a run overflows before it saved anything, the steps' plan is
-// laid out instead, its questions answered as the first run's were. When
+// refined. A refined plan can need more columns than the steps' own (a
+// long chain laid out in one row); when such a run overflows the canvas
+// before it saved anything, the steps' plan is laid out instead, its
+// questions answered as the first run's were. When
 // the layout saves nothing, its store goes back to `unsaved` if given (it
 // is `store` as it came), so that a caller who hands over its store needs
 // no copy of it.
@@ -336,7 +338,9 @@ Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first,
   SharedAnswers answers(message_box);
   std::vector<Try> runs(static_cast<size_t>(settings.tries));
   std::atomic<size_t> next{0};
+  const Canvas canvas = CanvasInForce();
   auto work = [&] {
+    const CanvasScope on_canvas(canvas);
     for (size_t k = next++; k < runs.size(); k = next++) {
       try {
         std::vector<ShownMessage> shown;
@@ -417,18 +421,18 @@ void FitFrame(DiagramStore& store, int32_t number) {
   std::optional<Extent> content = ContentExtent(*diagram);
   Symbol* frame = FindFrame(store, diagram->inside, number);
   if (!content || frame == nullptr) return;
-  int16_t width = Clamped16(content->right - content->left + 2 * kContentMargin);
-  int16_t height = Clamped16(content->bottom - content->top + kContentTop + kContentMargin);
+  int32_t width = OnCanvas(content->right - content->left + 2 * kContentMargin);
+  int32_t height = OnCanvas(content->bottom - content->top + kContentTop + kContentMargin);
   frame->size = {width, height};
 }
 
-void ShiftDiagram(Diagram& diagram, int32_t dx, int32_t dy) {
+void ShiftDiagram(Diagram& diagram, int64_t dx, int64_t dy) {
   if (dx == 0 && dy == 0) return;
   for (Symbol& symbol : diagram.symbols) {
     if (IsConnectionType(symbol.type)) continue;
-    symbol.position = {Clamped16(symbol.position[0] + dx), Clamped16(symbol.position[1] + dy)};
+    symbol.position = {OnCanvas(symbol.position[0] + dx), OnCanvas(symbol.position[1] + dy)};
     if (symbol.label) {
-      *symbol.label = {Clamped16((*symbol.label)[0] + dx), Clamped16((*symbol.label)[1] + dy)};
+      *symbol.label = {OnCanvas((*symbol.label)[0] + dx), OnCanvas((*symbol.label)[1] + dy)};
     }
   }
 }
@@ -542,6 +546,10 @@ bool DocumentLayout::all_ok() const {
 DocumentLayout LayOutDocument(const DiagramStore& store,
                               const LayoutSettings& settings,
                               MessageBox& message_box) {
+  // Unless literal, every run and the fitting of frames compute on the wide
+  // canvas: 32-bit positions, sizes, counts and lists, where the component's
+  // own 16 bits would overflow. A layout that fits 16 bits is the same on both.
+  const CanvasScope canvas(settings.literal ? Canvas::k16Bit : Canvas::k32Bit);
   DocumentLayout layout{store, {}, std::nullopt};
   if (settings.tries > 1 && (settings.seed || !settings.seed_from_model)) {
     layout.first_seed = settings.seed.value_or(ClockSeed());

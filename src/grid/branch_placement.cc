@@ -12,7 +12,7 @@
 
 namespace kovdgm {
 
-int16_t FirstRowOfLaneRecord(const std::string* record) {
+Coord FirstRowOfLaneRecord(const std::string* record) {
   double n = record == nullptr ? 1.0
                                : NumericValue(KeyValue(kSwimlaneNumber, *record));
   return RoundTo16((n - 1) * kRowsPerLane + 1, "first row of a lane band");
@@ -39,7 +39,7 @@ bool BranchPlacement::FindPlaced(int32_t end, CellPosition& cell) const {
   return true;
 }
 
-void BranchPlacement::Write(int16_t row, int16_t column, std::string_view id) {
+void BranchPlacement::Write(Coord row, Coord column, std::string_view id) {
   grid_.Set(row, column, id);
   if (id.empty()) return;
   const int32_t number = EndNumber(id);
@@ -65,14 +65,14 @@ bool BranchPlacement::IsPhaseOrigin(int32_t end) const {
          first_origin_record_[end + 1] > first_origin_record_[end];
 }
 
-int16_t BranchPlacement::AddColumn() {
-  int16_t column = Add16(grid_.LastColumn(), 1, "grid last column");
+Coord BranchPlacement::AddColumn() {
+  Coord column = Add16(grid_.LastColumn(), 1, "grid last column");
   ResizeGrid(grid_, grid_.LastRow(), column);
   return column;
 }
 
-int16_t BranchPlacement::FirstEmptyRow(int16_t column, int16_t from) const {
-  for (int16_t r = from; r <= R_; ++r) {
+Coord BranchPlacement::FirstEmptyRow(Coord column, Coord from) const {
+  for (Coord r = from; r <= R_; ++r) {
     if (CellText(r, column).empty()) return r;
   }
   return 0;
@@ -216,7 +216,7 @@ BranchPlacement::PassOutcome BranchPlacement::SuccessorPass() {
 }
 
 // True when the connection was used up (and the pass ends).
-bool BranchPlacement::PlaceSuccessor(int16_t row, int16_t column, size_t k) {
+bool BranchPlacement::PlaceSuccessor(Coord row, Coord column, size_t k) {
   std::string_view destination = ends_[connections_[k].destination].text;
   CellPosition placed;
   if (FindPlaced(connections_[k].destination, placed)) {
@@ -226,20 +226,20 @@ bool BranchPlacement::PlaceSuccessor(int16_t row, int16_t column, size_t k) {
   // A successor of the last column gets one more column; C stays the bound
   // of the scans, so widening again for the same C changes nothing.
   if (column == C_ && grid_.LastColumn() == C_) AddColumn();
-  int16_t target = SuccessorRow(row, column + 1, destination);
+  Coord target = SuccessorRow(row, column + 1, destination);
   if (target == 0) return false;
   Write(target, column + 1, destination);
   RemoveConnection(k);
   return true;
 }
 
-int16_t BranchPlacement::SuccessorRow(int16_t row, int16_t column,
+Coord BranchPlacement::SuccessorRow(Coord row, Coord column,
                                       std::string_view destination) {
   if (lanes_ == nullptr) {
     if (CellText(row, column).empty()) return row;
     return FirstEmptyRow(column, 1);
   }
-  int16_t lane_row = FirstRowOfLaneRecord(lanes_->FindFirstRecord(destination));
+  Coord lane_row = FirstRowOfLaneRecord(lanes_->FindFirstRecord(destination));
   if (lane_row < 1 || lane_row > R_) {
     ThrowInvalidArgument("the lane of symbol \"" + std::string(destination) +
                          "\" starts at grid row " + std::to_string(lane_row) +
@@ -257,10 +257,10 @@ BranchPlacement::PassOutcome BranchPlacement::PredecessorPass() {
     if (FindPlaced(connections_[k].origin, cell)) continue;
     if (!FindPlaced(connections_[k].destination, cell)) continue;
     met_work = true;
-    int16_t column = PredecessorColumn(cell.column);
+    Coord column = PredecessorColumn(cell.column);
     if (column == 0) continue;
     std::string_view origin = ends_[connections_[k].origin].text;
-    int16_t row = PredecessorRow(cell.row, column, origin);
+    Coord row = PredecessorRow(cell.row, column, origin);
     if (row == 0) continue;
     Write(row, column, origin);
     RemoveConnection(k);
@@ -272,10 +272,10 @@ BranchPlacement::PassOutcome BranchPlacement::PredecessorPass() {
 // A predecessor in the destination's lane goes next to it; one of another
 // lane (a flow that crosses lanes or pools) goes into its own lane's band,
 // which decides the lane it is drawn in.
-int16_t BranchPlacement::PredecessorRow(int16_t row, int16_t column,
+Coord BranchPlacement::PredecessorRow(Coord row, Coord column,
                                         std::string_view origin) {
   if (lanes_ == nullptr) return FirstEmptyRow(column, row);
-  int16_t lane_row = FirstRowOfLaneRecord(lanes_->FindFirstRecord(origin));
+  Coord lane_row = FirstRowOfLaneRecord(lanes_->FindFirstRecord(origin));
   if (lane_row < 1 || lane_row > R_) {
     ThrowInvalidArgument("the lane of symbol \"" + std::string(origin) +
                          "\" starts at grid row " + std::to_string(lane_row) +
@@ -289,7 +289,7 @@ int16_t BranchPlacement::PredecessorRow(int16_t row, int16_t column,
 // lanes it holds the lane labels and a predecessor of column 1 finds no
 // place; without lanes such a predecessor goes below it in column 1, which
 // moves nothing already placed.
-int16_t BranchPlacement::PredecessorColumn(int16_t column) const {
+Coord BranchPlacement::PredecessorColumn(Coord column) const {
   if (column > 1) return column - 1;
   return lanes_ == nullptr ? 1 : 0;
 }

@@ -26,7 +26,7 @@ inline constexpr int kMaxPlacementPasses = 1000;
 // First row of the lane band of the symbol whose affiliated record this is:
 // (n - 1) × 20 + 1 for its SwimlaneNumber n ("" counts as 0); lane 1 when
 // there is no record (nullptr).
-int16_t FirstRowOfLaneRecord(const std::string* record);
+Coord FirstRowOfLaneRecord(const std::string* record);
 
 class BranchPlacement {
  public:
@@ -37,14 +37,14 @@ class BranchPlacement {
   BranchPlacement(LayoutGrid& grid, TextList& ConnectionList,
                   const AffiliatedSymbolLists* lanes);
 
-  int16_t R() const { return R_; }
-  int16_t C() const { return C_; }
+  Coord R() const { return R_; }
+  Coord C() const { return C_; }
 
   // Writes `id` into a cell and keeps the placed-symbol lookup current.
-  void Write(int16_t row, int16_t column, std::string_view id);
+  void Write(Coord row, Coord column, std::string_view id);
 
   // Adds one column past the grid's own last column; returns its number.
-  int16_t AddColumn();
+  Coord AddColumn();
 
   // Successor passes, then predecessor passes while connections remain; each
   // phase ends after a pass that meets no work, and after 1000 passes.
@@ -71,11 +71,11 @@ class BranchPlacement {
   enum class PassOutcome { kNoWork, kWorkOnly, kChanged };
 
   // The grid's cell, read without giving up its index.
-  const std::string& CellText(int16_t row, int16_t column) const {
+  const std::string& CellText(Coord row, Coord column) const {
     return static_cast<const LayoutGrid&>(grid_).Cell(row, column);
   }
   // First row among `from` to R whose cell in `column` is empty; 0 if none.
-  int16_t FirstEmptyRow(int16_t column, int16_t from) const;
+  Coord FirstEmptyRow(Coord column, Coord from) const;
   bool FindPlaced(int32_t end, CellPosition& cell) const;
   void ParseConnections();
   int32_t NumberEnd(std::string_view text);
@@ -90,22 +90,22 @@ class BranchPlacement {
   void RunPhase(Pass pass);
   void IndexSuccessorCandidates();
   PassOutcome SuccessorPass();
-  bool PlaceSuccessor(int16_t row, int16_t column, size_t k);
-  int16_t SuccessorRow(int16_t row, int16_t column,
+  bool PlaceSuccessor(Coord row, Coord column, size_t k);
+  Coord SuccessorRow(Coord row, Coord column,
                        std::string_view destination);
   PassOutcome PredecessorPass();
-  int16_t PredecessorColumn(int16_t column) const;
+  Coord PredecessorColumn(Coord column) const;
   // The row for the origin of a connection whose destination stands at
   // `row`: the first empty one of `column` from there down, unless, with
   // lanes, the origin's lane is another, whose band it then goes into.
-  int16_t PredecessorRow(int16_t row, int16_t column,
+  Coord PredecessorRow(Coord row, Coord column,
                          std::string_view origin);
 
   LayoutGrid& grid_;
   TextList& ConnectionList_;
   const AffiliatedSymbolLists* lanes_;
-  int16_t R_;
-  int16_t C_;
+  Coord R_;
+  Coord C_;
   std::vector<Connection> connections_;
   // The ends' texts, and the keys of end_number_, are views into the
   // records of ConnectionList, which stay where they are until the growth
@@ -124,7 +124,7 @@ class BranchPlacement {
   std::vector<size_t> origin_records_;
   std::vector<size_t> first_origin_record_;
   std::vector<int32_t> live_origin_records_;
-  std::pmr::set<std::pair<int16_t, int16_t>> candidates_{&arena_};
+  std::pmr::set<std::pair<Coord, Coord>> candidates_{&arena_};
 };
 
 }  // namespace kovdgm

@@ -10,8 +10,8 @@
 namespace kovdgm {
 namespace {
 
-void RequireBounds(const LayoutGrid& grid, int16_t rowBound,
-                   int16_t columnBound) {
+void RequireBounds(const LayoutGrid& grid, Coord rowBound,
+                   Coord columnBound) {
   if (rowBound >= 0 && rowBound <= grid.LastRow() && columnBound >= 1 &&
       columnBound <= grid.LastColumn()) {
     return;
@@ -26,26 +26,26 @@ void RequireBounds(const LayoutGrid& grid, int16_t rowBound,
 
 }  // namespace
 
-int16_t CompactGridRows(LayoutGrid& grid, int16_t& rowBound,
-                        int16_t columnBound) {
+Coord CompactGridRows(LayoutGrid& grid, Coord& rowBound,
+                        Coord columnBound) {
   RequireBounds(grid, rowBound, columnBound);
   // 1. Band fillers, by row number as the grid stands now.
   for (int32_t r = 1; r <= rowBound; r += kRowsPerLane) {
-    if (RowIsEmpty(grid, static_cast<int16_t>(r), columnBound)) {
+    if (RowIsEmpty(grid, static_cast<Coord>(r), columnBound)) {
       grid.Cell(r, 1) = std::string(kFillerCell);
     }
   }
   // 2. Removing the first empty row again and again, each time moving the
   // rows below it up and cutting the last, keeps exactly the non-empty rows
   // in their order; they are gathered in one sweep.
-  std::vector<int16_t> kept;
-  for (int16_t r = 1; r <= rowBound; ++r) {
+  std::vector<Coord> kept;
+  for (Coord r = 1; r <= rowBound; ++r) {
     if (!RowIsEmpty(grid, r, columnBound)) kept.push_back(r);
   }
   if (kept.size() == static_cast<size_t>(rowBound)) return rowBound;
-  LayoutGrid compacted(static_cast<int16_t>(kept.size()), columnBound);
+  LayoutGrid compacted(static_cast<Coord>(kept.size()), columnBound);
   for (size_t i = 0; i < kept.size(); ++i) {
-    for (int16_t c = 0; c <= columnBound; ++c) {
+    for (Coord c = 0; c <= columnBound; ++c) {
       std::string& cell = grid.Cell(kept[i], c);
       if (!cell.empty()) {
         compacted.Cell(static_cast<int32_t>(i) + 1, c) = std::move(cell);
@@ -53,7 +53,7 @@ int16_t CompactGridRows(LayoutGrid& grid, int16_t& rowBound,
     }
   }
   grid = std::move(compacted);
-  rowBound = static_cast<int16_t>(kept.size());
+  rowBound = static_cast<Coord>(kept.size());
   return rowBound;
 }
 

@@ -17,7 +17,7 @@ namespace kovdgm {
 // bounds. Lowers rowBound in place and returns its new value.
 // Errors: columnBound below 1 or beyond the grid's last column, rowBound
 // beyond its last row (invalid argument).
-int16_t CompactGridRows(LayoutGrid& grid, int16_t& rowBound,
-                        int16_t columnBound);
+Coord CompactGridRows(LayoutGrid& grid, Coord& rowBound,
+                        Coord columnBound);
 
 }  // namespace kovdgm

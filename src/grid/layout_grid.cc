@@ -15,7 +15,7 @@ const std::vector<CellPosition> kNoCells;
 // their grid a column or two at a time.
 constexpr size_t kSpareColumns = 4;
 
-void RequireBounds(int16_t last_row, int16_t last_column) {
+void RequireBounds(Coord last_row, Coord last_column) {
   if (last_row < 0 || last_column < 0) {
     ThrowIndexOutOfRange("grid bounds " + std::to_string(last_row) + ", " +
                          std::to_string(last_column) + " are negative");
@@ -24,11 +24,11 @@ void RequireBounds(int16_t last_row, int16_t last_column) {
 
 }  // namespace
 
-LayoutGrid::LayoutGrid(int16_t last_row, int16_t last_column) {
+LayoutGrid::LayoutGrid(Coord last_row, Coord last_column) {
   Recreate(last_row, last_column);
 }
 
-void LayoutGrid::Recreate(int16_t last_row, int16_t last_column) {
+void LayoutGrid::Recreate(Coord last_row, Coord last_column) {
   RequireBounds(last_row, last_column);
   last_row_ = last_row;
   last_column_ = last_column;
@@ -40,10 +40,10 @@ void LayoutGrid::Recreate(int16_t last_row, int16_t last_column) {
   index_valid_ = true;
 }
 
-void LayoutGrid::Resize(int16_t last_row, int16_t last_column) {
+void LayoutGrid::Resize(Coord last_row, Coord last_column) {
   RequireBounds(last_row, last_column);
-  const int16_t kept_rows = std::min(last_row, last_row_);
-  const int16_t kept_columns = std::min(last_column, last_column_);
+  const Coord kept_rows = std::min(last_row, last_row_);
+  const Coord kept_columns = std::min(last_column, last_column_);
   const bool shrinks = last_row < last_row_ || last_column < last_column_;
   if (static_cast<size_t>(last_column) + 1 > stride_) {
     // Half as much room again at least, so that widening one column at a
@@ -51,8 +51,8 @@ void LayoutGrid::Resize(int16_t last_row, int16_t last_column) {
     const size_t stride = std::max(static_cast<size_t>(last_column) + 1,
                                    stride_ + stride_ / 2);
     std::vector<std::string> cells(static_cast<size_t>(last_row + 1) * stride);
-    for (int16_t r = 1; r <= kept_rows; ++r) {
-      for (int16_t c = 0; c <= kept_columns; ++c) {
+    for (Coord r = 1; r <= kept_rows; ++r) {
+      for (Coord c = 0; c <= kept_columns; ++c) {
         std::string& cell = cells_[r * stride_ + c];
         if (!cell.empty()) cells[r * stride + c] = std::move(cell);
       }
@@ -60,9 +60,9 @@ void LayoutGrid::Resize(int16_t last_row, int16_t last_column) {
     cells_ = std::move(cells);
     stride_ = stride;
   } else {
-    for (int16_t c = 0; c <= last_column_; ++c) cells_[c].clear();
-    for (int16_t r = 1; r <= kept_rows; ++r) {
-      for (int16_t c = last_column + 1; c <= last_column_; ++c) {
+    for (Coord c = 0; c <= last_column_; ++c) cells_[c].clear();
+    for (Coord r = 1; r <= kept_rows; ++r) {
+      for (Coord c = last_column + 1; c <= last_column_; ++c) {
         cells_[r * stride_ + c].clear();
       }
     }
@@ -78,8 +78,8 @@ void LayoutGrid::Set(int32_t row, int32_t column, std::string_view text) {
   std::string& cell = cells_[IndexOf(row, column)];
   if (cell == text) return;
   if (index_valid_ && row >= 1 && column >= 1) {
-    const CellPosition position{static_cast<int16_t>(row),
-                                static_cast<int16_t>(column)};
+    const CellPosition position{static_cast<Coord>(row),
+                                static_cast<Coord>(column)};
     if (!cell.empty()) {
       std::vector<CellPosition>& old_cells = occupancy_.find(cell)->second;
       old_cells.erase(
@@ -107,8 +107,8 @@ const std::vector<CellPosition>& LayoutGrid::CellsOf(
 
 void LayoutGrid::IndexCells() const {
   occupancy_.clear();
-  for (int16_t r = 1; r <= last_row_; ++r) {
-    for (int16_t c = 1; c <= last_column_; ++c) {
+  for (Coord r = 1; r <= last_row_; ++r) {
+    for (Coord c = 1; c <= last_column_; ++c) {
       const std::string& text = cells_[r * stride_ + c];
       if (text.empty()) continue;
       auto found = occupancy_.find(text);
@@ -129,7 +129,7 @@ void LayoutGrid::ThrowCellOutOfRange(int32_t row, int32_t column) const {
 }
 
 bool FindSymbolInGrid(const LayoutGrid& grid, std::string_view id,
-                      int16_t& row, int16_t& column) {
+                      Coord& row, Coord& column) {
   if (!id.empty()) {
     const std::vector<CellPosition>& cells = grid.CellsOf(id);
     if (cells.empty()) return false;
@@ -137,8 +137,8 @@ bool FindSymbolInGrid(const LayoutGrid& grid, std::string_view id,
     column = cells.front().column;
     return true;
   }
-  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
-    for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+  for (Coord r = 1; r <= grid.LastRow(); ++r) {
+    for (Coord c = 1; c <= grid.LastColumn(); ++c) {
       if (grid.Cell(r, c).empty()) {
         row = r;
         column = c;
@@ -149,18 +149,18 @@ bool FindSymbolInGrid(const LayoutGrid& grid, std::string_view id,
   return false;
 }
 
-void RequireScanBounds(const LayoutGrid& grid, int16_t last_row,
-                       int16_t last_column) {
+void RequireScanBounds(const LayoutGrid& grid, Coord last_row,
+                       Coord last_column) {
   if (last_row < 1 || last_column < 1) return;
   if (grid.LastRow() < 1) grid.Cell(1, 1);
   if (last_column > grid.LastColumn()) grid.Cell(1, grid.LastColumn() + 1);
   if (last_row > grid.LastRow()) grid.Cell(grid.LastRow() + 1, 1);
 }
 
-bool HasFreeCell(const LayoutGrid& grid, int16_t last_row,
-                 int16_t last_column) {
-  for (int16_t r = 1; r <= last_row; ++r) {
-    for (int16_t c = 1; c <= last_column; ++c) {
+bool HasFreeCell(const LayoutGrid& grid, Coord last_row,
+                 Coord last_column) {
+  for (Coord r = 1; r <= last_row; ++r) {
+    for (Coord c = 1; c <= last_column; ++c) {
       if (grid.Cell(r, c).empty()) return true;
     }
   }
@@ -168,7 +168,7 @@ bool HasFreeCell(const LayoutGrid& grid, int16_t last_row,
 }
 
 bool StandsWithin(const LayoutGrid& grid, std::string_view id,
-                  int16_t last_row, int16_t last_column) {
+                  Coord last_row, Coord last_column) {
   if (id.empty()) return HasFreeCell(grid, last_row, last_column);
   for (const CellPosition& cell : grid.CellsOf(id)) {
     if (cell.row > last_row) return false;  // later cells lie lower still
@@ -189,11 +189,11 @@ bool LayoutGrid::RowIsEmpty(int32_t row, int32_t last_column) const {
   return true;
 }
 
-bool RowIsEmpty(const LayoutGrid& grid, int16_t row, int16_t last_column) {
+bool RowIsEmpty(const LayoutGrid& grid, Coord row, Coord last_column) {
   return grid.RowIsEmpty(row, last_column);
 }
 
-void ResizeGrid(LayoutGrid& grid, int16_t last_row, int16_t last_column) {
+void ResizeGrid(LayoutGrid& grid, Coord last_row, Coord last_column) {
   grid.Resize(last_row, last_column);
 }
 

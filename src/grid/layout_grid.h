@@ -14,16 +14,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/canvas.h"
 #include "core/text_hash.h"
 
 namespace kovdgm {
 
-inline constexpr int16_t kRowsPerLane = 20;
+inline constexpr Coord kRowsPerLane = 20;
 
 // A layout cell; ordered as the steps scan the grid, rows first.
 struct CellPosition {
-  int16_t row = 0;
-  int16_t column = 0;
+  Coord row = 0;
+  Coord column = 0;
   auto operator<=>(const CellPosition&) const = default;
 };
 
@@ -31,10 +32,10 @@ class LayoutGrid {
  public:
   // Rows 0 to last_row and columns 0 to last_column, all cells empty.
   LayoutGrid() : LayoutGrid(0, 0) {}
-  LayoutGrid(int16_t last_row, int16_t last_column);
+  LayoutGrid(Coord last_row, Coord last_column);
 
-  int16_t LastRow() const { return last_row_; }
-  int16_t LastColumn() const { return last_column_; }
+  Coord LastRow() const { return last_row_; }
+  Coord LastColumn() const { return last_column_; }
 
   // Index-out-of-range error outside the array's bounds.
   const std::string& Cell(int32_t row, int32_t column) const {
@@ -57,11 +58,11 @@ class LayoutGrid {
   void Set(int32_t row, int32_t column, std::string_view text);
 
   // Throws away every cell and re-creates the array, all cells empty.
-  void Recreate(int16_t last_row, int16_t last_column);
+  void Recreate(Coord last_row, Coord last_column);
 
   // ResizeGrid, in place: room for more columns is kept ahead, so a grid
   // that widens column by column does not move its cells each time.
-  void Resize(int16_t last_row, int16_t last_column);
+  void Resize(Coord last_row, Coord last_column);
 
   // The layout cells holding `text`, rows 1 to the last row and columns 1
   // to the last column, in scan order (rows, then columns). Always empty
@@ -82,8 +83,8 @@ class LayoutGrid {
   [[noreturn]] void ThrowCellOutOfRange(int32_t row, int32_t column) const;
   void IndexCells() const;
 
-  int16_t last_row_ = 0;
-  int16_t last_column_ = 0;
+  Coord last_row_ = 0;
+  Coord last_column_ = 0;
   // Cells held per row: last_column_ + 1 or more. Cells past the last
   // column are always empty.
   size_t stride_ = 1;
@@ -95,31 +96,31 @@ class LayoutGrid {
 // First cell equal to `id`, rows 1 to the last row (outer), columns 1 to the
 // last column (inner). Sets row and column on success.
 bool FindSymbolInGrid(const LayoutGrid& grid, std::string_view id,
-                      int16_t& row, int16_t& column);
+                      Coord& row, Coord& column);
 
 // Raises the index-out-of-range error that a scan of rows 1 to last_row and
 // columns 1 to last_column (rows outer) would meet first, if any: lookups
 // through the index answer for such bounds as the scan did.
-void RequireScanBounds(const LayoutGrid& grid, int16_t last_row,
-                       int16_t last_column);
+void RequireScanBounds(const LayoutGrid& grid, Coord last_row,
+                       Coord last_column);
 
 // True when some cell of rows 1 to last_row and columns 1 to last_column is
 // empty (the cells an empty id "stands" in).
-bool HasFreeCell(const LayoutGrid& grid, int16_t last_row,
-                 int16_t last_column);
+bool HasFreeCell(const LayoutGrid& grid, Coord last_row,
+                 Coord last_column);
 
 // True when `id` stands in a cell of rows 1 to last_row and columns 1 to
 // last_column; for the empty id, when one of those cells is free.
 bool StandsWithin(const LayoutGrid& grid, std::string_view id,
-                  int16_t last_row, int16_t last_column);
+                  Coord last_row, Coord last_column);
 
 // True when the row's cells in columns 1 to last_column are all empty;
 // column 0 (lane labels) does not count.
-bool RowIsEmpty(const LayoutGrid& grid, int16_t row, int16_t last_column);
+bool RowIsEmpty(const LayoutGrid& grid, Coord row, Coord last_column);
 
 // Re-dimensions to rows 0..last_row and columns 0..last_column. Cells (r, c)
 // with r >= 1 keep their content where the old grid had them; row 0 comes
 // back empty; cells beyond the new bounds are dropped.
-void ResizeGrid(LayoutGrid& grid, int16_t last_row, int16_t last_column);
+void ResizeGrid(LayoutGrid& grid, Coord last_row, Coord last_column);
 
 }  // namespace kovdgm

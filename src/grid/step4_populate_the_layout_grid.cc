@@ -13,16 +13,16 @@ namespace kovdgm {
 namespace {
 
 // A lane takes threads only into the first ten rows of its band.
-constexpr int16_t kThreadRowsPerBand = 10;
+constexpr Coord kThreadRowsPerBand = 10;
 
-int16_t BandFirstRow(int16_t lane) {
+Coord BandFirstRow(Coord lane) {
   return Add16(Mul16(lane - 1, kRowsPerLane, "lane band start"), 1,
                "lane band start");
 }
 
-int16_t FirstEmptyGridRow(const LayoutGrid& grid, int16_t from, int16_t to,
-                          int16_t last_column) {
-  for (int16_t r = from; r <= to; ++r) {
+Coord FirstEmptyGridRow(const LayoutGrid& grid, Coord from, Coord to,
+                          Coord last_column) {
+  for (Coord r = from; r <= to; ++r) {
     if (RowIsEmpty(grid, r, last_column)) return r;
   }
   return 0;
@@ -30,8 +30,8 @@ int16_t FirstEmptyGridRow(const LayoutGrid& grid, int16_t from, int16_t to,
 
 // The last row holding anything in the layout columns, widened ones
 // included, so that cutting the grid to it never drops a symbol.
-int16_t LastRowInUse(const LayoutGrid& grid) {
-  for (int16_t r = grid.LastRow(); r >= 1; --r) {
+Coord LastRowInUse(const LayoutGrid& grid) {
+  for (Coord r = grid.LastRow(); r >= 1; --r) {
     if (!RowIsEmpty(grid, r, grid.LastColumn())) return r;
   }
   return 0;
@@ -39,7 +39,7 @@ int16_t LastRowInUse(const LayoutGrid& grid) {
 
 // Without lanes every entry needs a column and the thread an empty row.
 void MakeRoomForThread(LayoutGrid& grid, size_t entry_count) {
-  int16_t columns = Checked16(static_cast<int64_t>(entry_count),
+  Coord columns = Checked16(static_cast<int64_t>(entry_count),
                               "thread entry count");
   if (columns > grid.LastColumn()) ResizeGrid(grid, grid.LastRow(), columns);
   if (FirstEmptyGridRow(grid, 1, grid.LastRow(), grid.LastColumn()) == 0) {
@@ -50,14 +50,14 @@ void MakeRoomForThread(LayoutGrid& grid, size_t entry_count) {
 
 struct LaneEntry {
   std::string_view id;
-  int16_t lane = 1;
-  int16_t column = 0;
+  Coord lane = 1;
+  Coord column = 0;
 };
 
 // "id\p" entries; a lane number outside 1 to laneCount (an orphan of no
 // lane carries an empty one) counts as lane 1.
 std::vector<LaneEntry> ReadLaneEntries(
-    const std::vector<std::string_view>& entries, int16_t laneCount) {
+    const std::vector<std::string_view>& entries, Coord laneCount) {
   std::vector<LaneEntry> lane_entries;
   for (size_t i = 0; i < entries.size(); ++i) {
     std::string_view entry = entries[i];
@@ -66,7 +66,7 @@ std::vector<LaneEntry> ReadLaneEntries(
       ThrowInvalidArgument("thread entry \"" + std::string(entry) +
                            "\" has no lane number after a backslash");
     }
-    int16_t p = TextTo16(entry.substr(separator + 1), "lane number");
+    Coord p = TextTo16(entry.substr(separator + 1), "lane number");
     LaneEntry lane_entry;
     lane_entry.id = entry.substr(0, separator);
     lane_entry.lane = p >= 1 && p <= laneCount ? p : 1;
@@ -76,7 +76,7 @@ std::vector<LaneEntry> ReadLaneEntries(
   return lane_entries;
 }
 
-void RequireLaneBands(const LayoutGrid& grid, int16_t laneCount) {
+void RequireLaneBands(const LayoutGrid& grid, Coord laneCount) {
   if (laneCount >= 1 && int32_t{laneCount} * kRowsPerLane <= grid.LastRow()) {
     return;
   }
@@ -87,17 +87,17 @@ void RequireLaneBands(const LayoutGrid& grid, int16_t laneCount) {
 }
 
 void WriteLaneLabels(LayoutGrid& grid) {
-  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
+  for (Coord r = 1; r <= grid.LastRow(); ++r) {
     grid.Set(r, 0, DecimalText((r - 1) / kRowsPerLane + 1));
   }
 }
 
 // For a lane whose ten thread rows are taken: the first row of its band
 // that is free in every column its entries go to; 0 when there is none.
-int16_t SharedBandRow(const LayoutGrid& grid, int16_t lane,
+Coord SharedBandRow(const LayoutGrid& grid, Coord lane,
                       const std::vector<LaneEntry>& entries) {
-  int16_t first = BandFirstRow(lane);
-  for (int16_t r = first; r < first + kRowsPerLane; ++r) {
+  Coord first = BandFirstRow(lane);
+  for (Coord r = first; r < first + kRowsPerLane; ++r) {
     bool free = true;
     for (const LaneEntry& entry : entries) {
       if (entry.lane == lane && !grid.Cell(r, entry.column).empty()) {
@@ -112,8 +112,8 @@ int16_t SharedBandRow(const LayoutGrid& grid, int16_t lane,
 
 // First row among the band's rows `first` to `first` + 19 whose cell in
 // `column` is empty; 0 when there is none.
-int16_t FreeBandRow(const LayoutGrid& grid, int16_t first, int16_t column) {
-  for (int16_t r = first; r < first + kRowsPerLane; ++r) {
+Coord FreeBandRow(const LayoutGrid& grid, Coord first, Coord column) {
+  for (Coord r = first; r < first + kRowsPerLane; ++r) {
     if (grid.Cell(r, column).empty()) return r;
   }
   return 0;
@@ -127,16 +127,16 @@ int16_t FreeBandRow(const LayoutGrid& grid, int16_t first, int16_t column) {
 // a crowded band does not push the symbol out of the kept grid.
 void WriteInBand(BranchPlacement& placement, const LayoutGrid& grid,
                  const LaneEntry& entry) {
-  int16_t first = BandFirstRow(entry.lane);
-  auto write_in = [&](int16_t column) {
-    int16_t row = FreeBandRow(grid, first, column);
+  Coord first = BandFirstRow(entry.lane);
+  auto write_in = [&](Coord column) {
+    Coord row = FreeBandRow(grid, first, column);
     if (row != 0) placement.Write(row, column, entry.id);
     return row != 0;
   };
-  for (int16_t c = entry.column; c >= 1; --c) {
+  for (Coord c = entry.column; c >= 1; --c) {
     if (write_in(c)) return;
   }
-  for (int16_t c = entry.column + 1; c <= placement.C(); ++c) {
+  for (Coord c = entry.column + 1; c <= placement.C(); ++c) {
     if (write_in(c)) return;
   }
   placement.Write(first, placement.AddColumn(), entry.id);
@@ -145,7 +145,7 @@ void WriteInBand(BranchPlacement& placement, const LayoutGrid& grid,
 // All entries of one lane go into the same row, found before any is written.
 void WriteLaneThread(BranchPlacement& placement, const LayoutGrid& grid,
                      const std::vector<LaneEntry>& entries,
-                     std::vector<int16_t> rows) {
+                     std::vector<Coord> rows) {
   std::vector<bool> searched(rows.size(), false);
   for (const LaneEntry& entry : entries) {
     if (rows[entry.lane] == 0 && !searched[entry.lane]) {
@@ -164,7 +164,7 @@ void WriteLaneThread(BranchPlacement& placement, const LayoutGrid& grid,
 
 }  // namespace
 
-int16_t PopulateTheLayoutGrid(bool hasLanes, int16_t laneCount,
+Coord PopulateTheLayoutGrid(bool hasLanes, Coord laneCount,
                               LayoutGrid& grid, TextList& ConnectionList,
                               const AffiliatedSymbolLists& affiliated,
                               const std::string& threadText) {
@@ -173,15 +173,15 @@ int16_t PopulateTheLayoutGrid(bool hasLanes, int16_t laneCount,
                             affiliated);
 }
 
-int16_t PlaceThreadWithoutLanes(LayoutGrid& grid, TextList& ConnectionList,
+Coord PlaceThreadWithoutLanes(LayoutGrid& grid, TextList& ConnectionList,
                                 const std::string& threadText) {
   std::vector<std::string_view> entries = ThreadEntries(threadText);
   if (!entries.empty()) MakeRoomForThread(grid, entries.size());
   BranchPlacement placement(grid, ConnectionList, nullptr);
   if (!entries.empty()) {
-    int16_t row = FirstEmptyGridRow(grid, 1, placement.R(), placement.C());
+    Coord row = FirstEmptyGridRow(grid, 1, placement.R(), placement.C());
     for (size_t i = 0; i < entries.size(); ++i) {
-      placement.Write(row, static_cast<int16_t>(i + 1), entries[i]);
+      placement.Write(row, static_cast<Coord>(i + 1), entries[i]);
     }
   }
   DropPlacedConnections(ConnectionList, grid, placement.R(), placement.C());
@@ -189,8 +189,8 @@ int16_t PlaceThreadWithoutLanes(LayoutGrid& grid, TextList& ConnectionList,
   return LastRowInUse(grid);
 }
 
-int16_t PlaceThreadInLanes(LayoutGrid& grid, TextList& ConnectionList,
-                           const std::string& threadText, int16_t laneCount,
+Coord PlaceThreadInLanes(LayoutGrid& grid, TextList& ConnectionList,
+                           const std::string& threadText, Coord laneCount,
                            const AffiliatedSymbolLists& affiliated) {
   RequireLaneBands(grid, laneCount);
   std::vector<LaneEntry> entries =
@@ -201,7 +201,7 @@ int16_t PlaceThreadInLanes(LayoutGrid& grid, TextList& ConnectionList,
   }
   WriteLaneLabels(grid);
   BranchPlacement placement(grid, ConnectionList, &affiliated);
-  std::vector<int16_t> free_rows;
+  std::vector<Coord> free_rows;
   FindFreeLaneRows(laneCount, placement.C(), grid, free_rows);
   WriteLaneThread(placement, grid, entries, free_rows);
   DropPlacedConnections(ConnectionList, grid, placement.R(), placement.C());
@@ -212,7 +212,7 @@ int16_t PlaceThreadInLanes(LayoutGrid& grid, TextList& ConnectionList,
 // The grid does not change here; each end is looked up in its index, and
 // an empty id stands where a cell is free, as a cell-by-cell scan finds.
 void DropPlacedConnections(TextList& ConnectionList, const LayoutGrid& grid,
-                           int16_t last_row, int16_t last_column) {
+                           Coord last_row, Coord last_column) {
   RequireScanBounds(grid, last_row, last_column);
   std::string_view connection_id, origin, destination;
   std::erase_if(ConnectionList, [&](const std::string& record) {
@@ -222,22 +222,22 @@ void DropPlacedConnections(TextList& ConnectionList, const LayoutGrid& grid,
   });
 }
 
-void FindFreeLaneRows(int16_t laneCount, int16_t last_column,
-                      const LayoutGrid& grid, std::vector<int16_t>& freeRows) {
+void FindFreeLaneRows(Coord laneCount, Coord last_column,
+                      const LayoutGrid& grid, std::vector<Coord>& freeRows) {
   if (laneCount < 0) {
     ThrowInvalidArgument("lane count " + std::to_string(laneCount) +
                          " is negative");
   }
   freeRows.assign(static_cast<size_t>(laneCount) + 1, 0);
-  for (int16_t lane = 1; lane <= laneCount; ++lane) {
-    int16_t first = BandFirstRow(lane);
+  for (Coord lane = 1; lane <= laneCount; ++lane) {
+    Coord first = BandFirstRow(lane);
     freeRows[lane] = FirstEmptyGridRow(
-        grid, first, static_cast<int16_t>(first + kThreadRowsPerBand - 1),
+        grid, first, static_cast<Coord>(first + kThreadRowsPerBand - 1),
         last_column);
   }
 }
 
-int16_t FirstRowOfSymbolLane(const AffiliatedSymbolLists& affiliated,
+Coord FirstRowOfSymbolLane(const AffiliatedSymbolLists& affiliated,
                              const std::string& id) {
   return FirstRowOfLaneRecord(affiliated.FindFirstRecord(id));
 }

@@ -16,7 +16,7 @@ namespace kovdgm {
 
 // PlaceThreadWithoutLanes or PlaceThreadInLanes; returns the new
 // GridRowBound.
-int16_t PopulateTheLayoutGrid(bool hasLanes, int16_t laneCount,
+Coord PopulateTheLayoutGrid(bool hasLanes, Coord laneCount,
                               LayoutGrid& grid, TextList& ConnectionList,
                               const AffiliatedSymbolLists& affiliated,
                               const std::string& threadText);
@@ -26,7 +26,7 @@ int16_t PopulateTheLayoutGrid(bool hasLanes, int16_t laneCount,
 // entry count, and gains a row when no row is empty. A successor of the last
 // column widens the grid by one more column. Returns the last row holding a
 // symbol (0 for an empty grid), which covers every placed row.
-int16_t PlaceThreadWithoutLanes(LayoutGrid& grid, TextList& ConnectionList,
+Coord PlaceThreadWithoutLanes(LayoutGrid& grid, TextList& ConnectionList,
                                 const std::string& threadText);
 
 // Widens the grid to the thread's entry count when it is longer (a later
@@ -42,24 +42,24 @@ int16_t PlaceThreadWithoutLanes(LayoutGrid& grid, TextList& ConnectionList,
 // start their search at their lane's first row. Returns the grid's last row.
 // Errors: laneCount below 1 or beyond the grid's bands, an entry without a
 // backslash (invalid argument).
-int16_t PlaceThreadInLanes(LayoutGrid& grid, TextList& ConnectionList,
-                           const std::string& threadText, int16_t laneCount,
+Coord PlaceThreadInLanes(LayoutGrid& grid, TextList& ConnectionList,
+                           const std::string& threadText, Coord laneCount,
                            const AffiliatedSymbolLists& affiliated);
 
 // Removes every record whose origin and destination both stand in rows 1 to
 // last_row and columns 1 to last_column; the rest keep their order.
 void DropPlacedConnections(TextList& ConnectionList, const LayoutGrid& grid,
-                           int16_t last_row, int16_t last_column);
+                           Coord last_row, Coord last_column);
 
 // freeRows[L], for lanes 1 to laneCount, is the first of the first ten rows
 // of lane L's band that is empty in columns 1 to last_column, or 0 when none
 // is. freeRows is resized to laneCount + 1; entry 0 stays 0.
-void FindFreeLaneRows(int16_t laneCount, int16_t last_column,
-                      const LayoutGrid& grid, std::vector<int16_t>& freeRows);
+void FindFreeLaneRows(Coord laneCount, Coord last_column,
+                      const LayoutGrid& grid, std::vector<Coord>& freeRows);
 
 // The first row of the band of the lane of symbol `id`, from the SwimlaneNumber
 // of its first affiliated record; lane 1 when it has none.
-int16_t FirstRowOfSymbolLane(const AffiliatedSymbolLists& affiliated,
+Coord FirstRowOfSymbolLane(const AffiliatedSymbolLists& affiliated,
                              const std::string& id);
 
 }  // namespace kovdgm

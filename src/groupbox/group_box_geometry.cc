@@ -15,7 +15,7 @@ namespace kovdgm {
 namespace {
 
 // Two numbers of a position text; 0 0 for a text without a blank.
-void SplitPosition(std::string_view text, int16_t& x, int16_t& y) {
+void SplitPosition(std::string_view text, Coord& x, Coord& y) {
   x = 0;
   y = 0;
   SplitNumberPair(text, x, y);
@@ -39,7 +39,7 @@ bool ReadNewGroupBoxPosition(HostModel& model, int32_t diagram_id,
 }  // namespace
 
 void LookUpGroupBox(const TextList& GroupBoxList, std::string_view mark,
-                    std::string& name, int16_t& width, int16_t& height) {
+                    std::string& name, Coord& width, Coord& height) {
   std::string_view id =
       mark.substr(std::min(mark.size(), kGroupBoxMarkPrefix.size()));
   for (const std::string& record : GroupBoxList) {
@@ -51,11 +51,11 @@ void LookUpGroupBox(const TextList& GroupBoxList, std::string_view mark,
 }
 
 void CollapseGroupBoxCells(std::string_view group_box_id, LayoutGrid& grid,
-                           int16_t row_bound, int16_t column_bound) {
+                           Coord row_bound, Coord column_bound) {
   const std::string mark = GroupBoxMark(group_box_id);
   bool anchored = false;
-  for (int16_t r = 1; r <= row_bound; ++r) {
-    for (int16_t c = 1; c <= column_bound; ++c) {
+  for (Coord r = 1; r <= row_bound; ++r) {
+    for (Coord c = 1; c <= column_bound; ++c) {
       std::string& cell = grid.Cell(r, c);
       if (cell != mark) continue;
       cell = anchored ? std::string(kFillerCell) : std::string(group_box_id);
@@ -67,8 +67,8 @@ void CollapseGroupBoxCells(std::string_view group_box_id, LayoutGrid& grid,
 void ComputeEmbeddedSymbolPosition(std::string_view embedded_position,
                                    std::string_view old_group_box_position,
                                    std::string_view new_group_box_position,
-                                   int16_t& x, int16_t& y) {
-  int16_t ex = 0, ey = 0, ox = 0, oy = 0, nx = 0, ny = 0;
+                                   Coord& x, Coord& y) {
+  Coord ex = 0, ey = 0, ox = 0, oy = 0, nx = 0, ny = 0;
   SplitPosition(embedded_position, ex, ey);
   SplitPosition(old_group_box_position, ox, oy);
   SplitPosition(new_group_box_position, nx, ny);
@@ -88,8 +88,8 @@ void ArrangeEmbeddedSymbols(HostModel& model, int32_t diagram_id,
                                  new_position)) {
       continue;
     }
-    int16_t x = 0;
-    int16_t y = 0;
+    Coord x = 0;
+    Coord y = 0;
     ComputeEmbeddedSymbolPosition(KeyValue(kEmbeddedSymbolPosXY, record),
                                   KeyValue(kParentSymbolPosXY, record),
                                   new_position, x, y);

@@ -19,22 +19,22 @@ namespace kovdgm {
 // record matches, the three are left as the caller had them.
 // Requires: `mark` begins with "GB".
 void LookUpGroupBox(const TextList& GroupBoxList, std::string_view mark,
-                    std::string& name, int16_t& width, int16_t& height);
+                    std::string& name, Coord& width, Coord& height);
 
 // In scan order over rows 1..row_bound and columns 1..column_bound, the first
 // cell holding the box's mark gets `group_box_id` itself (the anchor) and
 // every later one the filler "X". Other cells are not touched.
 void CollapseGroupBoxCells(std::string_view group_box_id, LayoutGrid& grid,
-                           int16_t row_bound, int16_t column_bound);
+                           Coord row_bound, Coord column_bound);
 
 // The framed symbol keeps its offset from its box: x = ex + (nx - ox),
 // y = ey + (ny - oy) for the embedded position (ex, ey), the box's old
 // position (ox, oy) and its new one (nx, ny). A text without a blank reads
-// as 0 0. Overflow error beyond the 16-bit range.
+// as 0 0. Overflow error beyond the canvas.
 void ComputeEmbeddedSymbolPosition(std::string_view embedded_position,
                                    std::string_view old_group_box_position,
                                    std::string_view new_group_box_position,
-                                   int16_t& x, int16_t& y);
+                                   Coord& x, Coord& y);
 
 // For each EmbeddedSymbolList record in order: reads the box's position as
 // the arrangement left it, moves the framed symbol by as much as the box

@@ -14,17 +14,17 @@ namespace {
 
 // The rectangle around every cell that holds a mark.
 struct MarkBlock {
-  int16_t first_row = 0;
-  int16_t last_row = 0;
-  int16_t first_column = 0;
-  int16_t last_column = 0;
+  Coord first_row = 0;
+  Coord last_row = 0;
+  Coord first_column = 0;
+  Coord last_column = 0;
 };
 
 bool FindMarkBlock(std::string_view mark, const LayoutGrid& working,
-                   int16_t row_bound, int16_t column_count, MarkBlock& block) {
+                   Coord row_bound, Coord column_count, MarkBlock& block) {
   bool found = false;
-  for (int16_t r = 1; r <= row_bound; ++r) {
-    for (int16_t c = 1; c <= column_count; ++c) {
+  for (Coord r = 1; r <= row_bound; ++r) {
+    for (Coord c = 1; c <= column_count; ++c) {
       if (working.Cell(r, c) != mark) continue;
       if (!found) {
         block = {r, r, c, c};
@@ -44,14 +44,14 @@ bool IsForeign(const std::string& text, std::string_view mark) {
 
 // Copies every cell the two grids share, row 0 and column 0 included.
 void CopySharedCells(const LayoutGrid& from, LayoutGrid& to) {
-  int16_t rows = std::min(from.LastRow(), to.LastRow());
-  int16_t columns = std::min(from.LastColumn(), to.LastColumn());
-  for (int16_t r = 0; r <= rows; ++r) {
-    for (int16_t c = 0; c <= columns; ++c) to.Cell(r, c) = from.Cell(r, c);
+  Coord rows = std::min(from.LastRow(), to.LastRow());
+  Coord columns = std::min(from.LastColumn(), to.LastColumn());
+  for (Coord r = 0; r <= rows; ++r) {
+    for (Coord c = 0; c <= columns; ++c) to.Cell(r, c) = from.Cell(r, c);
   }
 }
 
-void GrowByOneColumn(LayoutGrid& working, int16_t& column_count) {
+void GrowByOneColumn(LayoutGrid& working, Coord& column_count) {
   LayoutGrid wider(working.LastRow(),
                    Add16(working.LastColumn(), 1, "working grid last column"));
   CopySharedCells(working, wider);
@@ -59,8 +59,8 @@ void GrowByOneColumn(LayoutGrid& working, int16_t& column_count) {
   column_count = working.LastColumn();
 }
 
-bool HasEmptyCellAfter(const LayoutGrid& working, int16_t column_count,
-                       int16_t row, int16_t column) {
+bool HasEmptyCellAfter(const LayoutGrid& working, Coord column_count,
+                       Coord row, Coord column) {
   for (int32_t c = column + 1; c <= column_count; ++c) {
     if (working.Cell(row, c).empty()) return true;
   }
@@ -69,12 +69,12 @@ bool HasEmptyCellAfter(const LayoutGrid& working, int16_t column_count,
 
 // Up to 20 steps for one box; a block still not clean is left as it is.
 void FitOneGroupBox(std::string_view mark, LayoutGrid& working,
-                    int16_t row_bound, int16_t& column_count) {
-  for (int16_t step = 0; step < kGroupBoxFittingSteps; ++step) {
-    int16_t shift_row = 0;
-    int16_t foreign_row = 0;
-    int16_t foreign_column = 0;
-    int16_t result =
+                    Coord row_bound, Coord& column_count) {
+  for (Coord step = 0; step < kGroupBoxFittingSteps; ++step) {
+    Coord shift_row = 0;
+    Coord foreign_row = 0;
+    Coord foreign_column = 0;
+    Coord result =
         ExamineGroupBoxBlock(mark, working, row_bound, column_count, shift_row,
                              foreign_row, foreign_column);
     if (result == 0) return;
@@ -96,22 +96,22 @@ std::string GroupBoxMark(std::string_view group_box_id) {
 
 void MarkEmbeddedSymbolCells(const TextList& EmbeddedSymbolList,
                              std::string_view group_box_id, LayoutGrid& grid,
-                             int16_t row_bound, int16_t column_bound) {
+                             Coord row_bound, Coord column_bound) {
   const std::string mark = GroupBoxMark(group_box_id);
   for (const std::string& record : EmbeddedSymbolList) {
     if (KeyValue(kParentSymbolDDID, record) != group_box_id) continue;
     const std::string symbol_id = KeyValue(kEmbeddedSymbolDDID, record);
-    for (int16_t r = 1; r <= row_bound; ++r) {
-      for (int16_t c = 1; c <= column_bound; ++c) {
+    for (Coord r = 1; r <= row_bound; ++r) {
+      for (Coord c = 1; c <= column_bound; ++c) {
         if (grid.Cell(r, c) == symbol_id) grid.Cell(r, c) = mark;
       }
     }
   }
 }
 
-int16_t FitGroupBoxesInGrid(const TextList& GroupBoxList, LayoutGrid& grid,
-                            int16_t row_bound, int16_t column_bound) {
-  int16_t column_count =
+Coord FitGroupBoxesInGrid(const TextList& GroupBoxList, LayoutGrid& grid,
+                            Coord row_bound, Coord column_bound) {
+  Coord column_count =
       Add16(column_bound, kGroupBoxFittingSteps, "working grid last column");
   LayoutGrid working(row_bound, column_count);
   CopySharedCells(grid, working);
@@ -121,25 +121,25 @@ int16_t FitGroupBoxesInGrid(const TextList& GroupBoxList, LayoutGrid& grid,
                    row_bound, column_count);
   }
 
-  int16_t new_bound = FindUsedColumnBound(working, row_bound);
+  Coord new_bound = FindUsedColumnBound(working, row_bound);
   grid.Recreate(row_bound, new_bound);
   CopySharedCells(working, grid);
   return new_bound;
 }
 
-int16_t ExamineGroupBoxBlock(std::string_view mark, const LayoutGrid& working,
-                             int16_t row_bound, int16_t column_count,
-                             int16_t& shift_row, int16_t& foreign_row,
-                             int16_t& foreign_column) {
+Coord ExamineGroupBoxBlock(std::string_view mark, const LayoutGrid& working,
+                             Coord row_bound, Coord column_count,
+                             Coord& shift_row, Coord& foreign_row,
+                             Coord& foreign_column) {
   MarkBlock block;
   if (!FindMarkBlock(mark, working, row_bound, column_count, block)) return 0;
 
   // The lowest block row with a foreign cell counts; within a row, the
   // leftmost foreign cell.
-  int16_t row = 0;
-  int16_t column = 0;
-  for (int16_t r = block.first_row; r <= block.last_row; ++r) {
-    for (int16_t c = block.first_column; c <= block.last_column; ++c) {
+  Coord row = 0;
+  Coord column = 0;
+  for (Coord r = block.first_row; r <= block.last_row; ++r) {
+    for (Coord c = block.first_column; c <= block.last_column; ++c) {
       if (!IsForeign(working.Cell(r, c), mark)) continue;
       row = r;
       column = c;
@@ -160,11 +160,11 @@ int16_t ExamineGroupBoxBlock(std::string_view mark, const LayoutGrid& working,
 }
 
 void ShiftOtherMarkRows(std::string_view mark, LayoutGrid& working,
-                        int16_t row_bound, int16_t& column_count,
-                        int16_t kept_row) {
-  for (int16_t r = 1; r <= row_bound; ++r) {
+                        Coord row_bound, Coord& column_count,
+                        Coord kept_row) {
+  for (Coord r = 1; r <= row_bound; ++r) {
     if (r == kept_row) continue;
-    for (int16_t c = 1; c <= column_count; ++c) {
+    for (Coord c = 1; c <= column_count; ++c) {
       if (working.Cell(r, c) != mark) continue;
       InsertEmptyCell(working, column_count, r, c);
       break;
@@ -172,8 +172,8 @@ void ShiftOtherMarkRows(std::string_view mark, LayoutGrid& working,
   }
 }
 
-void InsertEmptyCell(LayoutGrid& working, int16_t& column_count, int16_t row,
-                     int16_t column) {
+void InsertEmptyCell(LayoutGrid& working, Coord& column_count, Coord row,
+                     Coord column) {
   if (!HasEmptyCellAfter(working, column_count, row, column)) {
     GrowByOneColumn(working, column_count);
   }
@@ -189,10 +189,10 @@ void InsertEmptyCell(LayoutGrid& working, int16_t& column_count, int16_t row,
   }
 }
 
-int16_t FindUsedColumnBound(const LayoutGrid& working, int16_t row_bound) {
-  int16_t bound = 0;
-  for (int16_t r = 1; r <= row_bound; ++r) {
-    for (int16_t c = working.LastColumn(); c > bound; --c) {
+Coord FindUsedColumnBound(const LayoutGrid& working, Coord row_bound) {
+  Coord bound = 0;
+  for (Coord r = 1; r <= row_bound; ++r) {
+    for (Coord c = working.LastColumn(); c > bound; --c) {
       if (!working.Cell(r, c).empty()) {
         bound = c;
         break;

@@ -14,7 +14,7 @@ namespace kovdgm {
 
 // Every group box may take this many fitting steps, and the working grid
 // gets this many extra columns to push foreign cells into.
-inline constexpr int16_t kGroupBoxFittingSteps = 20;
+inline constexpr Coord kGroupBoxFittingSteps = 20;
 
 // The GroupBoxMark of a box: "GB" followed by its id text ("GB57").
 std::string GroupBoxMark(std::string_view group_box_id);
@@ -25,16 +25,17 @@ std::string GroupBoxMark(std::string_view group_box_id);
 // Requires: the bounds lie within the grid (else index-out-of-range error).
 void MarkEmbeddedSymbolCells(const TextList& EmbeddedSymbolList,
                              std::string_view group_box_id, LayoutGrid& grid,
-                             int16_t row_bound, int16_t column_bound);
+                             Coord row_bound, Coord column_bound);
 
 // Makes each box's block (the rectangle around its marks) free of foreign
 // cells, working on a copy of the grid with 20 extra columns, up to 20 steps
 // per box in GroupBoxList order. The grid is replaced by rows 0..row_bound
 // and columns 0..N, where N, the returned new column bound, is the largest
 // column holding a non-empty cell in rows 1..row_bound (0 when none), so no
-// placed cell is lost. Overflow error when column_bound + 20 passes 32,767.
-int16_t FitGroupBoxesInGrid(const TextList& GroupBoxList, LayoutGrid& grid,
-                            int16_t row_bound, int16_t column_bound);
+// placed cell is lost. Overflow error when column_bound + 20 passes the
+// canvas.
+Coord FitGroupBoxesInGrid(const TextList& GroupBoxList, LayoutGrid& grid,
+                            Coord row_bound, Coord column_bound);
 
 // Examines the block of `mark` in rows 1..row_bound, columns
 // 1..column_count. Returns 0 when the mark is absent or the block holds no
@@ -43,17 +44,17 @@ int16_t FitGroupBoxesInGrid(const TextList& GroupBoxList, LayoutGrid& grid,
 // cell (F, K): returns 1 and sets `shift_row` = F when a mark stands right
 // of K in row F within the block's columns, else returns 2 and sets
 // `foreign_row` = F and `foreign_column` = K. Out-values are set only then.
-int16_t ExamineGroupBoxBlock(std::string_view mark, const LayoutGrid& working,
-                             int16_t row_bound, int16_t column_count,
-                             int16_t& shift_row, int16_t& foreign_row,
-                             int16_t& foreign_column);
+Coord ExamineGroupBoxBlock(std::string_view mark, const LayoutGrid& working,
+                             Coord row_bound, Coord column_count,
+                             Coord& shift_row, Coord& foreign_row,
+                             Coord& foreign_column);
 
 // In every row 1..row_bound but `kept_row`, inserts an empty cell at the
 // row's first mark, so that the box's marks there move one column right.
 // `column_count` follows the working grid when InsertEmptyCell widens it.
 void ShiftOtherMarkRows(std::string_view mark, LayoutGrid& working,
-                        int16_t row_bound, int16_t& column_count,
-                        int16_t kept_row);
+                        Coord row_bound, Coord& column_count,
+                        Coord kept_row);
 
 // Empties cell (row, column) by moving it and the cells to its right one
 // column on, as far as the first empty cell, which is used up. When no cell
@@ -61,11 +62,11 @@ void ShiftOtherMarkRows(std::string_view mark, LayoutGrid& working,
 // grows by one column (row 0 and column 0 kept) and `column_count` with it,
 // so that nothing falls off the grid. Requires: column_count is the working
 // grid's last column.
-void InsertEmptyCell(LayoutGrid& working, int16_t& column_count, int16_t row,
-                     int16_t column);
+void InsertEmptyCell(LayoutGrid& working, Coord& column_count, Coord row,
+                     Coord column);
 
 // The largest column, from 1 to the working grid's last column, that holds
 // a non-empty cell in any row 1..row_bound; 0 when there is none.
-int16_t FindUsedColumnBound(const LayoutGrid& working, int16_t row_bound);
+Coord FindUsedColumnBound(const LayoutGrid& working, Coord row_bound);
 
 }  // namespace kovdgm

@@ -68,47 +68,44 @@ void ListSwimlane(HostModel& model, int32_t diagramId, int32_t handle,
 
 // The record's band: from its y value minus its height to its y value.
 // Overflow error (naming the record by `name`) when a value or the lower
-// edge lies outside 16 bits.
+// edge lies outside the canvas.
 void ReadBand(std::string_view record, std::string_view y_key,
               std::string_view height_key, std::string_view name,
-              int16_t& low, int16_t& high) {
+              Coord& low, Coord& high) {
   std::string where = " of \"" + std::string(name) + "\"";
   high = TextTo16(KeyView(y_key, record), std::string(y_key) + where);
-  int16_t height =
+  Coord height =
       TextTo16(KeyView(height_key, record), std::string(height_key) + where);
   low = Sub16(high, height, "lower edge of the band" + where);
 }
 
 // The band read without raising an error: false where ReadBand raises one.
 bool TryReadBand(std::string_view record, std::string_view y_key,
-                 std::string_view height_key, int16_t& low, int16_t& high) {
-  int16_t height = 0;
+                 std::string_view height_key, Coord& low, Coord& high) {
+  Coord height = 0;
   if (!RoundsInto16(NumericValue(KeyView(y_key, record)), high) ||
       !RoundsInto16(NumericValue(KeyView(height_key, record)), height)) {
     return false;
   }
-  int32_t lower = int32_t{high} - height;
-  if (lower < std::numeric_limits<int16_t>::min() ||
-      lower > std::numeric_limits<int16_t>::max()) {
-    return false;
-  }
-  low = static_cast<int16_t>(lower);
+  int64_t lower = int64_t{high} - height;
+  if (!FitsCanvas(lower)) return false;
+  low = static_cast<Coord>(lower);
   return true;
 }
 
 // True when y lies in the record's band, both ends included.
 bool BandHolds(std::string_view record, std::string_view y_key,
                std::string_view height_key, std::string_view name,
-               int16_t y) {
-  int16_t low = 0;
-  int16_t high = 0;
+               Coord y) {
+  Coord low = 0;
+  Coord high = 0;
   ReadBand(record, y_key, height_key, name, low, high);
   return low <= y && y <= high;
 }
 
 }  // namespace
 
-int16_t InventoryExistingSwimlanes(HostModel& model, int32_t diagramId,
+Coord InventoryExistingSwimlanes(HostModel& model, int32_t diagramId,
                                    const TextList& SymbolIdList,
                                    TextList& PoolList, TextList& SwimlaneList,
                                    AffiliatedSymbolLists& affiliated) {
@@ -138,7 +135,7 @@ void InventorySwimlanes(HostModel& model, int32_t diagramId,
   });
 }
 
-bool FindSwimlaneAtY(const TextList& SwimlaneList, int16_t y,
+bool FindSwimlaneAtY(const TextList& SwimlaneList, Coord y,
                      std::string& lane_name) {
   for (const std::string& record : SwimlaneList) {
     lane_name = KeyValue(kSwimlaneName, record);
@@ -151,7 +148,7 @@ bool FindSwimlaneAtY(const TextList& SwimlaneList, int16_t y,
 }
 
 const std::string* FindSwimlaneRecordAtY(const TextList& SwimlaneList,
-                                         int16_t y) {
+                                         Coord y) {
   for (const std::string& record : SwimlaneList) {
     if (BandHolds(record, kSwimlaneOrigPosY, kSwimlaneOrigHeight,
                   KeyValue(kSwimlaneName, record), y)) {
@@ -161,7 +158,7 @@ const std::string* FindSwimlaneRecordAtY(const TextList& SwimlaneList,
   return nullptr;
 }
 
-bool FindPoolAtY(const TextList& PoolList, int16_t y, std::string& pool_name,
+bool FindPoolAtY(const TextList& PoolList, Coord y, std::string& pool_name,
                  std::string& pool_id) {
   for (const std::string& record : PoolList) {
     pool_name = KeyValue(kPoolName, record);
@@ -194,7 +191,7 @@ BandIndex::BandIndex(const TextList& list, std::string_view y_key,
   }
 }
 
-int32_t BandIndex::FirstHolding(int16_t y) const {
+int32_t BandIndex::FirstHolding(Coord y) const {
   for (size_t i = 0; i < bands_.size(); ++i) {
     const Band& band = bands_[i];
     // A band that cannot be read raises its error here, as the search over

@@ -19,7 +19,7 @@ namespace kovdgm {
 // AddUnaffiliatedDummySwimlane, NumberPools, NumberSwimlanes and
 // PropagateSwimlaneNumbers, in that order. Returns the number of lanes in
 // SwimlaneList, synthetic ones included.
-int16_t InventoryExistingSwimlanes(HostModel& model, int32_t diagramId,
+Coord InventoryExistingSwimlanes(HostModel& model, int32_t diagramId,
                                    const TextList& SymbolIdList,
                                    TextList& PoolList, TextList& SwimlaneList,
                                    AffiliatedSymbolLists& affiliated);
@@ -28,7 +28,7 @@ int16_t InventoryExistingSwimlanes(HostModel& model, int32_t diagramId,
 // |PoolName=..|PoolDDID=..|PoolOrigPosY=..|PoolHeight=..| with name and id
 // as the host returned them and y and height in decimal. A pool that does
 // not open, or one of whose four properties cannot be read, gets no record.
-// A y or height outside 16 bits is an overflow error.
+// A y or height outside the canvas is an overflow error.
 void InventoryPools(HostModel& model, int32_t diagramId, TextList& PoolList);
 
 // Appends one record per swimlane (type 780) that lies in a pool:
@@ -42,17 +42,17 @@ void InventorySwimlanes(HostModel& model, int32_t diagramId,
 // OrigPosY, both ends included) holds y. `lane_name` is overwritten for
 // every record examined, so it is meaningful only after true; on an empty
 // list it keeps its value. A band below -32,768 is an overflow error.
-bool FindSwimlaneAtY(const TextList& SwimlaneList, int16_t y,
+bool FindSwimlaneAtY(const TextList& SwimlaneList, Coord y,
                      std::string& lane_name);
 
 // The record of that lane, or nullptr: what a symbol filed under the lane
 // carries of it (its name and its identity).
 const std::string* FindSwimlaneRecordAtY(const TextList& SwimlaneList,
-                                         int16_t y);
+                                         Coord y);
 
 // The same over PoolList, by PoolOrigPosY and PoolHeight; fills the pool's
 // name and id.
-bool FindPoolAtY(const TextList& PoolList, int16_t y, std::string& pool_name,
+bool FindPoolAtY(const TextList& PoolList, Coord y, std::string& pool_name,
                  std::string& pool_id);
 
 // The bands of a SwimlaneList or PoolList read once, for filing many
@@ -65,13 +65,13 @@ class BandIndex {
   static BandIndex OfSwimlanes(const TextList& SwimlaneList);
   static BandIndex OfPools(const TextList& PoolList);
 
-  int32_t FirstHolding(int16_t y) const;
+  int32_t FirstHolding(Coord y) const;
 
  private:
   struct Band {
     bool readable = false;
-    int16_t low = 0;
-    int16_t high = 0;
+    Coord low = 0;
+    Coord high = 0;
   };
   BandIndex(const TextList& list, std::string_view y_key,
             std::string_view height_key, std::string_view name_key);

@@ -26,7 +26,8 @@ namespace kovdgm {
 // Returns false after one warning box (text 45238 without a connection,
 // 45239 without a start symbol; title 45237; OK with exclamation icon),
 // leaving the lists not yet reached as the caller passed them. A failing
-// host call propagates; a position in a list past 32,767 is an overflow.
+// host call propagates; a position in a list past the canvas's
+// greatest value (32,767 on 16 bits) is an overflow.
 bool InventoryExistingSymbols(HostModel& model, int32_t diagramId,
                               HostStringTable& strings,
                               MessageBox& message_box, TextList& SymbolIdList,

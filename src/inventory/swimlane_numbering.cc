@@ -24,13 +24,13 @@ namespace {
 void OrderAndNumber(TextList& list, std::string_view position_key,
                     std::string_view number_key) {
   struct Entry {
-    int16_t position;
+    Coord position;
     std::string record;
   };
   std::vector<Entry> entries;
   entries.reserve(list.size());
   for (std::string& record : list) {
-    int16_t position = TextTo16(
+    Coord position = TextTo16(
         KeyValue(position_key, record),
         std::string(position_key) + " of record \"" + record + "\"");
     entries.push_back({position, std::move(record)});

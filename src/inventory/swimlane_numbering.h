@@ -7,7 +7,7 @@
 
 namespace kovdgm {
 
-// Orders PoolList by PoolOrigPosY (rounded to 16 bits), records with equal
+// Orders PoolList by PoolOrigPosY (rounded on the canvas), records with equal
 // positions keeping their order, and appends "PoolNumber=n|" to each, n
 // being its new position from 1. An out-of-range position is an overflow.
 void NumberPools(TextList& PoolList);

@@ -69,7 +69,7 @@ std::vector<FilingKeys> KeysOf(const TextList& records,
 // lane's identity (its SwimlaneDDID and PoolDDID), by which the numbering
 // finds the lane again: names need not tell lanes apart.
 void FileSymbol(const std::string& name, const std::string& id_text,
-                int16_t y, const std::vector<FilingKeys>& pool_keys,
+                Coord y, const std::vector<FilingKeys>& pool_keys,
                 const BandIndex& pool_bands,
                 const std::vector<FilingKeys>& lane_keys,
                 const BandIndex& lane_bands,

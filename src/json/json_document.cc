@@ -39,7 +39,7 @@ constexpr std::string_view kSymbolKeys[] = {
     "label", "pool", "frames", "origin",   "destination"};
 
 // The usual BPMN size of a kind of flow symbol; 0 by 0 for the others.
-Pair16 DefaultSize(int32_t type) {
+Pair32 DefaultSize(int32_t type) {
   switch (type) {
     case kTypeActivity: return {100, 80};
     case kTypeStartSymbol:
@@ -106,7 +106,7 @@ class DocumentReader {
                   const Location& at, std::string_view key) const;
   const json& Required(const json& object, std::string_view key,
                        const Location& at) const;
-  Pair16 Pair(const json& value, const Location& at,
+  Pair32 Pair(const json& value, const Location& at,
               std::string_view key) const;
   std::string Text(const json& value, const Location& at,
                    std::string_view key) const;
@@ -166,14 +166,14 @@ const json& DocumentReader::Required(const json& object, std::string_view key,
   return *it;
 }
 
-Pair16 DocumentReader::Pair(const json& value, const Location& at,
+Pair32 DocumentReader::Pair(const json& value, const Location& at,
                             std::string_view key) const {
   if (!value.is_array() || value.size() != 2 || !value[0].is_number_integer() ||
       !value[1].is_number_integer()) {
     Fail(at, key, "must be a pair of two integers, such as [250, 130]");
   }
-  return Pair16{static_cast<int16_t>(Integer(value[0], kMin16, kMax16, at, key)),
-                static_cast<int16_t>(Integer(value[1], kMin16, kMax16, at, key))};
+  return Pair32{static_cast<int32_t>(Integer(value[0], kMin16, kMax16, at, key)),
+                static_cast<int32_t>(Integer(value[1], kMin16, kMax16, at, key))};
 }
 
 std::string DocumentReader::Text(const json& value, const Location& at,
@@ -514,7 +514,17 @@ std::string JsonText(const std::string& text, const Location& at) {
   }
 }
 
-std::string PairJson(const Pair16& pair) {
+// The document's pairs are 16-bit, as the host model's geometry is: a
+// layout computed wider than that cannot be written, and saying so beats
+// writing a document that no longer reads.
+std::string PairJson(const Pair32& pair, const Location& at, std::string_view key) {
+  for (int32_t value : pair) {
+    if (value >= kMin16 && value <= kMax16) continue;
+    throw DocumentError("JSON document", at.Text(key),
+                        "[" + DecimalText(pair[0]) + ", " + DecimalText(pair[1]) +
+                            "] is outside the JSON document's 16-bit range (-32768 to "
+                            "32767): the layout is too large for a JSON document");
+  }
   std::string text = "[";
   text.append(DecimalText(pair[0])).append(", ").append(DecimalText(pair[1]));
   return text.append("]");
@@ -533,9 +543,9 @@ std::string SymbolLine(const Symbol& symbol, const Location& at) {
     return line + Member("origin", DecimalText(symbol.origin)) +
            Member("destination", DecimalText(symbol.destination)) + " }";
   }
-  line += Member("position", PairJson(symbol.position)) +
-          Member("size", PairJson(symbol.size));
-  if (symbol.label) line += Member("label", PairJson(*symbol.label));
+  line += Member("position", PairJson(symbol.position, at, "position")) +
+          Member("size", PairJson(symbol.size, at, "size"));
+  if (symbol.label) line += Member("label", PairJson(*symbol.label, at, "label"));
   if (symbol.type == kTypeSwimlane && symbol.pool != 0) {
     line += Member("pool", DecimalText(symbol.pool));
   }

@@ -400,7 +400,7 @@ Symbol LaneFromPoolBand(const Symbol& lane, const Diagram& diagram) {
   const int lane_left = lane.position[0] - lane.size[0];
   if (left >= lane_left || left >= lane.position[0]) return lane;
   Symbol widened = lane;
-  widened.size[0] = static_cast<int16_t>(lane.position[0] - left);
+  widened.size[0] = static_cast<int32_t>(lane.position[0] - left);
   return widened;
 }
 

@@ -16,9 +16,9 @@ namespace {
 
 BandRows BandRowsOf(const PlacedPlan& plan) {
   BandRows rows;
-  const int16_t last_row = plan.hasLanes ? plan.GridRowBound : plan.grid.LastRow();
-  for (int16_t r = 1; r <= last_row; ++r) {
-    const int16_t band =
+  const Coord last_row = plan.hasLanes ? plan.GridRowBound : plan.grid.LastRow();
+  for (Coord r = 1; r <= last_row; ++r) {
+    const Coord band =
         plan.hasLanes ? TextTo16(plan.grid.Cell(r, 0), "lane label") : 1;
     rows[band].push_back(r);
   }
@@ -28,9 +28,9 @@ BandRows BandRowsOf(const PlacedPlan& plan) {
 // True when every layer's nodes of a band fit the band's rows.
 bool FitsBands(const PlanGraph& graph, const LayerOrder& order, const BandRows& rows) {
   for (const auto& layer : order) {
-    std::map<int16_t, size_t> taken;
+    std::map<Coord, size_t> taken;
     for (int32_t v : layer) {
-      const int16_t band = graph.nodes[v].band;
+      const Coord band = graph.nodes[v].band;
       auto found = rows.find(band);
       if (found == rows.end() || ++taken[band] > found->second.size()) return false;
     }
@@ -50,16 +50,16 @@ LayerOrder WithoutSlots(const PlanGraph& graph, LayerOrder order) {
 void WritePlan(PlacedPlan& plan, const PlanGraph& graph, const LayerOrder& order,
                const std::vector<size_t>& slot, const BandRows& rows, int32_t layer_count) {
   LayoutGrid& grid = plan.grid;
-  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
-    for (int16_t c = 1; c <= grid.LastColumn(); ++c) grid.Set(r, c, "");
+  for (Coord r = 1; r <= grid.LastRow(); ++r) {
+    for (Coord c = 1; c <= grid.LastColumn(); ++c) grid.Set(r, c, "");
   }
-  const int16_t columns = Checked16(layer_count, "refined column count");
-  int16_t lowest = 1;
+  const Coord columns = Checked16(layer_count, "refined column count");
+  Coord lowest = 1;
   ResizeGrid(grid, grid.LastRow(), columns);
-  for (int16_t layer = 1; layer <= columns; ++layer) {
+  for (Coord layer = 1; layer <= columns; ++layer) {
     for (int32_t v : order[layer]) {
       const PlanNode& node = graph.nodes[v];
-      const int16_t row = rows.at(node.band)[slot[v]];
+      const Coord row = rows.at(node.band)[slot[v]];
       if (node.id.empty()) continue;
       grid.Set(row, layer, node.id);
       lowest = std::max(lowest, row);

@@ -19,7 +19,7 @@ bool IsDecimalId(const std::string& text) {
   return true;
 }
 
-int16_t BandOfRow(const PlacedPlan& plan, int16_t row) {
+Coord BandOfRow(const PlacedPlan& plan, Coord row) {
   if (!plan.hasLanes) return 1;
   return TextTo16(plan.grid.Cell(row, 0), "lane label");
 }
@@ -71,15 +71,15 @@ std::vector<PlanEdge> ReadEdges(HostModel& model, int32_t diagram_id,
 
 bool CollectPlanNodes(const PlacedPlan& plan, PlanGraph& graph) {
   const LayoutGrid& grid = plan.grid;
-  const int16_t last_row = plan.hasLanes ? plan.GridRowBound : grid.LastRow();
-  const int16_t last_column =
+  const Coord last_row = plan.hasLanes ? plan.GridRowBound : grid.LastRow();
+  const Coord last_column =
       plan.hasLanes ? plan.GridColumnBound : grid.LastColumn();
   if (last_row > grid.LastRow() || last_column > grid.LastColumn()) {
     return false;
   }
   std::unordered_map<std::string, int32_t> index;
-  for (int16_t r = 1; r <= last_row; ++r) {
-    for (int16_t c = 1; c <= last_column; ++c) {
+  for (Coord r = 1; r <= last_row; ++r) {
+    for (Coord c = 1; c <= last_column; ++c) {
       const std::string& text = grid.Cell(r, c);
       if (text.empty()) continue;
       if (!IsDecimalId(text)) return false;

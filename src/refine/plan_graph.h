@@ -14,9 +14,9 @@ namespace kovdgm {
 
 struct PlanNode {
   std::string id;  // the cell text; empty for a slot kept for a long flow
-  int16_t band = 1;    // the lane label of its row; 1 without lanes
-  int16_t row = 0;     // the cell the steps put it in
-  int16_t column = 0;
+  Coord band = 1;    // the lane label of its row; 1 without lanes
+  Coord row = 0;     // the cell the steps put it in
+  Coord column = 0;
   int32_t layer = 0;   // its column once refined, from 1
 };
 

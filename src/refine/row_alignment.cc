@@ -39,7 +39,7 @@ std::vector<size_t> AlignRows(const PlanGraph& graph, const std::vector<PlanEdge
   std::vector<size_t> slot(graph.nodes.size(), 0);
   for (const auto& layer : order) {
     for (size_t first = 0; first < layer.size();) {
-      const int16_t band = graph.nodes[layer[first]].band;
+      const Coord band = graph.nodes[layer[first]].band;
       size_t last = first;
       while (last < layer.size() && graph.nodes[layer[last]].band == band) ++last;
       AlignBand(left, layer, first, last, rows.at(band).size(), slot);

@@ -13,7 +13,7 @@
 namespace kovdgm {
 
 // The rows of each lane band that the run writes, top to bottom.
-using BandRows = std::map<int16_t, std::vector<int16_t>>;
+using BandRows = std::map<Coord, std::vector<Coord>>;
 
 // The row of every node within its band's rows (0 for the band's first),
 // layer by layer from the left: in the order given, each node as near the

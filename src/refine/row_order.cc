@@ -76,8 +76,8 @@ void SortLayer(const PlanGraph& graph, const std::vector<std::vector<int32_t>>& 
     keyed.emplace_back(key, v);
   }
   std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-    const int16_t band_a = graph.nodes[a.second].band;
-    const int16_t band_b = graph.nodes[b.second].band;
+    const Coord band_a = graph.nodes[a.second].band;
+    const Coord band_b = graph.nodes[b.second].band;
     if (band_a != band_b) return band_a < band_b;
     return a.first < b.first;
   });

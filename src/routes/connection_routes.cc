@@ -99,7 +99,7 @@ std::vector<RoutePoint> Straight(RoutePoint a, RoutePoint b,
 
 }  // namespace
 
-SymbolBox BoxOf(Pair16 position, Pair16 size) {
+SymbolBox BoxOf(Pair32 position, Pair32 size) {
   const double x = position[0], y = position[1];
   const double left = x - size[0], top = y - size[1];
   return {std::min(x, left), std::min(y, top), std::max(x, left),

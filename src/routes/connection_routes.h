@@ -35,7 +35,7 @@ bool Crosses(RoutePoint a, RoutePoint b, const SymbolBox& box);
 
 // The box a symbol covers. Positions name the right and bottom edges; a
 // negative size still gives a proper box rather than an inverted one.
-SymbolBox BoxOf(Pair16 position, Pair16 size);
+SymbolBox BoxOf(Pair32 position, Pair32 size);
 
 // An orthogonal route from the side of `from` that faces `to` into the
 // facing side of `to`: straight, or three segments with one turn. Of the

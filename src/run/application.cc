@@ -30,10 +30,10 @@
 namespace kovdgm {
 namespace {
 
-constexpr int16_t kMeasuringMode = 1;
-constexpr int16_t kWritingMode = 2;
+constexpr Coord kMeasuringMode = 1;
+constexpr Coord kWritingMode = 2;
 // Without pools and lanes the grid still has five bands of 20 rows.
-constexpr int16_t kLaneCountWithoutLanes = 5;
+constexpr Coord kLaneCountWithoutLanes = 5;
 
 // The end flag of one FindNextSymbol call from the start for `type_code`.
 bool DiagramHasSymbolOfType(HostModel& model, int32_t diagramId,
@@ -136,7 +136,7 @@ void PlaceOrphans(RunState& state) {
     DropPlacedSymbolIds(state.SymbolIdList, state.grid, state.GridRowBound,
                         state.GridColumnBound);
     if (state.SymbolIdList.empty()) return;
-    int16_t entries =
+    Coord entries =
         BuildOrphanThread(state.SymbolIdList, state.ConnectionList,
                           state.hasLanes, state.affiliated, orphan_thread);
     if (entries > state.GridColumnBound) {
@@ -171,8 +171,8 @@ void FitGroupBoxes(RunState& state) {
 // lanes are restacked, then symbols written; without, symbols only.
 void WriteBack(RunState& state) {
   HostModel& model = *state.model;
-  int16_t total_column_width = 0;
-  std::vector<int16_t> lane_heights;
+  Coord total_column_width = 0;
+  std::vector<Coord> lane_heights;
   if (state.hasLanes) {
     state.GridRowBound = CompactGridRows(state.grid, state.GridRowBound,
                                          state.GridColumnBound);

@@ -22,8 +22,8 @@ struct PlacedPlan {
   int32_t diagramId;
   bool hasLanes;
   LayoutGrid& grid;
-  int16_t& GridRowBound;
-  int16_t& GridColumnBound;
+  Coord& GridRowBound;
+  Coord& GridColumnBound;
 };
 
 class PlanRefinement {

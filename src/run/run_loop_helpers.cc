@@ -72,7 +72,7 @@ void DropGroupBoxIds(TextList& SymbolIdList, const TextList& GroupBoxList) {
 // count of each id comes from the grid's index the first time it is met.
 // Empty cells are not counted, so an empty id stays.
 void DropPlacedSymbolIds(TextList& SymbolIdList, const LayoutGrid& grid,
-                         int16_t GridRowBound, int16_t GridColumnBound) {
+                         Coord GridRowBound, Coord GridColumnBound) {
   RequireScanBounds(grid, GridRowBound, GridColumnBound);
   auto cells_within = [&](std::string_view id) {
     int32_t count = 0;
@@ -150,17 +150,17 @@ void IsPoolOrSwimlaneId(const std::string& id, const TextList& PoolList,
   }
 }
 
-int16_t ExtendColumnBoundToThread(const LayoutGrid& grid, int16_t GridRowBound,
-                                  int16_t GridColumnBound,
+Coord ExtendColumnBoundToThread(const LayoutGrid& grid, Coord GridRowBound,
+                                  Coord GridColumnBound,
                                   const std::string& threadText) {
   // The leftmost column of a symbol in rows 1 to GridRowBound; 0 while
   // unseen. The grid's index holds every cell of a symbol; an empty id is
   // met in every free cell.
-  auto leftmost = [&](std::string_view id) -> int16_t {
-    int16_t column = 0;
+  auto leftmost = [&](std::string_view id) -> Coord {
+    Coord column = 0;
     if (id.empty()) {
-      for (int16_t r = 1; r <= GridRowBound; ++r) {
-        for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+      for (Coord r = 1; r <= GridRowBound; ++r) {
+        for (Coord c = 1; c <= grid.LastColumn(); ++c) {
           if (grid.Cell(r, c).empty() && (column == 0 || c < column)) {
             column = c;
           }
@@ -176,7 +176,7 @@ int16_t ExtendColumnBoundToThread(const LayoutGrid& grid, int16_t GridRowBound,
   };
   const std::vector<std::string_view> entries = ThreadEntries(threadText);
   RequireScanBounds(grid, GridRowBound, grid.LastColumn());
-  int16_t bound = GridColumnBound;
+  Coord bound = GridColumnBound;
   for (std::string_view entry : entries) {
     bound = std::max(bound, leftmost(EntrySymbolId(entry)));
   }

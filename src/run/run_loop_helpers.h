@@ -17,7 +17,7 @@ void PruneStartSymbols(const TextList& ConnectionList,
                        bool& again);
 void DropGroupBoxIds(TextList& SymbolIdList, const TextList& GroupBoxList);
 void DropPlacedSymbolIds(TextList& SymbolIdList, const LayoutGrid& grid,
-                         int16_t GridRowBound, int16_t GridColumnBound);
+                         Coord GridRowBound, Coord GridColumnBound);
 void DropPoolAndSwimlaneConnections(TextList& ConnectionList,
                                     const TextList& PoolList,
                                     const TextList& SwimlaneList);
@@ -30,8 +30,8 @@ void IsPoolOrSwimlaneId(const std::string& id, const TextList& PoolList,
 // SymbolIdList, so one that a crowded lane band pushed past the bound would
 // otherwise be cut off when the grid is trimmed to its bounds. Entries are
 // read as ThreadText ("id" or "id\lane").
-int16_t ExtendColumnBoundToThread(const LayoutGrid& grid, int16_t GridRowBound,
-                                  int16_t GridColumnBound,
+Coord ExtendColumnBoundToThread(const LayoutGrid& grid, Coord GridRowBound,
+                                  Coord GridColumnBound,
                                   const std::string& threadText);
 
 }  // namespace kovdgm

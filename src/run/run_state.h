@@ -17,7 +17,7 @@ struct RunState {
   int32_t diagramId = 0;
   bool hasGroupBoxes = false;
   bool hasLanes = false;
-  int16_t laneCount = 0;
+  Coord laneCount = 0;
 
   TextList ConnectionList;
   TextList StartSymbolList;
@@ -29,8 +29,8 @@ struct RunState {
   AffiliatedSymbolLists affiliated;
 
   LayoutGrid grid;
-  int16_t GridRowBound = 0;
-  int16_t GridColumnBound = 0;
+  Coord GridRowBound = 0;
+  Coord GridColumnBound = 0;
   std::string threadText;
 };
 

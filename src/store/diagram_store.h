@@ -11,8 +11,8 @@
 
 namespace kovdgm::host {
 
-// Two 16-bit values: x and y of a position, width and height of a size.
-using Pair16 = std::array<int16_t, 2>;
+// Two 32-bit values: x and y of a position, width and height of a size.
+using Pair32 = std::array<int32_t, 2>;
 
 // What a symbol is beyond its type code, so that a picture can show it as
 // its document's notation does. The BPMN reader fills it in; documents that
@@ -35,8 +35,8 @@ struct SymbolKind {
 struct AttachedEvent {
   int32_t id = 0;  // unique among the document's symbols and attached events
   std::string name;
-  Pair16 offset{0, 0};  // left and top edges, from the symbol's left and top
-  Pair16 size{0, 0};
+  Pair32 offset{0, 0};  // left and top edges, from the symbol's left and top
+  Pair32 size{0, 0};
   SymbolKind kind;
 
   bool operator==(const AttachedEvent&) const = default;
@@ -46,9 +46,9 @@ struct Symbol {
   int32_t id = 0;
   int32_t type = 0;
   std::string name;
-  Pair16 position{0, 0};  // right edge and bottom edge
-  Pair16 size{0, 0};      // width and height
-  std::optional<Pair16> label;  // name-label position, once written
+  Pair32 position{0, 0};  // right edge and bottom edge
+  Pair32 size{0, 0};      // width and height
+  std::optional<Pair32> label;  // name-label position, once written
   int32_t origin = 0;       // connections (781, 782, 783)
   int32_t destination = 0;  // connections
   int32_t pool = 0;         // swimlanes (780): the pool's id, 0 for none

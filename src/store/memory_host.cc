@@ -18,24 +18,24 @@ constexpr int32_t kStatusOk = 0;
 constexpr int32_t kStatusFailed = 1;
 constexpr char kModelInterface[] = "IKovImf";
 
-// One plain decimal 16-bit integer: optional minus sign and digits, nothing
+// One plain decimal 32-bit integer: optional minus sign and digits, nothing
 // else. std::from_chars refuses a plus sign, blanks and out-of-range values.
-std::optional<int16_t> ParsePlain16(std::string_view text) {
-  int16_t value = 0;
+std::optional<int32_t> ParsePlain32(std::string_view text) {
+  int32_t value = 0;
   const char* end = text.data() + text.size();
   auto [stop, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
   return value;
 }
 
-// "x y": exactly two plain decimal 16-bit integers joined by one blank.
-std::optional<Pair16> ParsePlainPair(std::string_view text) {
+// "x y": exactly two plain decimal 32-bit integers joined by one blank.
+std::optional<Pair32> ParsePlainPair(std::string_view text) {
   size_t blank = text.find(' ');
   if (blank == std::string_view::npos) return std::nullopt;
-  auto first = ParsePlain16(text.substr(0, blank));
-  auto second = ParsePlain16(text.substr(blank + 1));
+  auto first = ParsePlain32(text.substr(0, blank));
+  auto second = ParsePlain32(text.substr(blank + 1));
   if (!first || !second) return std::nullopt;
-  return Pair16{*first, *second};
+  return Pair32{*first, *second};
 }
 
 void AssignDecimal(std::string& buffer, int32_t value) {
@@ -46,10 +46,10 @@ void AssignDecimal(std::string& buffer, int32_t value) {
   buffer.assign(start, static_cast<size_t>(end - start));
 }
 
-void AssignPair(std::string& buffer, const Pair16& pair) {
-  // A 16-bit number takes at most 6 characters; the second is written
+void AssignPair(std::string& buffer, const Pair32& pair) {
+  // A 32-bit number takes at most 11 characters; the second is written
   // first, from the end, then the blank and the first before it.
-  char digits[16];
+  char digits[24];
   char* end = digits + sizeof digits;
   char* start = DecimalBefore(end, pair[1]);
   *--start = ' ';
@@ -87,7 +87,7 @@ bool AssignPropertyText(const Symbol& symbol, int32_t property_code,
 
 // Stores `pair` under a writable geometry property. A connection has no
 // geometry to store, so writing one fails rather than being lost on save.
-bool StoreGeometry(Symbol& symbol, int32_t property_code, const Pair16& pair) {
+bool StoreGeometry(Symbol& symbol, int32_t property_code, const Pair32& pair) {
   if (IsConnectionType(symbol.type)) return false;
   switch (property_code) {
     case kPropertyPosition:
@@ -337,7 +337,7 @@ void MemoryHost::SetSymbolProperty(int32_t diagram_id, int32_t reference,
                                    const std::string& text, int32_t& status) {
   Diagram& diagram = WorkingDiagram(diagram_id, "SetSymbolProperty");
   Symbol* symbol = ReferencedSymbol(diagram, reference);
-  std::optional<Pair16> pair = ParsePlainPair(text);
+  std::optional<Pair32> pair = ParsePlainPair(text);
   if (symbol == nullptr || !pair) {
     status = kStatusFailed;
     return;

@@ -27,7 +27,7 @@ namespace kovdgm::host {
 //   "x y" / "width height", 23 the name; 20 can only be written;
 // - statuses: 0 success, 1 for what cannot be done (unknown handle,
 //   reference or id, id 0, a property the symbol has not, a value that does
-//   not parse as two 16-bit integers);
+//   not parse as two 32-bit integers);
 // - a diagram id that names no diagram makes the call fail (HostCallError);
 // - relations 7, 9, 29 answer one id (previous must be 0); relation 28
 //   enumerates the framed symbols as handles, previous = last found handle.
@@ -136,9 +136,9 @@ class MemoryHost : public HostModel {
   struct UnsavedWrite {
     uint32_t diagram_index;
     uint32_t index;
-    Pair16 position;
-    Pair16 size;
-    std::optional<Pair16> label;
+    Pair32 position;
+    Pair32 size;
+    std::optional<Pair32> label;
   };
   // Undoes the unsaved writes in `store` (the working state or a copy),
   // newest first, and gives each diagram its modified flag as saved.

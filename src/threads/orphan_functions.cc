@@ -84,7 +84,7 @@ std::string ChainText(const std::deque<std::string>& chain, bool hasLanes,
 
 }  // namespace
 
-int16_t BuildOrphanThread(TextList& SymbolIdList, TextList& ConnectionList,
+Coord BuildOrphanThread(TextList& SymbolIdList, TextList& ConnectionList,
                           bool hasLanes,
                           const AffiliatedSymbolLists& affiliated,
                           std::string& threadText) {
@@ -100,7 +100,7 @@ int16_t BuildOrphanThread(TextList& SymbolIdList, TextList& ConnectionList,
   }
   threadText = ChainText(chain, hasLanes, affiliated);
   RemoveThreadSymbols(SymbolIdList, threadText);
-  return static_cast<int16_t>(chain.size());
+  return static_cast<Coord>(chain.size());
 }
 
 void RemoveThreadSymbols(TextList& SymbolIdList,

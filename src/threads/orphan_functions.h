@@ -12,7 +12,7 @@
 
 namespace kovdgm {
 
-inline constexpr int16_t kMaxOrphanChain = 100;
+inline constexpr Coord kMaxOrphanChain = 100;
 
 // The next orphan thread. Without connections: the first id of SymbolIdList
 // alone. Otherwise the first connection, extended forward (a connection from
@@ -24,7 +24,7 @@ inline constexpr int16_t kMaxOrphanChain = 100;
 // SymbolIdList (RemoveThreadSymbols) and returns the entry count.
 // Errors: a chain that would pass 100 entries (index out of range); an empty
 // SymbolIdList when no connection is left (invalid argument).
-int16_t BuildOrphanThread(TextList& SymbolIdList, TextList& ConnectionList,
+Coord BuildOrphanThread(TextList& SymbolIdList, TextList& ConnectionList,
                           bool hasLanes,
                           const AffiliatedSymbolLists& affiliated,
                           std::string& threadText);

@@ -23,7 +23,7 @@ constexpr int kWalksPerSearch = 100;
 
 // Int(count × r) for a fresh r: a 0-based choice among `count`. The error
 // names what was chosen: `what` followed by `of`.
-int16_t Pick(RandomSource& random, int16_t count, std::string_view what,
+Coord Pick(RandomSource& random, Coord count, std::string_view what,
              std::string_view of = {}) {
   double r = random.Next();
   if (!(r >= 0.0 && r < 1.0)) {
@@ -33,11 +33,11 @@ int16_t Pick(RandomSource& random, int16_t count, std::string_view what,
   }
   double index = std::floor(count * r);
   // count × r can round up to count itself when r is just below 1.
-  return static_cast<int16_t>(index < count ? index : count - 1);
+  return static_cast<Coord>(index < count ? index : count - 1);
 }
 
 template <typename Table>
-void RequireTableSize(const Table& table, int16_t size,
+void RequireTableSize(const Table& table, Coord size,
                       std::string_view name) {
   if (size < 0 || table.size() < static_cast<size_t>(size)) {
     ThrowInvalidArgument(std::string(name) + " table holds " +
@@ -52,18 +52,18 @@ void RequireTableSize(const Table& table, int16_t size,
 // numbers), so that the walks compare and look up numbers, not texts.
 class WalkGraph {
  public:
-  WalkGraph(const TextList& StartSymbolList, int16_t n,
+  WalkGraph(const TextList& StartSymbolList, Coord n,
             const TextViews& origins, const TextViews& destinations,
-            int16_t d, const TextViews& distinct_origins,
-            const std::vector<int16_t>& out_degrees) {
+            Coord d, const TextViews& distinct_origins,
+            const std::vector<Coord>& out_degrees) {
     node_of_.reserve(2 * static_cast<size_t>(n) + StartSymbolList.size());
     std::vector<int32_t> origin_nodes(n), destination_nodes(n);
-    for (int16_t i = 0; i < n; ++i) {
+    for (Coord i = 0; i < n; ++i) {
       origin_nodes[i] = Number(origins[i]);
       destination_nodes[i] = Number(destinations[i]);
     }
     std::vector<int32_t> distinct_nodes(d);
-    for (int16_t j = 0; j < d; ++j) distinct_nodes[j] = Number(distinct_origins[j]);
+    for (Coord j = 0; j < d; ++j) distinct_nodes[j] = Number(distinct_origins[j]);
     for (const std::string& start : StartSymbolList) {
       start_nodes_.push_back(Number(start));
     }
@@ -76,11 +76,11 @@ class WalkGraph {
     }
     targets_.resize(n);
     std::vector<int32_t> filled(first_.begin(), first_.end() - 1);
-    for (int16_t i = 0; i < n; ++i) {
+    for (Coord i = 0; i < n; ++i) {
       targets_[filled[origin_nodes[i]]++] = destination_nodes[i];
     }
     out_degree_.assign(texts_.size(), 0);
-    for (int16_t j = 0; j < d; ++j) {
+    for (Coord j = 0; j < d; ++j) {
       const int32_t node = distinct_nodes[j];
       size_t available = first_[node + 1] - first_[node];
       if (out_degrees[j] < 1 || static_cast<size_t>(out_degrees[j]) > available) {
@@ -97,13 +97,13 @@ class WalkGraph {
   size_t NodeCount() const { return texts_.size(); }
   std::string_view Text(int32_t node) const { return texts_[node]; }
   // The node of entry `i` of StartSymbolList.
-  int32_t StartNode(int16_t i) const { return start_nodes_[i]; }
+  int32_t StartNode(Coord i) const { return start_nodes_[i]; }
 
   // 0 when the node is no distinct origin: the walk ends there.
-  int16_t OutDegree(int32_t node) const { return out_degree_[node]; }
+  Coord OutDegree(int32_t node) const { return out_degree_[node]; }
 
   // The destination of the b-th connection (from 1) whose origin is `node`.
-  int32_t Destination(int32_t node, int16_t b) const {
+  int32_t Destination(int32_t node, Coord b) const {
     return targets_[first_[node] + b - 1];
   }
 
@@ -122,7 +122,7 @@ class WalkGraph {
   std::pmr::unordered_map<std::string_view, int32_t, TextHash> node_of_{
       &arena_};
   std::vector<std::string_view> texts_;
-  std::vector<int16_t> out_degree_;
+  std::vector<Coord> out_degree_;
   std::vector<int32_t> first_;
   std::vector<int32_t> targets_;
   std::vector<int32_t> start_nodes_;
@@ -184,13 +184,13 @@ bool HoldsNoBar(const Table& list, size_t count) {
 
 void Walk(const TextList& StartSymbolList, const WalkGraph& graph,
           RandomSource& random, WalkPath& path) {
-  int16_t starts = EntryCount(StartSymbolList);
-  int16_t start = starts == 1 ? 0 : Pick(random, starts, "a start symbol");
+  Coord starts = EntryCount(StartSymbolList);
+  Coord start = starts == 1 ? 0 : Pick(random, starts, "a start symbol");
   int32_t current = graph.StartNode(start);
   path.Start(current);
-  for (int16_t g = graph.OutDegree(current); g > 0;
+  for (Coord g = graph.OutDegree(current); g > 0;
        g = graph.OutDegree(current)) {
-    int16_t b = g == 1 ? 1
+    Coord b = g == 1 ? 1
                        : Pick(random, g, "a connection of ",
                               graph.Text(current)) +
                              1;
@@ -210,7 +210,7 @@ std::string LastSymbol(const std::string& threadText) {
   return threadText.substr(bar + 1, end - bar - 1);
 }
 
-int16_t BarsAfterFirstCharacter(const std::string& text) {
+Coord BarsAfterFirstCharacter(const std::string& text) {
   int32_t bars = 0;
   for (size_t i = 1; i < text.size(); ++i) bars += text[i] == '|';
   return Checked16(bars, "thread entry count");
@@ -218,7 +218,7 @@ int16_t BarsAfterFirstCharacter(const std::string& text) {
 
 }  // namespace
 
-int16_t FindLongestProcessThread(const TextList& ConnectionList,
+Coord FindLongestProcessThread(const TextList& ConnectionList,
                                  const TextList& StartSymbolList,
                                  bool hasLanes, const TextList& SwimlaneList,
                                  const AffiliatedSymbolLists& affiliated,
@@ -227,12 +227,12 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
   if (ConnectionList.empty()) {
     ThrowInvalidArgument("no connection left to trace a thread along");
   }
-  int16_t n = Checked16(static_cast<int64_t>(ConnectionList.size()),
+  Coord n = Checked16(static_cast<int64_t>(ConnectionList.size()),
                         "ConnectionList entry count");
   // 1. Origins and destinations, one per connection record.
   TextViews origins(n), destinations(n);
   std::string_view connection_id;
-  for (int16_t i = 0; i < n; ++i) {
+  for (Coord i = 0; i < n; ++i) {
     SplitThreeFields(ConnectionList[i], connection_id, origins[i],
                      destinations[i]);
   }
@@ -241,7 +241,7 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
   std::pmr::monotonic_buffer_resource arena;
   std::pmr::unordered_map<std::string_view, size_t, TextHash> position(&arena);
   position.reserve(n);
-  std::vector<int16_t> out_degrees;
+  std::vector<Coord> out_degrees;
   for (std::string_view origin : origins) {
     auto [found, added] = position.try_emplace(origin, ids.size());
     if (added) {
@@ -250,7 +250,7 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
     }
     ++out_degrees[found->second];
   }
-  int16_t d = static_cast<int16_t>(ids.size());  // as EntryCount counts
+  Coord d = static_cast<Coord>(ids.size());  // as EntryCount counts
   threadText = TraceRandomThreads(StartSymbolList, n, origins, destinations, d,
                                   ids, out_degrees, random);
   if (hasLanes) {
@@ -268,7 +268,7 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
     for (std::string_view id : ids) {
       if (in_thread.count(id) != 0) thread_ids.emplace_back(id);
     }
-    int16_t count = EntryCount(thread_ids);
+    Coord count = EntryCount(thread_ids);
     TextList lanes;
     LookUpSymbolLanes(affiliated, count, thread_ids, lanes);
     threadText = TagThreadWithLaneNumbers(SwimlaneList, threadText, count,
@@ -277,11 +277,11 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
   return BarsAfterFirstCharacter(threadText);
 }
 
-std::string TraceRandomThreads(const TextList& StartSymbolList, int16_t n,
+std::string TraceRandomThreads(const TextList& StartSymbolList, Coord n,
                                const TextViews& origins,
-                               const TextViews& destinations, int16_t d,
+                               const TextViews& destinations, Coord d,
                                const TextViews& distinct_origins,
-                               const std::vector<int16_t>& out_degrees,
+                               const std::vector<Coord>& out_degrees,
                                RandomSource& random) {
   if (StartSymbolList.empty()) {
     ThrowInvalidArgument("no start symbol left to trace a thread from");
@@ -314,11 +314,11 @@ std::string TraceRandomThreads(const TextList& StartSymbolList, int16_t n,
   return text;
 }
 
-void LookUpSymbolLanes(const AffiliatedSymbolLists& affiliated, int16_t count,
+void LookUpSymbolLanes(const AffiliatedSymbolLists& affiliated, Coord count,
                        const TextList& ids, TextList& lanes) {
   RequireTableSize(ids, count, "ids");
   lanes.assign(count, std::string());
-  for (int16_t i = 0; i < count; ++i) {
+  for (Coord i = 0; i < count; ++i) {
     const std::string* record = affiliated.FindFirstRecord(ids[i]);
     if (record != nullptr) lanes[i] = LaneIdentity(*record);
   }
@@ -326,18 +326,18 @@ void LookUpSymbolLanes(const AffiliatedSymbolLists& affiliated, int16_t count,
 
 std::string TagThreadWithLaneNumbers(const TextList& SwimlaneList,
                                      const std::string& threadText,
-                                     int16_t count, const TextList& ids,
+                                     Coord count, const TextList& ids,
                                      const TextList& lanes) {
   RequireTableSize(ids, count, "ids");
   RequireTableSize(lanes, count, "lanes");
   // First SwimlaneList position (from 1) of each lane.
-  const int16_t lane_count = EntryCount(SwimlaneList);
+  const Coord lane_count = EntryCount(SwimlaneList);
   std::vector<std::string> identities(static_cast<size_t>(lane_count));
   auto identity_of = [&identities](uint32_t p) {
     return std::string_view(identities[p - 1]);
   };
   FirstTextIndex lane_position(identities.size());
-  for (int16_t p = 1; p <= lane_count; ++p) {
+  for (Coord p = 1; p <= lane_count; ++p) {
     AssignLaneIdentity(SwimlaneList[p - 1], identities[p - 1]);
     lane_position.Insert(identities[p - 1], static_cast<uint32_t>(p),
                          identity_of);
@@ -345,13 +345,13 @@ std::string TagThreadWithLaneNumbers(const TextList& SwimlaneList,
   // Each id's lane number from the first table position whose lane is in
   // SwimlaneList; ids whose lanes are all unknown get none. The index holds
   // table positions (from 1), only those whose lane is listed.
-  std::vector<int16_t> lane_number(static_cast<size_t>(count), 0);
+  std::vector<Coord> lane_number(static_cast<size_t>(count), 0);
   auto id_of = [&ids](uint32_t j) { return std::string_view(ids[j - 1]); };
   FirstTextIndex number_of(static_cast<size_t>(count));
-  for (int16_t j = 0; j < count; ++j) {
+  for (Coord j = 0; j < count; ++j) {
     const uint32_t p = lane_position.Find(lanes[j], identity_of);
     if (p == 0) continue;
-    lane_number[j] = static_cast<int16_t>(p);
+    lane_number[j] = static_cast<Coord>(p);
     number_of.Insert(ids[j], static_cast<uint32_t>(j + 1), id_of);
   }
 

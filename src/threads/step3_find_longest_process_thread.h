@@ -19,7 +19,7 @@ namespace kovdgm {
 // in SwimlaneList (entries whose lane is not found are left out). Sets
 // threadText and returns its number of entries.
 // Requires: both lists non-empty (invalid-argument error otherwise).
-int16_t FindLongestProcessThread(const TextList& ConnectionList,
+Coord FindLongestProcessThread(const TextList& ConnectionList,
                                  const TextList& StartSymbolList,
                                  bool hasLanes, const TextList& SwimlaneList,
                                  const AffiliatedSymbolLists& affiliated,
@@ -38,18 +38,18 @@ int16_t FindLongestProcessThread(const TextList& ConnectionList,
 // The tables are views: the thread search reads them out of the connection
 // records without copying them.
 using TextViews = std::vector<std::string_view>;
-std::string TraceRandomThreads(const TextList& StartSymbolList, int16_t n,
+std::string TraceRandomThreads(const TextList& StartSymbolList, Coord n,
                                const TextViews& origins,
-                               const TextViews& destinations, int16_t d,
+                               const TextViews& destinations, Coord d,
                                const TextViews& distinct_origins,
-                               const std::vector<int16_t>& out_degrees,
+                               const std::vector<Coord>& out_degrees,
                                RandomSource& random);
 
 // lanes[i] = the LaneIdentity of the first affiliated record of ids[i]
 // (lists searched in their order), or "" when there is none, for i below
 // count. lanes is resized to count. Lanes are known by identity, not by
 // name, so that lanes of one name each keep their own symbols.
-void LookUpSymbolLanes(const AffiliatedSymbolLists& affiliated, int16_t count,
+void LookUpSymbolLanes(const AffiliatedSymbolLists& affiliated, Coord count,
                        const TextList& ids, TextList& lanes);
 
 // threadText with each entry followed by "\" and p, p being the 1-based
@@ -58,7 +58,7 @@ void LookUpSymbolLanes(const AffiliatedSymbolLists& affiliated, int16_t count,
 // lane. Entries that find none are left out.
 std::string TagThreadWithLaneNumbers(const TextList& SwimlaneList,
                                      const std::string& threadText,
-                                     int16_t count, const TextList& ids,
+                                     Coord count, const TextList& ids,
                                      const TextList& lanes);
 
 }  // namespace kovdgm

@@ -26,8 +26,9 @@ void AppendThreadEntry(std::string& threadText, std::string_view entry) {
 }
 
 void RequireThreadRoom(size_t length, std::string_view entry) {
-  if (length + entry.size() + 1 > kMaxThreadTextLength) {
-    ThrowOverflow("thread text would pass 32767 characters at entry \"" +
+  if (length + entry.size() + 1 > CanvasLength()) {
+    ThrowOverflow("thread text would pass " + std::to_string(CanvasMax()) +
+                  " characters at entry \"" +
                   std::string(entry) + "\"");
   }
 }

@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/canvas.h"
+
 namespace kovdgm {
 
-inline constexpr size_t kMaxThreadTextLength = 32767;
 inline constexpr char kLaneSeparator = '\\';
 
 // The entries, left to right: the first starts at the second character and
@@ -20,11 +21,12 @@ inline constexpr char kLaneSeparator = '\\';
 std::vector<std::string_view> ThreadEntries(std::string_view threadText);
 
 // Appends `entry` and a closing bar. Overflow error when the text would pass
-// 32,767 characters (text positions are 16-bit).
+// the canvas's greatest value of characters (text positions are canvas
+// values: 32,767 on the 16-bit canvas).
 void AppendThreadEntry(std::string& threadText, std::string_view entry);
 
 // The same overflow error for a text of `length` characters that `entry`
-// and its bar would take past 32,767; nothing when they fit.
+// and its bar would take past that length; nothing when they fit.
 void RequireThreadRoom(size_t length, std::string_view entry);
 
 // The symbol id of an entry: the part before its first backslash, or the

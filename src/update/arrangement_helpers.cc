@@ -15,7 +15,7 @@
 namespace kovdgm {
 namespace {
 
-int16_t CenterAt(const std::vector<int16_t>& centers, int32_t index,
+Coord CenterAt(const std::vector<Coord>& centers, int32_t index,
                  std::string_view what) {
   if (index < 0 || static_cast<size_t>(index) >= centers.size()) {
     ThrowIndexOutOfRange(
@@ -28,8 +28,8 @@ int16_t CenterAt(const std::vector<int16_t>& centers, int32_t index,
 
 // The excess of the first entry for the cell's text over 140, by `size_of`.
 template <typename SizeOf>
-bool CellExcess(const LayoutGrid& grid, int16_t row, int16_t column,
-                const CellTable& table, SizeOf size_of, int16_t& excess) {
+bool CellExcess(const LayoutGrid& grid, Coord row, Coord column,
+                const CellTable& table, SizeOf size_of, Coord& excess) {
   const std::string& text = grid.Cell(row, column);
   if (text.empty()) return false;
   const CellTableEntry* entry = table.FindFirst(text);
@@ -38,12 +38,12 @@ bool CellExcess(const LayoutGrid& grid, int16_t row, int16_t column,
   return true;
 }
 
-int16_t LargestMarksInOneRow(const LayoutGrid& grid, std::string_view mark,
-                             int16_t row_bound, int16_t column_bound) {
-  int16_t largest = 0;
-  for (int16_t r = 1; r <= row_bound; ++r) {
-    int16_t count = 0;
-    for (int16_t c = 1; c <= column_bound; ++c) {
+Coord LargestMarksInOneRow(const LayoutGrid& grid, std::string_view mark,
+                             Coord row_bound, Coord column_bound) {
+  Coord largest = 0;
+  for (Coord r = 1; r <= row_bound; ++r) {
+    Coord count = 0;
+    for (Coord c = 1; c <= column_bound; ++c) {
       if (grid.Cell(r, c) == mark) ++count;
     }
     largest = std::max(largest, count);
@@ -61,7 +61,7 @@ const std::string* FindSpanRecord(const TextList& GroupBoxSpanList,
 
 // The smallest and the largest column of the entries holding `mark`.
 bool FindCoveredColumns(const CellTable& table, std::string_view mark,
-                        int16_t& first, int16_t& last) {
+                        Coord& first, Coord& last) {
   bool found = false;
   for (const CellTableEntry& entry : table.entries) {
     if (entry.cell_text != mark) continue;
@@ -76,15 +76,15 @@ bool FindCoveredColumns(const CellTable& table, std::string_view mark,
 // for an odd count; for an even count the first column's centre plus half
 // the distance to the last one's, that half rounded on its own (half to
 // even), so 101 and 356 give 101 + 128.
-int16_t MiddleOfColumns(const std::vector<int16_t>& column_centers,
-                        int16_t first, int16_t last) {
+Coord MiddleOfColumns(const std::vector<Coord>& column_centers,
+                        Coord first, Coord last) {
   int32_t count = last - first + 1;
   if (count % 2 == 1) {
     return CenterAt(column_centers, first + count / 2, "column");
   }
-  int16_t left = CenterAt(column_centers, first, "column");
-  int16_t right = CenterAt(column_centers, last, "column");
-  int16_t half = RoundTo16((right - left) / 2.0, "group box centre x");
+  Coord left = CenterAt(column_centers, first, "column");
+  Coord right = CenterAt(column_centers, last, "column");
+  Coord half = RoundTo16((right - left) / 2.0, "group box centre x");
   return Add16(left, half, "group box centre x");
 }
 
@@ -130,15 +130,15 @@ const CellTableEntry* CellTable::FindFirst(std::string_view text) const {
   }
 }
 
-bool GetCellExcessWidth(const LayoutGrid& grid, int16_t row, int16_t column,
-                        const CellTable& table, int16_t& excess) {
+bool GetCellExcessWidth(const LayoutGrid& grid, Coord row, Coord column,
+                        const CellTable& table, Coord& excess) {
   return CellExcess(
       grid, row, column, table,
       [](const CellTableEntry& entry) { return entry.width; }, excess);
 }
 
-bool GetCellExcessHeight(const LayoutGrid& grid, int16_t row, int16_t column,
-                         const CellTable& table, int16_t& excess) {
+bool GetCellExcessHeight(const LayoutGrid& grid, Coord row, Coord column,
+                         const CellTable& table, Coord& excess) {
   const std::string& text = grid.Cell(row, column);
   if (text.starts_with(kGroupBoxMarkPrefix) && SpansSeveralRows(text, table)) {
     return false;
@@ -150,13 +150,13 @@ bool GetCellExcessHeight(const LayoutGrid& grid, int16_t row, int16_t column,
 
 void CollectGroupBoxSpans(const TextList& GroupBoxList,
                           TextList& GroupBoxSpanList, const LayoutGrid& grid,
-                          int16_t row_bound, int16_t column_bound) {
+                          Coord row_bound, Coord column_bound) {
   for (const std::string& group_box : GroupBoxList) {
     const std::string id = KeyValue(kGroupBoxDDID, group_box);
-    int16_t width = 0;
-    int16_t height = 0;
+    Coord width = 0;
+    Coord height = 0;
     SplitNumberPair(KeyValue(kGroupBoxSizeXY, group_box), width, height);
-    int16_t straddle =
+    Coord straddle =
         LargestMarksInOneRow(grid, GroupBoxMark(id), row_bound, column_bound);
     if (straddle == 0) continue;
     std::string record;
@@ -167,11 +167,11 @@ void CollectGroupBoxSpans(const TextList& GroupBoxList,
   }
 }
 
-int16_t GetGroupBoxCenterX(const TextList& GroupBoxSpanList,
+Coord GetGroupBoxCenterX(const TextList& GroupBoxSpanList,
                            std::string_view group_box_id,
                            const CellTable& table,
-                           const std::vector<int16_t>& column_centers,
-                           int16_t& width) {
+                           const std::vector<Coord>& column_centers,
+                           Coord& width) {
   const std::string* record = FindSpanRecord(GroupBoxSpanList, group_box_id);
   if (record == nullptr) {
     ThrowInvalidArgument("group box " + std::string(group_box_id) +
@@ -179,8 +179,8 @@ int16_t GetGroupBoxCenterX(const TextList& GroupBoxSpanList,
   }
   // The columns the marks really cover: after an unfinished fitting the
   // first mark in scan order need not stand in the box's first column.
-  int16_t first = 0;
-  int16_t last = 0;
+  Coord first = 0;
+  Coord last = 0;
   if (!FindCoveredColumns(table, GroupBoxMark(group_box_id), first, last)) {
     ThrowInvalidArgument("group box " + std::string(group_box_id) +
                          " has no mark in the cell table");
@@ -189,21 +189,21 @@ int16_t GetGroupBoxCenterX(const TextList& GroupBoxSpanList,
   return MiddleOfColumns(column_centers, first, last);
 }
 
-int16_t GetGroupBoxCenterY(std::string_view group_box_id,
+Coord GetGroupBoxCenterY(std::string_view group_box_id,
                            const CellTable& table,
-                           const std::vector<int16_t>& row_centers,
-                           int16_t anchor_row) {
+                           const std::vector<Coord>& row_centers,
+                           Coord anchor_row) {
   const std::string mark = GroupBoxMark(group_box_id);
   if (!SpansSeveralRows(mark, table)) {
     return CenterAt(row_centers, anchor_row, "row");
   }
   // Bounds start beyond every centre: a fixed start below the largest
   // centres would pull the box above rows lower than it.
-  int16_t low = std::numeric_limits<int16_t>::max();
-  int16_t high = std::numeric_limits<int16_t>::min();
+  Coord low = std::numeric_limits<Coord>::max();
+  Coord high = std::numeric_limits<Coord>::min();
   for (const CellTableEntry& entry : table.entries) {
     if (entry.cell_text != mark) continue;
-    int16_t center = CenterAt(row_centers, entry.row, "row");
+    Coord center = CenterAt(row_centers, entry.row, "row");
     low = std::min(low, center);
     high = std::max(high, center);
   }

@@ -16,9 +16,9 @@
 namespace kovdgm {
 
 // Default cell pitch, and the widest / highest symbol it holds unwidened.
-inline constexpr int16_t kCellPitch = 200;
-inline constexpr int16_t kCellMargin = 60;
-inline constexpr int16_t kLargestFittingSize = kCellPitch - kCellMargin;
+inline constexpr Coord kCellPitch = 200;
+inline constexpr Coord kCellMargin = 60;
+inline constexpr Coord kLargestFittingSize = kCellPitch - kCellMargin;
 
 // One non-empty layout cell as the arrangement collected it. A group box
 // mark carries the box's name and size (its width later replaced by its
@@ -26,10 +26,10 @@ inline constexpr int16_t kLargestFittingSize = kCellPitch - kCellMargin;
 struct CellTableEntry {
   std::string cell_text;
   std::string name;
-  int16_t row = 0;
-  int16_t column = 0;
-  int16_t width = 0;
-  int16_t height = 0;
+  Coord row = 0;
+  Coord column = 0;
+  Coord width = 0;
+  Coord height = 0;
 };
 
 // Entries in scan order (rows from 1, within a row columns from 1); entry n
@@ -56,10 +56,10 @@ struct CellTable {
 // true and `excess` = width (height) - 140. Otherwise false, `excess`
 // untouched. A group box mark whose marks lie in several rows never gives a
 // height excess.
-bool GetCellExcessWidth(const LayoutGrid& grid, int16_t row, int16_t column,
-                        const CellTable& table, int16_t& excess);
-bool GetCellExcessHeight(const LayoutGrid& grid, int16_t row, int16_t column,
-                         const CellTable& table, int16_t& excess);
+bool GetCellExcessWidth(const LayoutGrid& grid, Coord row, Coord column,
+                        const CellTable& table, Coord& excess);
+bool GetCellExcessHeight(const LayoutGrid& grid, Coord row, Coord column,
+                         const CellTable& table, Coord& excess);
 
 // Appends to GroupBoxSpanList, in GroupBoxList order, one record
 // |GroupBoxDDID=id|GroupBoxStraddleCnt=n|GroupBoxWidth=w| per box with marks
@@ -67,7 +67,7 @@ bool GetCellExcessHeight(const LayoutGrid& grid, int16_t row, int16_t column,
 // its marks in one row, w the first number of its GroupBoxSizeXY.
 void CollectGroupBoxSpans(const TextList& GroupBoxList,
                           TextList& GroupBoxSpanList, const LayoutGrid& grid,
-                          int16_t row_bound, int16_t column_bound);
+                          Coord row_bound, Coord column_bound);
 
 // x of a group box: the middle of the columns its marks in `table` cover,
 // first to last column (n columns). For odd n the centre of the middle
@@ -78,19 +78,19 @@ void CollectGroupBoxSpans(const TextList& GroupBoxList,
 // over the columns it really covers. `width` receives the box's
 // GroupBoxWidth from its span record. Column centres are indexed by column.
 // Invalid-argument error when the box has no span record or no mark entry.
-int16_t GetGroupBoxCenterX(const TextList& GroupBoxSpanList,
+Coord GetGroupBoxCenterX(const TextList& GroupBoxSpanList,
                            std::string_view group_box_id,
                            const CellTable& table,
-                           const std::vector<int16_t>& column_centers,
-                           int16_t& width);
+                           const std::vector<Coord>& column_centers,
+                           Coord& width);
 
 // y of a group box: the centre of `anchor_row` when its marks lie in one row;
 // otherwise the middle between the lowest and highest row centres of its
 // marks' rows, rounded half to even. Row centres are indexed by row.
-int16_t GetGroupBoxCenterY(std::string_view group_box_id,
+Coord GetGroupBoxCenterY(std::string_view group_box_id,
                            const CellTable& table,
-                           const std::vector<int16_t>& row_centers,
-                           int16_t anchor_row);
+                           const std::vector<Coord>& row_centers,
+                           Coord anchor_row);
 
 // True when the entries whose cell text equals `cell_text` lie in more than
 // one row.

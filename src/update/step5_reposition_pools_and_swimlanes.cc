@@ -15,9 +15,9 @@ namespace kovdgm {
 namespace {
 
 // The band at the left of every pool that holds no lane.
-inline constexpr int16_t kPoolHeaderWidth = 100;
+inline constexpr Coord kPoolHeaderWidth = 100;
 
-int16_t LaneHeight(const std::vector<int16_t>& lane_heights, size_t lane) {
+Coord LaneHeight(const std::vector<Coord>& lane_heights, size_t lane) {
   if (lane >= lane_heights.size()) {
     ThrowIndexOutOfRange("lane heights hold no entry for lane " +
                          std::to_string(lane) + " of SwimlaneList");
@@ -43,19 +43,19 @@ bool WriteFrame(HostModel& model, int32_t diagram_id, std::string_view id_text,
 
 // Pass 1. The top of each pool that was written, by PoolList position from
 // 0 (nullopt for a pool that could not be opened).
-std::vector<std::optional<int16_t>> PlacePools(
+std::vector<std::optional<Coord>> PlacePools(
     HostModel& model, int32_t diagram_id, const TextList& PoolList,
-    const TextList& SwimlaneList, int16_t frame_width,
-    const std::vector<int16_t>& lane_heights) {
-  std::vector<std::optional<int16_t>> tops(PoolList.size());
-  int16_t running_top = 0;
+    const TextList& SwimlaneList, Coord frame_width,
+    const std::vector<Coord>& lane_heights) {
+  std::vector<std::optional<Coord>> tops(PoolList.size());
+  Coord running_top = 0;
   for (size_t i = 0; i < PoolList.size(); ++i) {
     const std::string pool_id = KeyValue(kPoolDDID, PoolList[i]);
-    int16_t height = 0;
-    int16_t bottom = running_top;
+    Coord height = 0;
+    Coord bottom = running_top;
     for (size_t j = 0; j < SwimlaneList.size(); ++j) {
       if (KeyValue(kPoolDDID, SwimlaneList[j]) != pool_id) continue;
-      int16_t lane_height = LaneHeight(lane_heights, j + 1);
+      Coord lane_height = LaneHeight(lane_heights, j + 1);
       height = Add16(height, lane_height, "pool height");
       bottom = Add16(bottom, lane_height, "pool bottom");
     }
@@ -72,18 +72,18 @@ std::vector<std::optional<int16_t>> PlacePools(
 // Pass 2. Lanes of a pool that was not written stay where they are: stacked
 // from y = 0 they would lie over the first pool.
 void PlaceLanes(HostModel& model, int32_t diagram_id, const TextList& PoolList,
-                const TextList& SwimlaneList, int16_t total_width,
-                int16_t frame_width,
-                const std::vector<std::optional<int16_t>>& pool_tops,
-                const std::vector<int16_t>& lane_heights) {
+                const TextList& SwimlaneList, Coord total_width,
+                Coord frame_width,
+                const std::vector<std::optional<Coord>>& pool_tops,
+                const std::vector<Coord>& lane_heights) {
   for (size_t i = 0; i < PoolList.size(); ++i) {
     if (!pool_tops[i]) continue;
     const std::string pool_id = KeyValue(kPoolDDID, PoolList[i]);
-    int16_t lane_top = *pool_tops[i];
+    Coord lane_top = *pool_tops[i];
     for (size_t j = 0; j < SwimlaneList.size(); ++j) {
       if (KeyValue(kPoolDDID, SwimlaneList[j]) != pool_id) continue;
-      int16_t lane_height = LaneHeight(lane_heights, j + 1);
-      int16_t lane_bottom = Add16(lane_top, lane_height, "lane bottom");
+      Coord lane_height = LaneHeight(lane_heights, j + 1);
+      Coord lane_bottom = Add16(lane_top, lane_height, "lane bottom");
       if (WriteFrame(model, diagram_id,
                      KeyValue(kSwimlaneDDID, SwimlaneList[j]),
                      PairText(frame_width, lane_bottom),
@@ -99,10 +99,10 @@ void PlaceLanes(HostModel& model, int32_t diagram_id, const TextList& PoolList,
 void RepositionPoolsAndSwimlanes(HostModel& model, int32_t diagram_id,
                                  const TextList& PoolList,
                                  const TextList& SwimlaneList,
-                                 int16_t total_width,
-                                 const std::vector<int16_t>& lane_heights) {
-  int16_t frame_width = Add16(total_width, kPoolHeaderWidth, "pool width");
-  std::vector<std::optional<int16_t>> pool_tops = PlacePools(
+                                 Coord total_width,
+                                 const std::vector<Coord>& lane_heights) {
+  Coord frame_width = Add16(total_width, kPoolHeaderWidth, "pool width");
+  std::vector<std::optional<Coord>> pool_tops = PlacePools(
       model, diagram_id, PoolList, SwimlaneList, frame_width, lane_heights);
   PlaceLanes(model, diagram_id, PoolList, SwimlaneList, total_width,
              frame_width, pool_tops, lane_heights);

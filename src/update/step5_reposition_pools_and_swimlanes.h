@@ -20,12 +20,12 @@ namespace kovdgm {
 // room; the lanes of a pool that could not be opened are not written
 // either. A lane whose PoolDDID names no pool is never written. PoolDDID
 // texts are compared exactly.
-// Overflow error for a width, height or bottom beyond 16 bits;
+// Overflow error for a width, height or bottom beyond the canvas;
 // index-out-of-range error when lane_heights has no entry for a lane.
 void RepositionPoolsAndSwimlanes(HostModel& model, int32_t diagram_id,
                                  const TextList& PoolList,
                                  const TextList& SwimlaneList,
-                                 int16_t total_width,
-                                 const std::vector<int16_t>& lane_heights);
+                                 Coord total_width,
+                                 const std::vector<Coord>& lane_heights);
 
 }  // namespace kovdgm

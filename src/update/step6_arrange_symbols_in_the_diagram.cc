@@ -20,28 +20,28 @@ namespace kovdgm {
 namespace {
 
 // The arrangement's modes; any mode but measuring writes.
-constexpr int16_t kMeasuringMode = 1;
+constexpr Coord kMeasuringMode = 1;
 
 // Column widths and row heights, indexed by column and row (index 0 unused).
 struct GridMeasures {
-  std::vector<int16_t> column_widths;
-  std::vector<int16_t> row_heights;
+  std::vector<Coord> column_widths;
+  std::vector<Coord> row_heights;
 };
 
 // What the writing pass needs besides the grid.
 struct Plan {
   const TextList& GroupBoxSpanList;
   const CellTable& table;
-  std::vector<int16_t> column_centers;
-  std::vector<int16_t> row_centers;
+  std::vector<Coord> column_centers;
+  std::vector<Coord> row_centers;
 };
 
 bool IsFiller(const std::string& text) { return text == kFillerCell; }
 
-int16_t CountNonEmptyCells(const LayoutGrid& grid) {
+Coord CountNonEmptyCells(const LayoutGrid& grid) {
   int64_t count = 0;
-  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
-    for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+  for (Coord r = 1; r <= grid.LastRow(); ++r) {
+    for (Coord c = 1; c <= grid.LastColumn(); ++c) {
       if (!grid.Cell(r, c).empty()) ++count;
     }
   }
@@ -77,8 +77,8 @@ CellTable CollectCells(HostModel& model, int32_t diagram_id,
   CellTable table;
   table.entries.reserve(static_cast<size_t>(CountNonEmptyCells(grid)));
   std::string name, size;
-  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
-    for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+  for (Coord r = 1; r <= grid.LastRow(); ++r) {
+    for (Coord c = 1; c <= grid.LastColumn(); ++c) {
       const std::string& text = grid.Cell(r, c);
       if (text.empty()) continue;
       CellTableEntry& entry = table.entries.emplace_back();
@@ -101,7 +101,7 @@ void ShareGroupBoxWidths(const TextList& GroupBoxSpanList, CellTable& table) {
   for (const std::string& span : GroupBoxSpanList) {
     double width = NumericValue(KeyValue(kGroupBoxWidth, span));
     double straddle = NumericValue(KeyValue(kGroupBoxStraddleCnt, span));
-    int16_t share = RoundTo16(std::floor(width / straddle), "group box share");
+    Coord share = RoundTo16(std::floor(width / straddle), "group box share");
     const std::string mark = GroupBoxMark(KeyValue(kGroupBoxDDID, span));
     for (CellTableEntry& entry : table.entries) {
       if (entry.cell_text == mark) entry.width = share;
@@ -111,32 +111,32 @@ void ShareGroupBoxWidths(const TextList& GroupBoxSpanList, CellTable& table) {
 
 GridMeasures MeasureGrid(const LayoutGrid& grid, const CellTable& table) {
   GridMeasures measures{
-      std::vector<int16_t>(static_cast<size_t>(grid.LastColumn()) + 1,
+      std::vector<Coord>(static_cast<size_t>(grid.LastColumn()) + 1,
                            kCellPitch),
-      std::vector<int16_t>(static_cast<size_t>(grid.LastRow()) + 1,
+      std::vector<Coord>(static_cast<size_t>(grid.LastRow()) + 1,
                            kCellPitch)};
   // The table holds every non-empty cell of the grid as it stands, in scan
   // order; empty cells widen nothing, so its entries are the cells to look
   // at.
   for (const CellTableEntry& cell : table.entries) {
-    const int16_t r = cell.row;
-    const int16_t c = cell.column;
-    int16_t excess = 0;
+    const Coord r = cell.row;
+    const Coord c = cell.column;
+    Coord excess = 0;
     if (GetCellExcessWidth(grid, r, c, table, excess)) {
-      int16_t width = Add16(excess, kCellPitch, "column width");
+      Coord width = Add16(excess, kCellPitch, "column width");
       measures.column_widths[c] = std::max(measures.column_widths[c], width);
     }
     if (GetCellExcessHeight(grid, r, c, table, excess)) {
-      int16_t height = Add16(excess, kCellPitch, "row height");
+      Coord height = Add16(excess, kCellPitch, "row height");
       measures.row_heights[r] = std::max(measures.row_heights[r], height);
     }
   }
   return measures;
 }
 
-int16_t LaneOfRow(const LayoutGrid& grid, int16_t row, size_t lane_slots) {
+Coord LaneOfRow(const LayoutGrid& grid, Coord row, size_t lane_slots) {
   const std::string& label = grid.Cell(row, 0);
-  int16_t lane = TextTo16(label, "lane label");
+  Coord lane = TextTo16(label, "lane label");
   if (lane < 1 || static_cast<size_t>(lane) >= lane_slots) {
     ThrowIndexOutOfRange("lane label \"" + label + "\" in row " +
                          std::to_string(row) + " names no lane from 1 to " +
@@ -146,14 +146,14 @@ int16_t LaneOfRow(const LayoutGrid& grid, int16_t row, size_t lane_slots) {
 }
 
 void MeasureLanes(const LayoutGrid& grid, const GridMeasures& measures,
-                  int16_t& total_width, std::vector<int16_t>& lane_heights) {
-  int16_t sum = 0;
-  for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+                  Coord& total_width, std::vector<Coord>& lane_heights) {
+  Coord sum = 0;
+  for (Coord c = 1; c <= grid.LastColumn(); ++c) {
     sum = Add16(sum, measures.column_widths[c], "total column width");
   }
   total_width = sum;
-  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
-    int16_t& lane = lane_heights[LaneOfRow(grid, r, lane_heights.size())];
+  for (Coord r = 1; r <= grid.LastRow(); ++r) {
+    Coord& lane = lane_heights[LaneOfRow(grid, r, lane_heights.size())];
     lane = Add16(lane, measures.row_heights[r], "lane height");
   }
   // A lane with no row in the grid still gets room.
@@ -164,9 +164,9 @@ void MeasureLanes(const LayoutGrid& grid, const GridMeasures& measures,
 
 // Centre of each column (row) from the left edge of the first: half its own
 // size plus the sizes before it, rounded half to even.
-std::vector<int16_t> Centers(const std::vector<int16_t>& sizes) {
-  std::vector<int16_t> centers(sizes.size(), 0);
-  int16_t before = 0;
+std::vector<Coord> Centers(const std::vector<Coord>& sizes) {
+  std::vector<Coord> centers(sizes.size(), 0);
+  Coord before = 0;
   for (size_t i = 1; i < sizes.size(); ++i) {
     centers[i] = RoundTo16(sizes[i] / 2.0 + before, "cell centre");
     if (i + 1 < sizes.size()) {
@@ -195,7 +195,7 @@ const CellTableEntry* FindWrittenEntry(const CellTable& table,
 }
 
 void WriteSymbol(HostModel& model, int32_t diagram_id, const std::string& text,
-                 const std::string& name, int16_t x, int16_t y) {
+                 const std::string& name, Coord x, Coord y) {
   int32_t reference = 0;
   if (!OpenSymbolWithId(model, diagram_id, TextTo32(text, "symbol id"),
                         reference)) {
@@ -206,21 +206,21 @@ void WriteSymbol(HostModel& model, int32_t diagram_id, const std::string& text,
 }
 
 void WriteCell(HostModel& model, int32_t diagram_id, const std::string& text,
-               int16_t row, int16_t column, const Plan& plan) {
+               Coord row, Coord column, const Plan& plan) {
   bool is_anchor = false;
   const CellTableEntry* entry = FindWrittenEntry(plan.table, text, is_anchor);
   if (entry == nullptr) return;  // every written cell was collected
-  int16_t width = entry->width;
-  int16_t x = plan.column_centers[column];
-  int16_t y = plan.row_centers[row];
+  Coord width = entry->width;
+  Coord x = plan.column_centers[column];
+  Coord y = plan.row_centers[row];
   if (is_anchor) {
     x = GetGroupBoxCenterX(plan.GroupBoxSpanList, text, plan.table,
                            plan.column_centers, width);
     y = GetGroupBoxCenterY(text, plan.table, plan.row_centers, row);
   }
   // A position names the right and the bottom edge; columns start at 100.
-  int16_t right = RoundTo16(width / 2.0 + x + 100, "symbol x");
-  int16_t bottom = RoundTo16(entry->height / 2.0 + y, "symbol y");
+  Coord right = RoundTo16(width / 2.0 + x + 100, "symbol x");
+  Coord bottom = RoundTo16(entry->height / 2.0 + y, "symbol y");
   WriteSymbol(model, diagram_id, text, entry->name, right, bottom);
 }
 
@@ -230,8 +230,8 @@ void WritePositions(HostModel& model, int32_t diagram_id, LayoutGrid& grid,
     CollapseGroupBoxCells(KeyValue(kGroupBoxDDID, group_box), grid,
                           grid.LastRow(), grid.LastColumn());
   }
-  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
-    for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+  for (Coord r = 1; r <= grid.LastRow(); ++r) {
+    for (Coord c = 1; c <= grid.LastColumn(); ++c) {
       const std::string& text = grid.Cell(r, c);
       if (text.empty() || IsFiller(text)) continue;
       WriteCell(model, diagram_id, text, r, c, plan);
@@ -244,10 +244,10 @@ void WritePositions(HostModel& model, int32_t diagram_id, LayoutGrid& grid,
 }  // namespace
 
 void ArrangeSymbolsInTheDiagram(HostModel& model, int32_t diagram_id,
-                                LayoutGrid& grid, int16_t mode, bool has_lanes,
+                                LayoutGrid& grid, Coord mode, bool has_lanes,
                                 const TextList& GroupBoxList,
-                                int16_t& total_width,
-                                std::vector<int16_t>& lane_heights) {
+                                Coord& total_width,
+                                std::vector<Coord>& lane_heights) {
   TextList GroupBoxSpanList;
   CollectGroupBoxSpans(GroupBoxList, GroupBoxSpanList, grid, grid.LastRow(),
                        grid.LastColumn());

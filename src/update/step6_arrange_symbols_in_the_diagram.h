@@ -30,12 +30,12 @@ namespace kovdgm {
 // refreshes and saves the diagram. Columns start at x = 100, rows at y = 0.
 // A symbol that cannot be opened is skipped. The two measures are not read.
 //
-// Overflow error for any size, sum, centre or position beyond 16 bits; a
+// Overflow error for any size, sum, centre or position beyond the canvas; a
 // host call that fails as a call ends the step with that error.
 void ArrangeSymbolsInTheDiagram(HostModel& model, int32_t diagram_id,
-                                LayoutGrid& grid, int16_t mode, bool has_lanes,
+                                LayoutGrid& grid, Coord mode, bool has_lanes,
                                 const TextList& GroupBoxList,
-                                int16_t& total_width,
-                                std::vector<int16_t>& lane_heights);
+                                Coord& total_width,
+                                std::vector<Coord>& lane_heights);
 
 }  // namespace kovdgm

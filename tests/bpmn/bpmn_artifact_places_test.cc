@@ -19,8 +19,8 @@ Symbol Box(int32_t id, int32_t type, int x, int y, int width, int height,
   symbol.id = id;
   symbol.type = type;
   symbol.kind.element = element;
-  symbol.position = {static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)};
-  symbol.size = {static_cast<int16_t>(width), static_cast<int16_t>(height)};
+  symbol.position = {static_cast<int32_t>(x + width), static_cast<int32_t>(y + height)};
+  symbol.size = {static_cast<int32_t>(width), static_cast<int32_t>(height)};
   return symbol;
 }
 

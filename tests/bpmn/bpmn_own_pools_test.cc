@@ -210,13 +210,13 @@ TEST(BpmnOwnPools, LanesOfAProcessWithADrawnParticipantKeepThatPool) {
   EXPECT_EQ(SymbolOf(document, document.store(), "Lane_H").pool, own.id);
 }
 
-// Each lane fits the 16-bit range, but a pool around both would not: its
-// size would wrap round to a negative height.
+// Each lane fits the host's 32-bit range, but a pool around both would not:
+// its size would wrap round to a negative height.
 TEST(BpmnOwnPools, LanesTooFarApartForOnePoolGetADocumentErrorNamingTheProcess) {
   std::string body =
       R"(<bpmn:process id="Wide"><bpmn:laneSet id="S"><bpmn:lane id="L1" /><bpmn:lane id="L2" />
 </bpmn:laneSet></bpmn:process>)" +
-      Plane("Wide", Shape("L1", 0, -30000, 600, 150) + Shape("L2", 0, 30000, 600, 150));
+      Plane("Wide", Shape("L1", 0, -2000000000, 600, 150) + Shape("L2", 0, 2000000000, 600, 150));
   try {
     BpmnDocument::Parse(Definitions(body), "wide.bpmn");
     FAIL() << "no error";

@@ -24,8 +24,8 @@ using bpmn_testing::SymbolOf;
 struct KindCase {
   const char* tag;
   int32_t type;
-  int16_t width;
-  int16_t height;
+  int32_t width;
+  int32_t height;
 };
 
 TEST(BpmnReader, MapsElementKindsToTypeCodesAndDefaultSizes) {
@@ -54,7 +54,7 @@ TEST(BpmnReader, MapsElementKindsToTypeCodesAndDefaultSizes) {
   for (const KindCase& c : cases) {
     const Symbol& symbol = SymbolOf(document, document.store(), std::string(c.tag) + "_1");
     EXPECT_EQ(symbol.type, c.type) << c.tag;
-    EXPECT_EQ(symbol.size, (Pair16{c.width, c.height})) << c.tag;
+    EXPECT_EQ(symbol.size, (Pair32{c.width, c.height})) << c.tag;
   }
 }
 
@@ -122,12 +122,12 @@ TEST(BpmnReader, NestedLanesGiveTheirInnermostLanesWithTheirPool) {
 }
 
 // The band of a lane as the layout reads it: bottom - height .. bottom.
-bool InBand(const Symbol& lane, int16_t y) {
+bool InBand(const Symbol& lane, int32_t y) {
   return y >= lane.position[1] - lane.size[1] && y <= lane.position[1];
 }
 
 // The first lane in store order whose band holds y, as the layout files it.
-std::string LaneAt(const BpmnDocument& document, int16_t y) {
+std::string LaneAt(const BpmnDocument& document, int32_t y) {
   for (const Symbol& symbol : document.store().diagrams()[0].symbols) {
     if (symbol.type == kTypeSwimlane && InBand(symbol, y)) return document.ElementId(symbol.id);
   }
@@ -169,8 +169,8 @@ TEST(BpmnReader, UndrawnNodeOfADrawnLaneStartsInThatLaneRightOfItsShapes) {
                                 Shape("Lane_2", 130, 300, 770, 200) + Shape("Drawn", 200, 150, 100, 80));
   BpmnDocument document = BpmnDocument::Parse(Definitions(body), "partial.bpmn");
   const Symbol& drawn = SymbolOf(document, document.store(), "Drawn");
-  EXPECT_EQ(drawn.position, (Pair16{300, 230}));
-  EXPECT_EQ(drawn.size, (Pair16{100, 80}));
+  EXPECT_EQ(drawn.position, (Pair32{300, 230}));
+  EXPECT_EQ(drawn.size, (Pair32{100, 80}));
   const Symbol& undrawn = SymbolOf(document, document.store(), "Undrawn");
   EXPECT_EQ(LaneAt(document, undrawn.position[1]), "Lane_2");
 }
@@ -389,7 +389,7 @@ TEST(BpmnReader, BadInputGetsADocumentErrorNamingLineAndElement) {
        "<dc:Bounds>", "attribute x is not a decimal number: \"1e\""},
       {"bounds out of range",
        Definitions("<bpmn:process id=\"P\"><bpmn:task id=\"T\" /></bpmn:process>\n" +
-                   Plane("P", Shape("T", 40000, 0, 100, 80))),
+                   Plane("P", Shape("T", 2147483600, 0, 100, 80))),
        "<bpmndi:BPMNShape id=\"T_di\">", "coordinate range"},
       {"UTF-16", std::string("\xFF\xFE<\0", 4), "line 1", "UTF-16"},
       {"other encoding", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a/>", "line 1", "Shift_JIS"},
@@ -428,15 +428,15 @@ TEST(BpmnReader, CheckingATextRefusesWhatReadingRefuses) {
   const BadInputCase cases[] = {
       {"no room to place",
        Definitions("<bpmn:process id=\"P\"><bpmn:task id=\"T1\" /><bpmn:task id=\"T2\" />"
-                   "</bpmn:process>\n" + Plane("P", Shape("T1", 0, 32700, 100, 60))),
+                   "</bpmn:process>\n" + Plane("P", Shape("T1", 0, 2147483500, 100, 60))),
        "line 3", "no room to place \"T2\""},
       {"own pool beyond the range",
-       Definitions(lanes + Plane("P", Shape("L1", -30000, 0, 100, 100) +
-                                          Shape("L2", 30000, 0, 100, 100))),
+       Definitions(lanes + Plane("P", Shape("L1", -2000000000, 0, 100, 100) +
+                                          Shape("L2", 2000000000, 0, 100, 100))),
        "line 3", "span more than the host's coordinate range"},
       {"label beyond the range",
        TaskDrawn(kGoodBounds, "x=\"1e308\" y=\"1\" width=\"5\" height=\"1\""), "<dc:Bounds>",
-       "outside the 16-bit range"},
+       "outside the 32-bit range"},
   };
   for (const BadInputCase& c : cases) {
     ExpectCheckRefusesAlike(c.text);
@@ -609,7 +609,7 @@ TEST(BpmnReader, BoundsOfShapesLabelsAndWaypointsMustBeDecimalNumbers) {
       {"label of negative size", TaskDrawn(kGoodBounds, "x=\"1\" y=\"1\" width=\"-5\" height=\"1\""),
        "<dc:Bounds>", "negative width or height"},
       {"label beyond the range", TaskDrawn(kGoodBounds, "x=\"1e308\" y=\"1\" width=\"5\" height=\"1\""),
-       "<dc:Bounds>", "right edge 1e+308 is outside the 16-bit range"},
+       "<dc:Bounds>", "right edge 1e+308 is outside the 32-bit range"},
       {"waypoint", flow, "<di:waypoint>", "attribute x is not a decimal number: \"0x20\""},
       {"long text is cut",
        TaskDrawn("x=\"" + std::string(5000, '7') + "z\" y=\"10\" width=\"36\" height=\"36\""),
@@ -777,11 +777,11 @@ TEST(BpmnReader, BoundaryEventsRideOnTheirActivityForPictures) {
   ASSERT_EQ(work.attached.size(), 2u);
   const AttachedEvent& drawn = work.attached[0];
   EXPECT_EQ(drawn.name, "Late");
-  EXPECT_EQ(drawn.offset, (Pair16{30, 62}));
-  EXPECT_EQ(drawn.size, (Pair16{36, 36}));
+  EXPECT_EQ(drawn.offset, (Pair32{30, 62}));
+  EXPECT_EQ(drawn.size, (Pair32{36, 36}));
   EXPECT_EQ(drawn.kind.definition, "timer");
   EXPECT_FALSE(drawn.kind.interrupting);
-  EXPECT_EQ(work.attached[1].offset, (Pair16{8, 62})) << "where the writer puts the first one";
+  EXPECT_EQ(work.attached[1].offset, (Pair32{8, 62})) << "where the writer puts the first one";
   const Symbol& flow = bpmn_testing::SymbolOf(document, document.store(), "F");
   EXPECT_EQ(flow.origin, work.id);
   EXPECT_EQ(flow.origin_event, drawn.id);

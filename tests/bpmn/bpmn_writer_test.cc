@@ -123,7 +123,7 @@ TEST(BpmnWriter, StartSymbolLabelGoesBelowItWhereThePictureDrawsIt) {
   DiagramStore laid_out = document.store();
   Symbol& start = MutableSymbolOf(document, laid_out, "Start");
   start.position = {150, 300};
-  start.label = Pair16{165, 240};
+  start.label = Pair32{165, 240};
   std::string written = document.Write(laid_out);
   std::string shape = Between(written, "bpmnElement=\"Start\"", "<", "</bpmndi:BPMNShape>");
   // The layout's own label position gives way to the router's place,
@@ -268,7 +268,7 @@ TEST(BpmnWriter, SymbolsAreFoundInAnyOrderAndTheFirstOfTwinsCounts) {
 
   DiagramStore twins = laid_out;
   Diagram later = twins.diagrams().front();
-  for (Symbol& symbol : later.symbols) symbol.position[0] = static_cast<int16_t>(symbol.position[0] + 40);
+  for (Symbol& symbol : later.symbols) symbol.position[0] = static_cast<int32_t>(symbol.position[0] + 40);
   Diagram& first = twins.diagrams().front();
   first.symbols.insert(first.symbols.end(), later.symbols.begin(), later.symbols.end());
   twins.diagrams().push_back(later);

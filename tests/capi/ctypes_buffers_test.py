@@ -142,20 +142,28 @@ class BuffersRefuseBadInput(unittest.TestCase):
                     self.assertEqual((code, error), (E_DOCUMENT, expected))
 
     def test_a_failed_layout_is_told_as_the_command_tells_it(self):
-        # A chain of 250 tasks grows wider than 16-bit positions allow.
+        # A chain of 250 tasks grows wider than 16-bit positions allow: laid
+        # out literally, it overflows; by default, it is laid out in 32 bits.
         tasks = "".join(f'<task id="t{i}"/><sequenceFlow id="f{i}" sourceRef="t{i}" '
                         f'targetRef="t{i + 1}"/>' for i in range(250))
         text = ('<definitions xmlns="http://www.omg.org/spec/BPMN/20100524/MODEL" id="d" '
                 f'targetNamespace="t"><process id="p"><startEvent id="t-1"/>'
                 f'<sequenceFlow id="s" sourceRef="t-1" targetRef="t0"/>{tasks}'
                 '<endEvent id="t250"/></process></definitions>').encode()
-        theirs = command("layout", "-", "--format", "bpmn", "-o", "-", "--seed", "1", text=text)
+        theirs = command("layout", "-", "--format", "bpmn", "-o", "-", "--seed", "1",
+                         "--literal", text=text)
         expected = theirs.stderr.decode().strip().removeprefix("kovdgm: error: ")
         expected = expected.replace("standard input", "long.bpmn").split("; how wide")[0]
-        options = LayoutOptions(0, 1, 1, 1, 0)
+        options = LayoutOptions(0, 1, 1, 1, 0, 1)
         code, mine, error = call(self.lib, self.lib.kovdgm_lay_out_named_buffer, text, b"bpmn",
                                  b"long.bpmn", C.byref(options))
         self.assertEqual((code, error), (101, expected))
+        options.literal = 0
+        code, mine, error = call(self.lib, self.lib.kovdgm_lay_out_named_buffer, text, b"bpmn",
+                                 b"long.bpmn", C.byref(options))
+        self.assertEqual(code, 0, error)
+        self.assertEqual(mine, command("layout", "-", "--format", "bpmn", "-o", "-", "--seed",
+                                       "1", text=text).stdout)
 
     def test_wrong_arguments_are_told_by_code_and_message(self):
         text = b'{"kovdgm": 1, "diagrams": [{"number": 2, "name": "A", "symbols": []}]}'

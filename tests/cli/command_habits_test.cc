@@ -261,11 +261,13 @@ TEST_F(CommandHabits, FailingRunLeavesEveryOutputAsItWas) {
     int status;
   };
   const std::vector<Case> cases = {
-      // The layout overflows: neither -o nor a picture is written.
-      {{"layout", chain, "--seed", "1", "-o", kept}, kExitLayoutFailed},
-      {{"layout", chain, "--seed", "1", "-o", (dir_ / "new.json").string(), "--svg",
-        (dir_ / "new.svg").string()},
+      // The layout overflows its 16 bits: neither -o nor a picture is written.
+      {{"layout", chain, "--seed", "1", "--literal", "-o", kept}, kExitLayoutFailed},
+      {{"layout", chain, "--seed", "1", "--literal", "-o", (dir_ / "new.json").string(),
+        "--svg", (dir_ / "new.svg").string()},
        kExitLayoutFailed},
+      // Laid out in 32 bits, it does not fit the JSON document: not written.
+      {{"layout", chain, "--seed", "1", "-o", kept}, kExitBadDocument},
       // An output's folder is missing: refused before the input is touched.
       {{"layout", small, "--png", (dir_ / "nod" / "x.png").string()}, kExitUsage},
       {{"layout", small, "--svg", (dir_ / "nod" / "x.svg").string()}, kExitUsage},
@@ -285,7 +287,8 @@ TEST_F(CommandHabits, FailingRunLeavesEveryOutputAsItWas) {
   EXPECT_FALSE(fs::exists(dir_ / "new.svg"));
   EXPECT_FALSE(fs::exists(dir_ / "nod"));
   // In a batch, a failed file is not written into --out-dir either.
-  EXPECT_EQ(Run({"layout", chain, small, "--seed", "1", "--out-dir", (dir_ / "out").string()}),
+  EXPECT_EQ(Run({"layout", chain, small, "--seed", "1", "--literal", "--out-dir",
+                 (dir_ / "out").string()}),
             kExitLayoutFailed);
   EXPECT_FALSE(fs::exists(dir_ / "out" / "chain.json"));
   EXPECT_TRUE(fs::exists(dir_ / "out" / "small.json"));

@@ -398,7 +398,8 @@ TEST_F(KovdgmCommand, UnwritableOutputFailsClearlyAndKeepsTheInput) {
 }
 
 // One pool holding a chain of `length` tasks from a start symbol: each
-// column is 200 wide, so 170 of them pass the 16-bit width of a pool.
+// column is 200 wide, so 170 of them pass the 16-bit width of a pool, which
+// --literal keeps to.
 std::string LongChainInAPool(int length, bool modified) {
   std::string symbols =
       R"({"id": 1, "type": 779, "name": "P", "position": [2000, 400], "size": [2000, 400]},
@@ -417,7 +418,7 @@ std::string LongChainInAPool(int length, bool modified) {
 
 TEST_F(KovdgmCommand, FailedLayoutKeepsWhatWasSavedAndSaysSo) {
   fs::path input = Write("long.json", LongChainInAPool(170, true));
-  EXPECT_EQ(Run({"layout", input, "--seed", "1", "--save-first", "yes"}),
+  EXPECT_EQ(Run({"layout", input, "--seed", "1", "--literal", "--save-first", "yes"}),
             kExitLayoutFailed);
   EXPECT_NE(err_.str().find("failed (overflow)"), std::string::npos) << err_.str();
   EXPECT_NE(err_.str().find("what it saved is in"), std::string::npos) << err_.str();
@@ -429,7 +430,7 @@ TEST_F(KovdgmCommand, FailedLayoutKeepsWhatWasSavedAndSaysSo) {
   EXPECT_EQ(saved, original);
 
   fs::path untouched = Write("long2.json", LongChainInAPool(170, false));
-  EXPECT_EQ(Run({"layout", untouched, "--seed", "1"}), kExitLayoutFailed);
+  EXPECT_EQ(Run({"layout", untouched, "--seed", "1", "--literal"}), kExitLayoutFailed);
   EXPECT_EQ(err_.str().find("what it saved"), std::string::npos) << err_.str();
   EXPECT_EQ(ReadFile(untouched), LongChainInAPool(170, false));
 }
@@ -438,13 +439,14 @@ TEST_F(KovdgmCommand, FailedLayoutKeepsWhatWasSavedAndSaysSo) {
 // not point there again.
 TEST_F(KovdgmCommand, OverflowOfOneTryPointsToTries) {
   fs::path input = Write("long.json", LongChainInAPool(170, false));
-  EXPECT_EQ(Run({"layout", input, "--seed", "1"}), kExitLayoutFailed);
+  EXPECT_EQ(Run({"layout", input, "--seed", "1", "--literal"}), kExitLayoutFailed);
   EXPECT_NE(err_.str().find("failed (overflow)"), std::string::npos) << err_.str();
   EXPECT_NE(err_.str().find("--tries 8 keeps the best of eight that fit\n"),
             std::string::npos)
       << err_.str();
   err_.str("");
-  EXPECT_EQ(Run({"layout", input, "--seed", "1", "--tries", "2"}), kExitLayoutFailed);
+  EXPECT_EQ(Run({"layout", input, "--seed", "1", "--literal", "--tries", "2"}),
+            kExitLayoutFailed);
   EXPECT_NE(err_.str().find("failed (overflow)"), std::string::npos) << err_.str();
   EXPECT_EQ(err_.str().find("--tries 8"), std::string::npos) << err_.str();
 }
@@ -461,13 +463,26 @@ TEST_F(KovdgmCommand, LayoutErrorIsToldBeforeTheSave) {
   // Saved first, then failed: what the run saved is written, after the
   // error was told.
   fs::path input = Write("long.json", LongChainInAPool(170, true));
-  EXPECT_EQ(Run({"layout", input, "--seed", "1", "--save-first", "yes", "-o",
+  EXPECT_EQ(Run({"layout", input, "--seed", "1", "--literal", "--save-first", "yes", "-o",
                  (dir_ / "out.json").string()}),
             kExitLayoutFailed);
   size_t failed = err_.str().find("failed (overflow)");
   size_t save = err_.str().find("out.json");
   EXPECT_NE(failed, std::string::npos) << err_.str();
   EXPECT_LT(failed, save) << err_.str();
+}
+
+// By default the chain is laid out in 32 bits; its JSON document cannot hold
+// the result, which the command says naming the place, and leaves the file.
+TEST_F(KovdgmCommand, WideLayoutBeyondTheJsonDocumentIsRefusedAndTheFileKept) {
+  fs::path input = Write("long.json", LongChainInAPool(170, false));
+  EXPECT_EQ(Run({"layout", input, "--seed", "1"}), kExitBadDocument);
+  EXPECT_NE(err_.str().find("diagram 1, symbol 1 (id 1), key \"size\": ["), std::string::npos)
+      << err_.str();
+  EXPECT_NE(err_.str().find("is outside the JSON document's 16-bit range"), std::string::npos)
+      << err_.str();
+  EXPECT_EQ(err_.str().find("failed (overflow)"), std::string::npos) << err_.str();
+  EXPECT_EQ(ReadFile(input), LongChainInAPool(170, false));
 }
 
 TEST_F(KovdgmCommand, UnwritablePictureStillReportsTheWrittenDocument) {

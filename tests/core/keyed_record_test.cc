@@ -126,8 +126,8 @@ TEST(LaneIdentity, IsTheLaneIdAndItsPool) {
 
 struct PairCase {
   const char* text;
-  int16_t first;
-  int16_t second;
+  Coord first;
+  Coord second;
 };
 
 TEST(SplitNumberPair, SplitsAtFirstBlank) {
@@ -137,8 +137,8 @@ TEST(SplitNumberPair, SplitsAtFirstBlank) {
       {"-32768 32767", -32768, 32767},
   };
   for (const PairCase& c : cases) {
-    int16_t first = 99;
-    int16_t second = 99;
+    Coord first = 99;
+    Coord second = 99;
     SplitNumberPair(c.text, first, second);
     EXPECT_EQ(first, c.first) << c.text;
     EXPECT_EQ(second, c.second) << c.text;
@@ -146,16 +146,16 @@ TEST(SplitNumberPair, SplitsAtFirstBlank) {
 }
 
 TEST(SplitNumberPair, WithoutBlankLeavesBothUnchanged) {
-  int16_t first = 7;
-  int16_t second = 8;
+  Coord first = 7;
+  Coord second = 8;
   SplitNumberPair("120", first, second);
   EXPECT_EQ(first, 7);
   EXPECT_EQ(second, 8);
 }
 
 TEST(SplitNumberPair, NumberOutsideSixteenBitsIsOverflow) {
-  int16_t first = 0;
-  int16_t second = 0;
+  Coord first = 0;
+  Coord second = 0;
   for (const char* text : {"32768 1", "1 -32769", "1 99999999999"}) {
     try {
       SplitNumberPair(text, first, second);

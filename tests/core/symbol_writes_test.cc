@@ -14,8 +14,8 @@ namespace {
 class NameLabelOffsetTest : public ::testing::Test {
  protected:
   // Opens the symbol of `type`, asks for the offsets of `name`.
-  bool OffsetsFor(int32_t type, const std::string& name, int16_t& dx,
-                  int16_t& dy) {
+  bool OffsetsFor(int32_t type, const std::string& name, Coord& dx,
+                  Coord& dy) {
     auto host = testing::HostFromJson(testing::DiagramJson(
         R"({"id": 1, "type": )" + std::to_string(type) + R"(, "name": "n"})"));
     int32_t reference = 0, status = 0;
@@ -29,8 +29,8 @@ TEST_F(NameLabelOffsetTest, GrowsWithTheNameForStartSymbolsAndActivities) {
   const struct {
     int32_t type;
     std::string name;
-    int16_t dx;
-    int16_t dy;
+    Coord dx;
+    Coord dy;
   } cases[] = {
       {12, "", -25, 60},
       {12, "Start", 0, 60},
@@ -43,7 +43,7 @@ TEST_F(NameLabelOffsetTest, GrowsWithTheNameForStartSymbolsAndActivities) {
        10, 60},  // 7 characters in 8 bytes
   };
   for (const auto& c : cases) {
-    int16_t dx = 0, dy = 0;
+    Coord dx = 0, dy = 0;
     EXPECT_TRUE(OffsetsFor(c.type, c.name, dx, dy)) << c.name;
     EXPECT_EQ(dx, c.dx) << c.name;
     EXPECT_EQ(dy, c.dy) << c.name;
@@ -52,7 +52,7 @@ TEST_F(NameLabelOffsetTest, GrowsWithTheNameForStartSymbolsAndActivities) {
 
 TEST_F(NameLabelOffsetTest, OtherKindsHaveNoLabel) {
   for (int32_t type : {777, 778, 848, 779}) {
-    int16_t dx = 11, dy = 22;
+    Coord dx = 11, dy = 22;
     EXPECT_FALSE(OffsetsFor(type, "Received", dx, dy)) << type;
     EXPECT_EQ(dx, 11) << type;
     EXPECT_EQ(dy, 22) << type;
@@ -60,7 +60,7 @@ TEST_F(NameLabelOffsetTest, OtherKindsHaveNoLabel) {
 }
 
 TEST_F(NameLabelOffsetTest, OverflowForANameFarTooLong) {
-  int16_t dx = 0, dy = 0;
+  Coord dx = 0, dy = 0;
   try {
     OffsetsFor(12, std::string(7000, 'a'), dx, dy);
     FAIL() << "no error";

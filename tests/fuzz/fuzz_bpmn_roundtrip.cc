@@ -28,9 +28,9 @@ void MustReadBack(const host::BpmnDocument& document, const host::DiagramStore& 
   }
 }
 
-int16_t Moved(int16_t value, int by) {
+int32_t Moved(int32_t value, int by) {
   int moved = std::clamp(value + by, 0, static_cast<int>(std::numeric_limits<int16_t>::max()));
-  return static_cast<int16_t>(moved);
+  return static_cast<int32_t>(moved);
 }
 
 }  // namespace

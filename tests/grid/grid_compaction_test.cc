@@ -9,7 +9,7 @@ namespace kovdgm {
 namespace {
 
 void Label(LayoutGrid& grid) {
-  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
+  for (Coord r = 1; r <= grid.LastRow(); ++r) {
     grid.Cell(r, 0) = std::to_string((r - 1) / 20 + 1);
   }
 }
@@ -20,14 +20,14 @@ TEST(CompactGridRows, EmptyLaneKeepsOneFillerRowBetweenItsNeighbours) {
   grid.Cell(1, 1) = "a";
   grid.Cell(2, 2) = "b";
   grid.Cell(41, 2) = "c";
-  int16_t row_bound = 60;
+  Coord row_bound = 60;
   EXPECT_EQ(CompactGridRows(grid, row_bound, 2), 4);
   EXPECT_EQ(row_bound, 4);
   EXPECT_EQ(grid.LastRow(), 4);
   const char* expected[][3] = {
       {"1", "a", ""}, {"1", "", "b"}, {"2", "X", ""}, {"3", "", "c"}};
-  for (int16_t r = 1; r <= 4; ++r) {
-    for (int16_t c = 0; c <= 2; ++c) {
+  for (Coord r = 1; r <= 4; ++r) {
+    for (Coord c = 0; c <= 2; ++c) {
       EXPECT_EQ(grid.Cell(r, c), expected[r - 1][c]) << r << ", " << c;
     }
   }
@@ -36,8 +36,8 @@ TEST(CompactGridRows, EmptyLaneKeepsOneFillerRowBetweenItsNeighbours) {
 TEST(CompactGridRows, RemovesEmptyRowsAndLowersTheBoundInPlace) {
   struct Case {
     const char* name;
-    std::vector<int16_t> filled_rows;
-    int16_t expected_bound;
+    std::vector<Coord> filled_rows;
+    Coord expected_bound;
   };
   const Case cases[] = {
       {"empty last row", {1, 2, 3}, 3},
@@ -46,8 +46,8 @@ TEST(CompactGridRows, RemovesEmptyRowsAndLowersTheBoundInPlace) {
   };
   for (const Case& c : cases) {
     LayoutGrid grid(4, 1);
-    for (int16_t r : c.filled_rows) grid.Cell(r, 1) = "s" + std::to_string(r);
-    int16_t row_bound = 4;
+    for (Coord r : c.filled_rows) grid.Cell(r, 1) = "s" + std::to_string(r);
+    Coord row_bound = 4;
     EXPECT_EQ(CompactGridRows(grid, row_bound, 1), c.expected_bound) << c.name;
     EXPECT_EQ(row_bound, c.expected_bound) << c.name;
     EXPECT_EQ(grid.LastRow(), c.expected_bound) << c.name;
@@ -64,7 +64,7 @@ TEST(CompactGridRows, NothingRemovedKeepsTheGridsOwnBounds) {
   grid.Cell(1, 1) = "a";
   grid.Cell(2, 3) = "b";
   grid.Cell(25, 1) = "beyond the row bound";
-  int16_t row_bound = 2;
+  Coord row_bound = 2;
   EXPECT_EQ(CompactGridRows(grid, row_bound, 3), 2);
   EXPECT_EQ(grid.LastRow(), 30);
   EXPECT_EQ(grid.Cell(25, 1), "beyond the row bound");
@@ -75,17 +75,17 @@ TEST(CompactGridRows, CellsBeyondTheColumnBoundNeitherCountNorStay) {
   grid.Cell(1, 1) = "a";
   grid.Cell(2, 3) = "beyond";
   grid.Cell(3, 1) = "c";
-  int16_t row_bound = 3;
+  Coord row_bound = 3;
   EXPECT_EQ(CompactGridRows(grid, row_bound, 2), 2);
   EXPECT_EQ(grid.LastColumn(), 2);
   EXPECT_EQ(grid.Cell(2, 1), "c");
 }
 
 TEST(CompactGridRows, BoundsOutsideTheGridAreAClearError) {
-  const std::pair<int16_t, int16_t> bounds[] = {{5, 2}, {3, 4}, {3, 0}};
+  const std::pair<Coord, Coord> bounds[] = {{5, 2}, {3, 4}, {3, 0}};
   for (auto [rows, columns] : bounds) {
     LayoutGrid grid(3, 3);
-    int16_t row_bound = rows;
+    Coord row_bound = rows;
     try {
       CompactGridRows(grid, row_bound, columns);
       ADD_FAILURE() << rows << ", " << columns << " accepted";

@@ -38,8 +38,8 @@ TEST(FindSymbolInGrid, PrefersLowestRowThenLowestColumn) {
   grid.Cell(4, 1) = "7";
   grid.Cell(2, 5) = "7";
   grid.Cell(2, 3) = "7";
-  int16_t row = 0;
-  int16_t column = 0;
+  Coord row = 0;
+  Coord column = 0;
   ASSERT_TRUE(FindSymbolInGrid(grid, "7", row, column));
   EXPECT_EQ(row, 2);
   EXPECT_EQ(column, 3);
@@ -50,8 +50,8 @@ TEST(FindSymbolInGrid, IgnoresRowZeroColumnZeroAndOtherSpellings) {
   grid.Cell(0, 2) = "7";
   grid.Cell(2, 0) = "7";
   grid.Cell(1, 1) = "07";
-  int16_t row = 0;
-  int16_t column = 0;
+  Coord row = 0;
+  Coord column = 0;
   EXPECT_FALSE(FindSymbolInGrid(grid, "7", row, column));
 }
 
@@ -82,8 +82,8 @@ TEST(ResizeGrid, ShrinkingKeepsLabelsAndDropsRowZeroAndCellsBeyond) {
   EXPECT_EQ(grid.Cell(20, 0), "1");
   EXPECT_EQ(grid.Cell(21, 0), "2");
   EXPECT_EQ(grid.Cell(21, 2), "b");
-  int16_t row = 0;
-  int16_t column = 0;
+  Coord row = 0;
+  Coord column = 0;
   EXPECT_FALSE(FindSymbolInGrid(grid, "beyond", row, column));
   EXPECT_FALSE(FindSymbolInGrid(grid, "below", row, column));
 }
@@ -92,7 +92,7 @@ TEST(ResizeGrid, ShrinkingKeepsLabelsAndDropsRowZeroAndCellsBeyond) {
 // reference for the grid's stride and occupancy index.
 using Table = std::vector<std::vector<std::string>>;
 
-Table Resized(const Table& table, int16_t last_row, int16_t last_column) {
+Table Resized(const Table& table, Coord last_row, Coord last_column) {
   Table resized(last_row + 1, std::vector<std::string>(last_column + 1));
   for (size_t r = 1; r < table.size() && r <= static_cast<size_t>(last_row);
        ++r) {
@@ -110,7 +110,7 @@ std::vector<CellPosition> ScannedCells(const Table& table,
   for (size_t r = 1; r < table.size(); ++r) {
     for (size_t c = 1; c < table[r].size(); ++c) {
       if (table[r][c] == text) {
-        cells.push_back({static_cast<int16_t>(r), static_cast<int16_t>(c)});
+        cells.push_back({static_cast<Coord>(r), static_cast<Coord>(c)});
       }
     }
   }
@@ -123,23 +123,23 @@ TEST(LayoutGrid, CellsAndIndexFollowEveryWriteAndResize) {
   uint64_t state = 21;
   auto next = [&state](uint64_t range) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<int16_t>((state >> 33) % range);
+    return static_cast<Coord>((state >> 33) % range);
   };
   for (int grid_number = 0; grid_number < 40; ++grid_number) {
-    int16_t rows = next(6);
-    int16_t columns = next(6);
+    Coord rows = next(6);
+    Coord columns = next(6);
     LayoutGrid grid(rows, columns);
     Table table(rows + 1, std::vector<std::string>(columns + 1));
     for (int step = 0; step < 300; ++step) {
-      const int16_t what = next(10);
+      const Coord what = next(10);
       if (what == 0) {
         rows = next(8);
         columns = next(12);
         ResizeGrid(grid, rows, columns);
         table = Resized(table, rows, columns);
       } else {
-        const int16_t r = next(rows + 1);
-        const int16_t c = next(columns + 1);
+        const Coord r = next(rows + 1);
+        const Coord c = next(columns + 1);
         const std::string& text = texts[next(texts.size())];
         // Writes through the cell itself give the index up; Set keeps it.
         if (what < 3) grid.Cell(r, c) = text;
@@ -149,8 +149,8 @@ TEST(LayoutGrid, CellsAndIndexFollowEveryWriteAndResize) {
       if (next(3) != 0) continue;
       ASSERT_EQ(grid.LastRow(), rows);
       ASSERT_EQ(grid.LastColumn(), columns);
-      for (int16_t r = 0; r <= rows; ++r) {
-        for (int16_t c = 0; c <= columns; ++c) {
+      for (Coord r = 0; r <= rows; ++r) {
+        for (Coord c = 0; c <= columns; ++c) {
           ASSERT_EQ(grid.Cell(r, c), table[r][c])
               << "grid " << grid_number << " step " << step;
         }
@@ -160,19 +160,19 @@ TEST(LayoutGrid, CellsAndIndexFollowEveryWriteAndResize) {
             text.empty() ? std::vector<CellPosition>{} : ScannedCells(table, text);
         ASSERT_EQ(grid.CellsOf(text), expected)
             << "grid " << grid_number << " step " << step << " text " << text;
-        const int16_t last_row = next(rows + 1);
-        const int16_t last_column = next(columns + 1);
+        const Coord last_row = next(rows + 1);
+        const Coord last_column = next(columns + 1);
         bool scanned = false;
-        for (int16_t r = 1; r <= last_row && !scanned; ++r) {
-          for (int16_t c = 1; c <= last_column; ++c) {
+        for (Coord r = 1; r <= last_row && !scanned; ++r) {
+          for (Coord c = 1; c <= last_column; ++c) {
             if (table[r][c] == text) scanned = true;
           }
         }
         ASSERT_EQ(StandsWithin(grid, text, last_row, last_column), scanned)
             << "text \"" << text << "\" within " << last_row << ", "
             << last_column;
-        int16_t row = 0;
-        int16_t column = 0;
+        Coord row = 0;
+        Coord column = 0;
         const std::vector<CellPosition> all = ScannedCells(table, text);
         ASSERT_EQ(FindSymbolInGrid(grid, text, row, column), !all.empty());
         if (!all.empty()) {
@@ -185,7 +185,7 @@ TEST(LayoutGrid, CellsAndIndexFollowEveryWriteAndResize) {
 
 TEST(RequireScanBounds, RaisesWhatAScanBeyondTheGridMeetsFirst) {
   for (LayoutGrid grid : {LayoutGrid(3, 4), LayoutGrid(0, 2)}) {
-  auto message = [&](int16_t last_row, int16_t last_column) {
+  auto message = [&](Coord last_row, Coord last_column) {
     try {
       RequireScanBounds(grid, last_row, last_column);
       return std::string();
@@ -193,18 +193,18 @@ TEST(RequireScanBounds, RaisesWhatAScanBeyondTheGridMeetsFirst) {
       return std::string(error.what());
     }
   };
-  auto scanned = [&](int16_t last_row, int16_t last_column) {
+  auto scanned = [&](Coord last_row, Coord last_column) {
     try {
-      for (int16_t r = 1; r <= last_row; ++r) {
-        for (int16_t c = 1; c <= last_column; ++c) grid.Cell(r, c);
+      for (Coord r = 1; r <= last_row; ++r) {
+        for (Coord c = 1; c <= last_column; ++c) grid.Cell(r, c);
       }
       return std::string();
     } catch (const LayoutError& error) {
       return std::string(error.what());
     }
   };
-  for (int16_t last_row = 0; last_row <= 5; ++last_row) {
-    for (int16_t last_column = 0; last_column <= 6; ++last_column) {
+  for (Coord last_row = 0; last_row <= 5; ++last_row) {
+    for (Coord last_column = 0; last_column <= 6; ++last_column) {
       EXPECT_EQ(message(last_row, last_column), scanned(last_row, last_column))
           << last_row << ", " << last_column;
     }
@@ -220,7 +220,7 @@ TEST(RowIsEmpty, AnswersAsALookCellByCell) {
   grid.Cell(1, 2) = "7";
   grid.Cell(2, 0) = "1";  // a lane label is no symbol
   struct Case {
-    int16_t row, last_column;
+    Coord row, last_column;
     bool empty;
   };
   for (const Case& c : {Case{1, 1, true}, Case{1, 2, false}, Case{1, 9, false},
@@ -229,7 +229,7 @@ TEST(RowIsEmpty, AnswersAsALookCellByCell) {
     EXPECT_EQ(RowIsEmpty(grid, c.row, c.last_column), c.empty)
         << "row " << c.row << ", last column " << c.last_column;
   }
-  const std::pair<int16_t, int16_t> outside[] = {{2, 5}, {4, 1}, {-1, 3}};
+  const std::pair<Coord, Coord> outside[] = {{2, 5}, {4, 1}, {-1, 3}};
   for (auto [row, last_column] : outside) {
     try {
       RowIsEmpty(grid, row, last_column);

@@ -19,7 +19,7 @@ namespace kovdgm {
 namespace {
 
 struct Diagram {
-  int16_t laneCount = 5;
+  Coord laneCount = 5;
   bool hasLanes = false;
   TextList SymbolIdList;
   TextList ConnectionList;
@@ -38,8 +38,8 @@ class DiagramMaker {
   DiagramMaker(std::mt19937& engine, bool lanes, int scale = 1)
       : engine_(engine), scale_(scale) {
     d_.hasLanes = lanes;
-    d_.laneCount = static_cast<int16_t>(lanes ? 1 + Below(4) : 5);
-    for (int16_t lane = 1; lanes && lane <= d_.laneCount; ++lane) {
+    d_.laneCount = static_cast<Coord>(lanes ? 1 + Below(4) : 5);
+    for (Coord lane = 1; lanes && lane <= d_.laneCount; ++lane) {
       d_.SwimlaneList.push_back("|SwimlaneName=L" + std::to_string(lane) +
                                 "|SwimlaneNumber=" + std::to_string(lane) +
                                 "|");
@@ -102,8 +102,8 @@ class DiagramMaker {
 
 struct Outcome {
   LayoutGrid grid;
-  int16_t GridRowBound = 0;
-  int16_t GridColumnBound = 0;
+  Coord GridRowBound = 0;
+  Coord GridColumnBound = 0;
 };
 
 // The two loops of a layout run and its compaction.
@@ -114,7 +114,7 @@ Outcome Lay(Diagram d, uint64_t seed) {
   out.GridColumnBound =
       FindLongestProcessThread(d.ConnectionList, d.StartSymbolList, d.hasLanes,
                                d.SwimlaneList, d.affiliated, *random, thread);
-  out.grid = LayoutGrid(static_cast<int16_t>(d.laneCount * 20),
+  out.grid = LayoutGrid(static_cast<Coord>(d.laneCount * 20),
                         out.GridColumnBound);
   while (true) {
     size_t connections = d.ConnectionList.size();
@@ -136,7 +136,7 @@ Outcome Lay(Diagram d, uint64_t seed) {
     DropPlacedSymbolIds(d.SymbolIdList, out.grid, out.GridRowBound,
                         out.GridColumnBound);
     if (d.SymbolIdList.empty()) break;
-    int16_t n = BuildOrphanThread(d.SymbolIdList, d.ConnectionList, d.hasLanes,
+    Coord n = BuildOrphanThread(d.SymbolIdList, d.ConnectionList, d.hasLanes,
                                   d.affiliated, thread);
     if (n > out.GridColumnBound) {
       out.GridColumnBound = n;
@@ -157,8 +157,8 @@ Outcome Lay(Diagram d, uint64_t seed) {
 void ExpectEverySymbolPlaced(const Diagram& d, const Outcome& out,
                              const std::string& name) {
   for (const std::string& id : d.SymbolIdList) {
-    int16_t row = 0;
-    int16_t column = 0;
+    Coord row = 0;
+    Coord column = 0;
     ASSERT_TRUE(FindSymbolInGrid(out.grid, id, row, column))
         << name << " lost symbol " << id;
   }
@@ -173,7 +173,7 @@ TEST(PlacementInvariants, EverySymbolEndsInALayoutCell) {
     std::string name = "diagram " + std::to_string(i) +
                        (lanes ? " with" : " without") + " lanes";
     ExpectEverySymbolPlaced(d, out, name);
-    for (int16_t r = 1; r <= out.grid.LastRow() && !lanes; ++r) {
+    for (Coord r = 1; r <= out.grid.LastRow() && !lanes; ++r) {
       ASSERT_EQ(out.grid.Cell(r, 0), "") << name << " row " << r;
     }
   }

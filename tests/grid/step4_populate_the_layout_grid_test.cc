@@ -13,8 +13,8 @@ namespace kovdgm {
 namespace {
 
 struct Placed {
-  int16_t row;
-  int16_t column;
+  Coord row;
+  Coord column;
   std::string id;
 };
 
@@ -24,8 +24,8 @@ void Put(LayoutGrid& grid, const std::vector<Placed>& cells) {
 
 // "(row, column)" of the first cell holding `id`, or "nowhere".
 std::string Where(const LayoutGrid& grid, const std::string& id) {
-  int16_t row = 0;
-  int16_t column = 0;
+  Coord row = 0;
+  Coord column = 0;
   if (!FindSymbolInGrid(grid, id, row, column)) return "nowhere";
   return "(" + std::to_string(row) + ", " + std::to_string(column) + ")";
 }
@@ -53,7 +53,7 @@ struct BranchCase {
 };
 
 void ExpectBranches(const BranchCase* cases, size_t count, bool lanes,
-                    int16_t last_row, int16_t last_column,
+                    Coord last_row, Coord last_column,
                     const AffiliatedSymbolLists& affiliated = {}) {
   for (size_t i = 0; i < count; ++i) {
     const BranchCase& c = cases[i];
@@ -107,8 +107,8 @@ TEST(PlaceThreadWithoutLanes, PlacedEndsOnlyLoseTheirConnection) {
   TextList connections = {"c|A|B", "d|B|A"};
   PlaceThreadWithoutLanes(grid, connections, "|");
   EXPECT_TRUE(connections.empty());
-  for (int16_t r = 0; r <= grid.LastRow(); ++r) {
-    for (int16_t c = 0; c <= grid.LastColumn(); ++c) {
+  for (Coord r = 0; r <= grid.LastRow(); ++r) {
+    for (Coord c = 0; c <= grid.LastColumn(); ++c) {
       ASSERT_EQ(grid.Cell(r, c), before.Cell(r, c)) << r << ", " << c;
     }
   }
@@ -229,7 +229,7 @@ TEST_F(LanePlacementTest, EntriesGoIntoTheFreeRowOfTheirLane) {
 
 TEST_F(LanePlacementTest, SuccessorsStartInTheirLanesBand) {
   std::vector<Placed> lane_three_taken;
-  for (int16_t r = 41; r <= 60; ++r) lane_three_taken.push_back({r, 2, "f"});
+  for (Coord r = 41; r <= 60; ++r) lane_three_taken.push_back({r, 2, "f"});
   lane_three_taken.push_back({1, 1, "A"});
   static const BranchCase cases[] = {
       {"lane 3 from its first row", {{1, 1, "A"}}, {"c|A|S3"}, "S3", "(41, 2)"},
@@ -299,7 +299,7 @@ TEST_F(LanePlacementTest, LaneNumberOutsideTheLanesMeansLaneOne) {
 
 TEST_F(LanePlacementTest, LaneWithTenThreadRowsTakenStillPlacesInItsBand) {
   LayoutGrid grid(40, 3);
-  for (int16_t r = 1; r <= 10; ++r) grid.Cell(r, 3) = "t" + std::to_string(r);
+  for (Coord r = 1; r <= 10; ++r) grid.Cell(r, 3) = "t" + std::to_string(r);
   grid.Cell(11, 1) = "u";
   TextList connections;
   PlaceThreadInLanes(grid, connections, "|A\\1|B\\1|C\\2|", 2, affiliated_);
@@ -311,7 +311,7 @@ TEST_F(LanePlacementTest, LaneWithTenThreadRowsTakenStillPlacesInItsBand) {
 
 TEST_F(LanePlacementTest, FullBandColumnsStillKeepEntriesInTheBand) {
   LayoutGrid grid(40, 3);
-  for (int16_t r = 1; r <= 20; ++r) {
+  for (Coord r = 1; r <= 20; ++r) {
     grid.Cell(r, 2) = "f" + std::to_string(r);
     if (r != 9) grid.Cell(r, 1) = "g" + std::to_string(r);
     if (r != 3) grid.Cell(r, 3) = "h" + std::to_string(r);
@@ -327,7 +327,7 @@ TEST_F(LanePlacementTest, FullBandColumnsStillKeepEntriesInTheBand) {
 
 TEST_F(LanePlacementTest, FullBandGetsANewColumn) {
   LayoutGrid grid(20, 1);
-  for (int16_t r = 1; r <= 20; ++r) grid.Cell(r, 1) = "f" + std::to_string(r);
+  for (Coord r = 1; r <= 20; ++r) grid.Cell(r, 1) = "f" + std::to_string(r);
   TextList connections;
   PlaceThreadInLanes(grid, connections, "|A\\1|", 1, affiliated_);
   EXPECT_EQ(Where(grid, "A"), "(1, 2)");
@@ -336,7 +336,7 @@ TEST_F(LanePlacementTest, FullBandGetsANewColumn) {
 TEST_F(LanePlacementTest, BadInputIsAClearError) {
   struct BadCase {
     const char* name;
-    int16_t lanes;
+    Coord lanes;
     std::string thread;
   };
   const BadCase cases[] = {{"entry without a backslash", 2, "|A\\1|B|"},
@@ -368,7 +368,7 @@ TEST_F(LanePlacementTest, SuccessorWhoseLaneLiesOutsideTheGridIsAClearError) {
 }
 
 TEST_F(LanePlacementTest, FirstRowOfSymbolLane) {
-  const std::pair<const char*, int16_t> cases[] = {
+  const std::pair<const char*, Coord> cases[] = {
       {"S3", 41}, {"S1", 1}, {"P2", 21}, {"U4", 61}, {"none", 1}, {"Bad", -19}};
   for (auto [id, row] : cases) {
     EXPECT_EQ(FirstRowOfSymbolLane(affiliated_, id), row) << id;
@@ -378,11 +378,11 @@ TEST_F(LanePlacementTest, FirstRowOfSymbolLane) {
 TEST(FindFreeLaneRows, FirstEmptyOfTheFirstTenRowsOfEachBand) {
   LayoutGrid grid(60, 4);
   grid.Cell(1, 2) = "a";
-  for (int16_t r = 21; r <= 30; ++r) grid.Cell(r, 1) = "b";
+  for (Coord r = 21; r <= 30; ++r) grid.Cell(r, 1) = "b";
   grid.Cell(41, 4) = "beyond last column";
-  std::vector<int16_t> free_rows;
+  std::vector<Coord> free_rows;
   FindFreeLaneRows(3, 3, grid, free_rows);
-  EXPECT_EQ(free_rows, (std::vector<int16_t>{0, 2, 0, 41}));
+  EXPECT_EQ(free_rows, (std::vector<Coord>{0, 2, 0, 41}));
 }
 
 TEST(DropPlacedConnections, RemovesOnlyConnectionsWithBothEndsInTheBounds) {

@@ -14,9 +14,9 @@ using GridRows = std::vector<std::vector<std::string>>;
 
 // Rows 0..rows.size() and columns 0..last_column; rows[i][j] fills cell
 // (i + 1, j + 1). Column 0 stays empty unless `lane_label` is given.
-inline LayoutGrid GridFromRows(const GridRows& rows, int16_t last_column,
+inline LayoutGrid GridFromRows(const GridRows& rows, Coord last_column,
                                const std::string& lane_label = "") {
-  LayoutGrid grid(static_cast<int16_t>(rows.size()), last_column);
+  LayoutGrid grid(static_cast<Coord>(rows.size()), last_column);
   for (size_t r = 0; r < rows.size(); ++r) {
     grid.Cell(static_cast<int32_t>(r + 1), 0) = lane_label;
     for (size_t c = 0; c < rows[r].size(); ++c) {

@@ -15,7 +15,7 @@ namespace {
 using testing::GridFromRows;
 using testing::RowOf;
 using Row = std::vector<std::string>;
-using Pair = host::Pair16;
+using Pair = host::Pair32;
 
 const TextList kGroupBoxes = {
     "|GroupBoxName=Checks|GroupBoxDDID=500|GroupBoxSizeXY=400 200|",
@@ -27,8 +27,8 @@ TEST(LookUpGroupBox, FirstRecordWithTheMarksIdGivesNameAndSize) {
   const struct {
     const char* mark;
     std::string name;
-    int16_t width;
-    int16_t height;
+    Coord width;
+    Coord height;
   } cases[] = {
       {"GB500", "Checks", 400, 200},  // the first of two records for 500
       {"GB600", "Other", 0, 0},       // a size without a blank
@@ -36,7 +36,7 @@ TEST(LookUpGroupBox, FirstRecordWithTheMarksIdGivesNameAndSize) {
   };
   for (const auto& c : cases) {
     std::string name = "old";
-    int16_t width = 7, height = 8;
+    Coord width = 7, height = 8;
     LookUpGroupBox(kGroupBoxes, c.mark, name, width, height);
     EXPECT_EQ(name, c.name) << c.mark;
     EXPECT_EQ(width, c.width) << c.mark;
@@ -64,8 +64,8 @@ TEST(ComputeEmbeddedSymbolPosition, SymbolMovesAsFarAsItsBox) {
     const char* embedded;
     const char* old_box;
     const char* new_box;
-    int16_t x;
-    int16_t y;
+    Coord x;
+    Coord y;
   } cases[] = {
       {"600 450", "500 400", "750 300", 850, 350},
       {"600 450", "500 400", "500 400", 600, 450},
@@ -73,7 +73,7 @@ TEST(ComputeEmbeddedSymbolPosition, SymbolMovesAsFarAsItsBox) {
       {"-10 5", "0 0", "-20 -30", -30, -25},
   };
   for (const auto& c : cases) {
-    int16_t x = 0, y = 0;
+    Coord x = 0, y = 0;
     ComputeEmbeddedSymbolPosition(c.embedded, c.old_box, c.new_box, x, y);
     EXPECT_EQ(x, c.x) << c.embedded << " / " << c.old_box << " / " << c.new_box;
     EXPECT_EQ(y, c.y) << c.embedded << " / " << c.old_box << " / " << c.new_box;
@@ -81,7 +81,7 @@ TEST(ComputeEmbeddedSymbolPosition, SymbolMovesAsFarAsItsBox) {
 }
 
 TEST(ComputeEmbeddedSymbolPosition, OverflowBeyondSixteenBits) {
-  int16_t x = 0, y = 0;
+  Coord x = 0, y = 0;
   try {
     ComputeEmbeddedSymbolPosition("32000 0", "0 0", "1000 0", x, y);
     FAIL() << "no error";

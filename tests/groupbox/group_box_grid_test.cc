@@ -53,9 +53,9 @@ TEST(MarkEmbeddedSymbolCells, ComparesIdsAsExactText) {
 struct ExamineCase {
   const char* name;
   GridRows rows;
-  int16_t result;
-  int16_t row;     // shift row (result 1) or foreign row (result 2)
-  int16_t column;  // foreign column (result 2)
+  Coord result;
+  Coord row;     // shift row (result 1) or foreign row (result 2)
+  Coord column;  // foreign column (result 2)
 };
 
 TEST(ExamineGroupBoxBlock, ClassifiesTheBlock) {
@@ -88,8 +88,8 @@ TEST(ExamineGroupBoxBlock, ClassifiesTheBlock) {
   };
   for (const ExamineCase& c : cases) {
     LayoutGrid grid = GridFromRows(c.rows, 5);
-    int16_t shift_row = -1, foreign_row = -1, foreign_column = -1;
-    int16_t result = ExamineGroupBoxBlock(
+    Coord shift_row = -1, foreign_row = -1, foreign_column = -1;
+    Coord result = ExamineGroupBoxBlock(
         "GB7", grid, grid.LastRow(), 5, shift_row, foreign_row, foreign_column);
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(shift_row, c.result == 1 ? c.row : -1) << c.name;
@@ -100,7 +100,7 @@ TEST(ExamineGroupBoxBlock, ClassifiesTheBlock) {
 
 TEST(InsertEmptyCell, MovesCellsRightAsFarAsTheFirstEmptyCell) {
   LayoutGrid grid = GridFromRows({{"1", "2", "", "3"}}, 5);
-  int16_t column_count = 5;
+  Coord column_count = 5;
   InsertEmptyCell(grid, column_count, 1, 1);
   EXPECT_EQ(RowOf(grid, 1), (Row{"", "1", "2", "3"}));
   EXPECT_EQ(column_count, 5);
@@ -110,7 +110,7 @@ TEST(InsertEmptyCell, MovesCellsRightAsFarAsTheFirstEmptyCell) {
 TEST(InsertEmptyCell, GrowsTheGridInsteadOfDroppingTheLastCell) {
   LayoutGrid grid = GridFromRows({{"1", "2", "3"}, {"4"}}, 3, "1");
   grid.Cell(0, 3) = "kept";
-  int16_t column_count = 3;
+  Coord column_count = 3;
   InsertEmptyCell(grid, column_count, 1, 2);
   EXPECT_EQ(column_count, 4);
   EXPECT_EQ(grid.LastColumn(), 4);
@@ -122,7 +122,7 @@ TEST(InsertEmptyCell, GrowsTheGridInsteadOfDroppingTheLastCell) {
 
 TEST(InsertEmptyCell, AtTheLastColumnOfAFullRowGrowsTheGrid) {
   LayoutGrid grid = GridFromRows({{"1", "2"}}, 2);
-  int16_t column_count = 2;
+  Coord column_count = 2;
   InsertEmptyCell(grid, column_count, 1, 2);
   EXPECT_EQ(RowOf(grid, 1), (Row{"1", "", "2"}));
   EXPECT_EQ(column_count, 3);
@@ -131,7 +131,7 @@ TEST(InsertEmptyCell, AtTheLastColumnOfAFullRowGrowsTheGrid) {
 TEST(ShiftOtherMarkRows, MovesTheMarksOfEveryOtherRowOneColumnRight) {
   LayoutGrid grid =
       GridFromRows({{"GB7", "GB7", "5"}, {"GB7", "11", "GB7"}, {"12"}}, 5);
-  int16_t column_count = 5;
+  Coord column_count = 5;
   ShiftOtherMarkRows("GB7", grid, 3, column_count, 2);
   EXPECT_EQ(RowOf(grid, 1), (Row{"", "GB7", "GB7", "5"}));
   EXPECT_EQ(RowOf(grid, 2), (Row{"GB7", "11", "GB7"}));
@@ -142,8 +142,8 @@ TEST(FindUsedColumnBound, IsTheLargestColumnOfAnyNonEmptyCell) {
   const struct {
     const char* name;
     GridRows rows;
-    int16_t row_bound;
-    int16_t bound;
+    Coord row_bound;
+    Coord bound;
   } cases[] = {
       {"empty rows", {{}, {}}, 2, 0},
       {"lane labels do not count", {{}}, 1, 0},
@@ -165,7 +165,7 @@ TEST(FindUsedColumnBound, KeepsCellsOfRowsReachingFurtherThanTheFirst) {
   // it, and the cells pushed out of them, reach column 4.
   LayoutGrid grid =
       GridFromRows({{"21"}, {"GB7", "GB7", "11"}, {"GB7", "12", "13"}}, 3);
-  int16_t bound = FitGroupBoxesInGrid(kGroupBox7, grid, 3, 3);
+  Coord bound = FitGroupBoxesInGrid(kGroupBox7, grid, 3, 3);
   EXPECT_EQ(bound, 4);
   EXPECT_EQ(grid.LastColumn(), 4);
   EXPECT_EQ(RowOf(grid, 1), (Row{"21"}));
@@ -177,7 +177,7 @@ struct FitCase {
   const char* name;
   GridRows before;
   GridRows after;
-  int16_t bound;
+  Coord bound;
 };
 
 TEST(FitGroupBoxesInGrid, ClearsTheBlocksOfSmallGrids) {
@@ -202,11 +202,11 @@ TEST(FitGroupBoxesInGrid, ClearsTheBlocksOfSmallGrids) {
   };
   for (const FitCase& c : cases) {
     LayoutGrid grid = GridFromRows(c.before, 5);
-    int16_t bound = FitGroupBoxesInGrid(kGroupBox7, grid, 2, 5);
+    Coord bound = FitGroupBoxesInGrid(kGroupBox7, grid, 2, 5);
     EXPECT_EQ(bound, c.bound) << c.name;
     EXPECT_EQ(grid.LastRow(), 2) << c.name;
     EXPECT_EQ(grid.LastColumn(), c.bound) << c.name;
-    for (int16_t r = 1; r <= 2; ++r) {
+    for (Coord r = 1; r <= 2; ++r) {
       EXPECT_EQ(RowOf(grid, r), c.after[r - 1]) << c.name << ", row " << r;
     }
   }
@@ -222,7 +222,7 @@ TEST(FitGroupBoxesInGrid, StopsAfterTwentyStepsWhenTheBlockNeverClears) {
   // 11 has marks on both sides in its row: every step moves row 2's mark
   // one column right, and the block never becomes clean.
   LayoutGrid grid = GridFromRows({{"GB7", "11", "GB7"}, {"GB7"}}, 3);
-  int16_t bound = FitGroupBoxesInGrid(kGroupBox7, grid, 2, 3);
+  Coord bound = FitGroupBoxesInGrid(kGroupBox7, grid, 2, 3);
   EXPECT_EQ(bound, 21);
   EXPECT_EQ(RowOf(grid, 1), (Row{"GB7", "11", "GB7"}));
   EXPECT_EQ(grid.Cell(2, 21), "GB7");

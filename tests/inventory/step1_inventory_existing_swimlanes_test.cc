@@ -241,9 +241,9 @@ TEST(InventoryExistingSwimlanes, GivesEverySymbolALaneInSmallDiagrams) {
     auto host = HostFromJson(DiagramJson(c.symbols));
     TextList PoolList, SwimlaneList;
     AffiliatedSymbolLists affiliated;
-    int16_t lane_count = InventoryExistingSwimlanes(
+    Coord lane_count = InventoryExistingSwimlanes(
         *host, 1, {"1", "2", "3"}, PoolList, SwimlaneList, affiliated);
-    EXPECT_EQ(lane_count, static_cast<int16_t>(c.lanes.size()));
+    EXPECT_EQ(lane_count, static_cast<Coord>(c.lanes.size()));
     EXPECT_EQ(NumberedLanes(SwimlaneList), c.lanes);
     EXPECT_EQ(FiledSymbols(affiliated), c.filed);
   }
@@ -255,7 +255,7 @@ TEST(FindSwimlaneAtY, FirstLaneWhoseBandHoldsYWins) {
       "|SwimlaneName=A|SwimlaneOrigPosY=300|SwimlaneOrigHeight=200|",
       "|SwimlaneName=B|SwimlaneOrigPosY=500|SwimlaneOrigHeight=200|"};
   struct Case {
-    int16_t y;
+    Coord y;
     bool found;
     const char* lane;
   };
@@ -334,7 +334,7 @@ TEST(BandIndex, FindsWhatTheSearchOverTheTextsFinds) {
     }
     const BandIndex lane_bands = BandIndex::OfSwimlanes(lanes);
     const BandIndex pool_bands = BandIndex::OfPools(pools);
-    for (int16_t y = -20; y <= 820; y += 7) {
+    for (Coord y = -20; y <= 820; y += 7) {
       SCOPED_TRACE(y);
       EXPECT_EQ(Outcome([&] {
                   int32_t i = lane_bands.FirstHolding(y);

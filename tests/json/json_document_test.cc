@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "store/document_error.h"
@@ -237,7 +238,7 @@ TEST(ParseJsonDocument, ReadsTheExampleWithDefaults) {
   EXPECT_EQ(diagram.name, "Order handling");
   ASSERT_EQ(diagram.symbols.size(), 6u);
   EXPECT_EQ(diagram.FindSymbol(110)->pool, 100);
-  EXPECT_EQ(diagram.FindSymbol(1)->label, (Pair16{265, 70}));
+  EXPECT_EQ(diagram.FindSymbol(1)->label, (Pair32{265, 70}));
   EXPECT_FALSE(diagram.FindSymbol(2)->label.has_value());
   EXPECT_EQ(diagram.FindSymbol(500)->frames, (std::vector<int32_t>{2}));
   EXPECT_EQ(diagram.FindSymbol(900)->origin, 1);
@@ -249,7 +250,7 @@ TEST(ParseJsonDocument, ReadsTheExampleWithDefaults) {
   const Diagram& defaults = bare.diagrams()[0];
   EXPECT_FALSE(defaults.modified);
   EXPECT_EQ(defaults.name, "");
-  EXPECT_EQ(defaults.symbols[0].position, (Pair16{0, 0}));
+  EXPECT_EQ(defaults.symbols[0].position, (Pair32{0, 0}));
   EXPECT_EQ(defaults.symbols[0].name, "");
 }
 
@@ -257,7 +258,7 @@ TEST(ParseJsonDocument, ReadsTheExampleWithDefaults) {
 // never drawn or laid out as a point; frames and group boxes are sized by
 // the layout.
 TEST(ParseJsonDocument, SymbolWithoutSizeGetsTheUsualSizeOfItsKind) {
-  const std::pair<int32_t, Pair16> cases[] = {
+  const std::pair<int32_t, Pair32> cases[] = {
       {6, {100, 80}}, {12, {36, 36}}, {777, {36, 36}}, {778, {50, 50}},
       {900, {36, 50}}, {779, {0, 0}}, {848, {0, 0}}, {4711, {0, 0}}};
   for (const auto& [type, size] : cases) {
@@ -305,7 +306,7 @@ TEST(WriteJsonDocument, RoundTripGivesAnEqualStore) {
   extreme.name = "\x01";
   extreme.position = {-32768, 32767};
   extreme.size = {0, -1};
-  extreme.label = Pair16{32767, -32768};
+  extreme.label = Pair32{32767, -32768};
   Symbol lane = MakeSymbol(std::numeric_limits<int32_t>::max(), kTypeSwimlane);
   lane.pool = lowest;
   Symbol group_box = MakeSymbol(3, kTypeGroupBox);
@@ -338,6 +339,45 @@ TEST(WriteJsonDocument, RefusesANameThatIsNotUtf8) {
     ADD_FAILURE() << "written";
   } catch (const DocumentError& error) {
     EXPECT_EQ(error.where(), R"(diagram 1, symbol 1 (id 1), key "name")");
+  }
+}
+
+// A layout computed on the wide canvas can pass the document's 16-bit
+// pairs: writing it says where, rather than writing what would not read.
+TEST(WriteJsonDocument, RefusesGeometryBeyondSixteenBitsNamingTheSymbolAndKey) {
+  struct Case {
+    const char* key;
+    Pair32 position, size;
+    std::optional<Pair32> label;
+    const char* pair;
+  };
+  const Case cases[] = {
+      {"position", {32768, 10}, {100, 80}, std::nullopt, "[32768, 10]"},
+      {"size", {300, 200}, {100, -32769}, std::nullopt, "[100, -32769]"},
+      {"label", {300, 200}, {100, 80}, Pair32{5, 2147483647}, "[5, 2147483647]"},
+  };
+  for (const Case& c : cases) {
+    Symbol fits = MakeSymbol(1, kTypeActivity);
+    Symbol wide = MakeSymbol(9, kTypeActivity);
+    wide.position = c.position;
+    wide.size = c.size;
+    wide.label = c.label;
+    Diagram diagram;
+    diagram.number = 2;
+    diagram.symbols = {fits, wide};
+    DiagramStore store;
+    store.diagrams().push_back(diagram);
+    try {
+      WriteJsonDocument(store);
+      ADD_FAILURE() << c.key << ": written";
+    } catch (const DocumentError& error) {
+      EXPECT_EQ(error.where(),
+                std::string("diagram 2, symbol 2 (id 9), key \"") + c.key + "\"");
+      EXPECT_EQ(error.what_is_wrong(),
+                std::string(c.pair) +
+                    " is outside the JSON document's 16-bit range (-32768 to 32767): "
+                    "the layout is too large for a JSON document");
+    }
   }
 }
 

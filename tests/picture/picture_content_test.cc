@@ -14,8 +14,8 @@
 namespace kovdgm::host {
 namespace {
 
-Symbol Shape(int32_t id, int32_t type, const std::string& element, Pair16 position,
-             Pair16 size) {
+Symbol Shape(int32_t id, int32_t type, const std::string& element, Pair32 position,
+             Pair32 size) {
   Symbol symbol;
   symbol.id = id;
   symbol.type = type;

@@ -19,8 +19,8 @@
 namespace kovdgm::host {
 namespace {
 
-Symbol Shape(int32_t id, int32_t type, std::string name, Pair16 position,
-             Pair16 size) {
+Symbol Shape(int32_t id, int32_t type, std::string name, Pair32 position,
+             Pair32 size) {
   Symbol symbol;
   symbol.id = id;
   symbol.type = type;
@@ -197,7 +197,7 @@ TEST(RenderSvg, RoutesFromSideToFacingSide) {
   // between the rows (here the free strip beyond the outermost row).
   struct Case {
     const char* name;
-    Pair16 position;
+    Pair32 position;
     std::string points;
   };
   const Case cases[] = {
@@ -337,7 +337,7 @@ TEST(RenderSvg, CutsLongWordsBetweenCharactersNotBytes) {
 
 TEST(RenderSvg, PlacesOutsideNamesUnderTheShape) {
   Symbol labelled = Shape(1, kTypeEvent, "Done", {100, 100}, {36, 36});
-  labelled.label = Pair16{300, 200};
+  labelled.label = Pair32{300, 200};
   Symbol connection = Connection(4, kTypeSequenceConnection, 2, 3);
   connection.name = "yes";
   const std::string svg = RenderSvg(DiagramOf(

@@ -9,8 +9,8 @@
 namespace kovdgm::quality {
 namespace {
 
-host::Symbol Make(int32_t id, int32_t type, int16_t right, int16_t bottom, int16_t width,
-                  int16_t height, const std::string& name = "") {
+host::Symbol Make(int32_t id, int32_t type, int32_t right, int32_t bottom, int32_t width,
+                  int32_t height, const std::string& name = "") {
   host::Symbol symbol;
   symbol.id = id;
   symbol.type = type;

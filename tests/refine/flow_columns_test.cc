@@ -13,7 +13,7 @@ namespace {
 // Nodes named by their index, placed by the steps at (row, column); flows
 // and associations as index pairs.
 struct Plan {
-  std::vector<std::pair<int16_t, int16_t>> cells;
+  std::vector<std::pair<Coord, Coord>> cells;
   std::vector<std::pair<int32_t, int32_t>> flows;
   std::vector<std::pair<int32_t, int32_t>> associations = {};
   std::vector<std::pair<int32_t, int32_t>> messages = {};
@@ -93,7 +93,7 @@ TEST(FlowLayers, LongCyclicChainsNeitherRecurseNorLoop) {
   Plan plan;
   constexpr int32_t kNodes = 20000;
   for (int32_t i = 0; i < kNodes; ++i) {
-    plan.cells.emplace_back(1, static_cast<int16_t>(1 + i % 30000));
+    plan.cells.emplace_back(1, static_cast<Coord>(1 + i % 30000));
     plan.flows.emplace_back(i, (i + 1) % kNodes);
   }
   PlanGraph graph = GraphOf(plan);

@@ -35,9 +35,9 @@ host::DiagramStore Flows(int32_t symbols, const std::vector<std::pair<int32_t, i
 }
 
 // Two lanes of 20 rows each, labelled in column 0, and `columns` columns.
-LayoutGrid TwoLanes(int16_t columns) {
+LayoutGrid TwoLanes(Coord columns) {
   LayoutGrid grid(2 * kRowsPerLane, columns);
-  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
+  for (Coord r = 1; r <= grid.LastRow(); ++r) {
     grid.Set(r, 0, DecimalText((r - 1) / kRowsPerLane + 1));
   }
   return grid;
@@ -46,8 +46,8 @@ LayoutGrid TwoLanes(int16_t columns) {
 // Every non-empty cell: its text and where it stands.
 std::multimap<std::string, CellPosition> Cells(const LayoutGrid& grid) {
   std::multimap<std::string, CellPosition> cells;
-  for (int16_t r = 1; r <= grid.LastRow(); ++r) {
-    for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+  for (Coord r = 1; r <= grid.LastRow(); ++r) {
+    for (Coord c = 1; c <= grid.LastColumn(); ++c) {
       if (!grid.Cell(r, c).empty()) cells.emplace(grid.Cell(r, c), CellPosition{r, c});
     }
   }
@@ -61,8 +61,8 @@ TEST(FlowRefinement, ColumnsFollowTheFlowAndEachSymbolKeepsTheLaneOfItsWrittenCe
   grid.Set(21, 1, "2");
   grid.Set(2, 4, "3");
   grid.Set(22, 2, "3");  // later in scan order (rows first): the cell written
-  int16_t rows = grid.LastRow();
-  int16_t columns = 4;
+  Coord rows = grid.LastRow();
+  Coord columns = 4;
   PlacedPlan plan{model, 1, true, grid, rows, columns};
   FlowRefinement().Refine(plan);
 
@@ -82,13 +82,13 @@ TEST(FlowRefinement, ALaneTooNarrowForAColumnLeavesThePlanAsItWas) {
   host::MemoryHost model(Flows(22, flows), 1);
   LayoutGrid grid = TwoLanes(3);
   grid.Set(1, 1, "1");
-  for (int16_t row = 1; row <= kRowsPerLane; ++row) {
+  for (Coord row = 1; row <= kRowsPerLane; ++row) {
     grid.Set(row, 2, DecimalText(row + 1));
   }
   grid.Set(1, 3, "22");
   const std::multimap<std::string, CellPosition> before = Cells(grid);
-  int16_t rows = grid.LastRow();
-  int16_t columns = 3;
+  Coord rows = grid.LastRow();
+  Coord columns = 3;
   PlacedPlan plan{model, 1, true, grid, rows, columns};
   FlowRefinement().Refine(plan);
   EXPECT_EQ(Cells(grid), before);
@@ -101,8 +101,8 @@ TEST(FlowRefinement, WithoutLanesTheGridShrinksToTheRowsAndColumnsInUse) {
   grid.Set(40, 9, "1");
   grid.Set(70, 2, "2");
   grid.Set(5, 5, "3");
-  int16_t rows = 100;
-  int16_t columns = 9;
+  Coord rows = 100;
+  Coord columns = 9;
   PlacedPlan plan{model, 1, false, grid, rows, columns};
   FlowRefinement().Refine(plan);
   // 3 stood higher than 2 in the steps' plan and keeps that order.

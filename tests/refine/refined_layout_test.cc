@@ -1,6 +1,7 @@
 // What the refined layout holds on generated diagrams and on the corpus:
 // every sequence flow runs left to right unless it closes a loop, every
 // symbol stays in its lane, nothing overlaps, and the drawn zeros hold.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -279,7 +280,7 @@ TEST(RefinedLayout, GeneratedProcessesHoldTheZeros) {
   }
 }
 
-TEST(RefinedLayout, APlanTooWideForPositionsIsLaidOutAsTheStepsPlanIt) {
+TEST(RefinedLayout, APlanTooWideForSixteenBitsIsLaidOutRefinedOnTheWideCanvas) {
   // 150 tasks in 5 lanes: one row of the flow's columns is wider than
   // 32,767 units, while the steps' plan of this seed fits.
   testing::ProcessOptions options;
@@ -295,9 +296,18 @@ TEST(RefinedLayout, APlanTooWideForPositionsIsLaidOutAsTheStepsPlanIt) {
   settings.literal = true;
   const host::DocumentLayout literal = host::LayOutDocument(document.store(), settings, box);
   ASSERT_EQ(refined.diagrams.size(), 1u);
-  EXPECT_TRUE(refined.diagrams[0].result.ok) << refined.diagrams[0].result.message;
+  ASSERT_TRUE(refined.diagrams[0].result.ok) << refined.diagrams[0].result.message;
+  ASSERT_TRUE(literal.diagrams[0].result.ok) << literal.diagrams[0].result.message;
   EXPECT_TRUE(refined.diagrams[0].saved);
-  EXPECT_EQ(refined.laid_out, literal.laid_out);
+  auto rightmost = [](const host::DocumentLayout& layout) {
+    int32_t right = 0;
+    for (const host::Symbol& symbol : layout.laid_out.diagrams()[0].symbols) {
+      right = std::max(right, symbol.position[0]);
+    }
+    return right;
+  };
+  EXPECT_GT(rightmost(refined), 32767);
+  EXPECT_LE(rightmost(literal), 32767);
 }
 
 }  // namespace

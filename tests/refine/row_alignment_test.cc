@@ -8,13 +8,13 @@
 namespace kovdgm {
 namespace {
 
-PlanNode Node(int32_t layer, int16_t band = 1) {
+PlanNode Node(int32_t layer, Coord band = 1) {
   return PlanNode{std::to_string(layer), band, 1, 1, layer};
 }
 
-BandRows Rows(int16_t band, int16_t count) {
+BandRows Rows(Coord band, Coord count) {
   BandRows rows;
-  for (int16_t r = 1; r <= count; ++r) rows[band].push_back(r);
+  for (Coord r = 1; r <= count; ++r) rows[band].push_back(r);
   return rows;
 }
 

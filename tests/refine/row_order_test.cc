@@ -8,13 +8,13 @@
 namespace kovdgm {
 namespace {
 
-PlanNode Node(int16_t band, int16_t row, int32_t layer) {
+PlanNode Node(Coord band, Coord row, int32_t layer) {
   return PlanNode{std::to_string(layer) + "/" + std::to_string(row), band, row, 1, layer};
 }
 
 // Two chains over three layers whose steps' rows cross between every pair
 // of layers: a above b in layer 1, below it in 2, above again in 3.
-PlanGraph TwistedChains(int16_t band_of_b) {
+PlanGraph TwistedChains(Coord band_of_b) {
   PlanGraph graph;
   graph.nodes = {Node(1, 1, 1), Node(1, 2, 2), Node(1, 1, 3),
                  Node(band_of_b, 2, 1), Node(band_of_b, 1, 2), Node(band_of_b, 2, 3)};

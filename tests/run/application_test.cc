@@ -163,7 +163,7 @@ TEST(Run, ThreadLoopEndsWhenATurnPlacesNothingAndOrphansTakeTheRest) {
   const host::Diagram& laid_out = *memory->saved().FindDiagram(1);
   const host::Symbol* start = laid_out.FindSymbol(1);
   const host::Symbol* next = laid_out.FindSymbol(2);
-  EXPECT_NE(start->position, (host::Pair16{200, 200}));  // placed as an orphan
+  EXPECT_NE(start->position, (host::Pair32{200, 200}));  // placed as an orphan
   EXPECT_LT(start->position[0], next->position[0]);
 }
 
@@ -178,8 +178,8 @@ TEST(Run, FirstThreadOfNoEntriesStillEndsWithEverySymbolPlaced) {
   RunResult result = RunOn(host, *random);
   ASSERT_TRUE(result.ok) << result.message;
   const host::Diagram& laid_out = *memory->saved().FindDiagram(1);
-  EXPECT_NE(laid_out.FindSymbol(1)->position, (host::Pair16{200, 200}));
-  EXPECT_NE(laid_out.FindSymbol(2)->position, (host::Pair16{400, 200}));
+  EXPECT_NE(laid_out.FindSymbol(1)->position, (host::Pair32{200, 200}));
+  EXPECT_NE(laid_out.FindSymbol(2)->position, (host::Pair32{400, 200}));
   EXPECT_LT(laid_out.FindSymbol(1)->position[0],
             laid_out.FindSymbol(2)->position[0]);
 }

@@ -132,10 +132,10 @@ TEST(DropPoolAndSwimlaneConnections, DropsWhatIsPoolOrSwimlaneIdSaysTouches) {
 // The list upkeep as whole-grid scans, as the steps read the grid before it
 // kept an index: the reference for the lookups through the index.
 void ScannedDropPlacedSymbolIds(TextList& SymbolIdList, const LayoutGrid& grid,
-                                int16_t GridRowBound, int16_t GridColumnBound) {
+                                Coord GridRowBound, Coord GridColumnBound) {
   std::map<std::string, int32_t> to_remove;
-  for (int16_t r = 1; r <= GridRowBound; ++r) {
-    for (int16_t c = 1; c <= GridColumnBound; ++c) {
+  for (Coord r = 1; r <= GridRowBound; ++r) {
+    for (Coord c = 1; c <= GridColumnBound; ++c) {
       if (!grid.Cell(r, c).empty()) ++to_remove[grid.Cell(r, c)];
     }
   }
@@ -147,14 +147,14 @@ void ScannedDropPlacedSymbolIds(TextList& SymbolIdList, const LayoutGrid& grid,
   });
 }
 
-int16_t ScannedColumnBound(const LayoutGrid& grid, int16_t GridRowBound,
-                           int16_t GridColumnBound,
+Coord ScannedColumnBound(const LayoutGrid& grid, Coord GridRowBound,
+                           Coord GridColumnBound,
                            const std::vector<std::string>& ids) {
-  int16_t bound = GridColumnBound;
+  Coord bound = GridColumnBound;
   for (const std::string& id : ids) {
-    int16_t leftmost = 0;
-    for (int16_t r = 1; r <= GridRowBound; ++r) {
-      for (int16_t c = 1; c <= grid.LastColumn(); ++c) {
+    Coord leftmost = 0;
+    for (Coord r = 1; r <= GridRowBound; ++r) {
+      for (Coord c = 1; c <= grid.LastColumn(); ++c) {
         if (grid.Cell(r, c) == id && (leftmost == 0 || c < leftmost)) {
           leftmost = c;
         }
@@ -170,7 +170,7 @@ TEST(RunLoopHelpers, LookupsThroughTheGridIndexAnswerAsScansDo) {
   uint64_t state = 5;
   auto next = [&state](uint64_t range) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<int16_t>((state >> 33) % range);
+    return static_cast<Coord>((state >> 33) % range);
   };
   for (int grid_number = 0; grid_number < 400; ++grid_number) {
     SCOPED_TRACE(grid_number);
@@ -179,8 +179,8 @@ TEST(RunLoopHelpers, LookupsThroughTheGridIndexAnswerAsScansDo) {
       grid.Set(next(grid.LastRow() + 1), next(grid.LastColumn() + 1),
                texts[next(texts.size())]);
     }
-    const int16_t row_bound = next(grid.LastRow() + 1);
-    const int16_t column_bound = next(grid.LastColumn() + 1);
+    const Coord row_bound = next(grid.LastRow() + 1);
+    const Coord column_bound = next(grid.LastColumn() + 1);
     TextList ids;
     for (int n = next(8); n > 0; --n) ids.push_back(texts[next(texts.size())]);
 
@@ -216,7 +216,7 @@ TEST(ExtendColumnBoundToThread, CoversEveryThreadSymbolFromItsLeftmostCell) {
   struct Case {
     const char* name;
     std::string thread;
-    int16_t expected;
+    Coord expected;
   };
   const Case cases[] = {
       {"symbols inside the bounds", "|1|2|", 3},

@@ -246,7 +246,7 @@ TEST_F(MemoryHostTest, SetSymbolPropertyRefusesTextsThatAreNotTwoPlainIntegers) 
   const char* bad_texts[] = {
       "",        "12",       "1 2 3",      "1  2",   " 1 2",  "1 2 ",
       "+1 2",    "1 +2",     "1.5 2",      "1,2",    "a b",   "1\t2",
-      "0x1 2",   "32768 0",  "0 -32769",   "- 2",    "1 2\n", "99999999999 1",
+      "0x1 2",   "2147483648 0",  "0 -2147483649",   "- 2",    "1 2\n", "99999999999 1",
   };
   int32_t reference = Open(2);
   for (const char* text : bad_texts) {
@@ -255,7 +255,7 @@ TEST_F(MemoryHostTest, SetSymbolPropertyRefusesTextsThatAreNotTwoPlainIntegers) 
     EXPECT_EQ(status, 1) << '"' << text << '"';
   }
   Close(reference);
-  EXPECT_EQ(Working(2).position, (Pair16{580, 140}));
+  EXPECT_EQ(Working(2).position, (Pair32{580, 140}));
   int32_t flag = -1;
   host_->IsDiagramModified(flag);
   EXPECT_EQ(flag, 0) << "a refused write must not mark the diagram";
@@ -276,9 +276,9 @@ TEST_F(MemoryHostTest, SetSymbolPropertyWritesGeometryAndMarksDiagram) {
     EXPECT_EQ(status, 0) << c.text;
   }
   Close(reference);
-  EXPECT_EQ(Working(2).position, (Pair16{-32768, 32767}));
-  EXPECT_EQ(Working(2).size, (Pair16{0, 7}));
-  EXPECT_EQ(Working(2).label, (Pair16{265, -70}));
+  EXPECT_EQ(Working(2).position, (Pair32{-32768, 32767}));
+  EXPECT_EQ(Working(2).size, (Pair32{0, 7}));
+  EXPECT_EQ(Working(2).label, (Pair32{265, -70}));
   int32_t flag = 0;
   host_->IsDiagramModified(flag);
   EXPECT_EQ(flag, 1);
@@ -309,7 +309,7 @@ TEST_F(MemoryHostTest, SaveDiagramCommitsOnlyThatDiagram) {
   host_->SetSymbolProperty(1, reference, kPropertyPosition, "1 2", status);
   Close(reference);
   const Diagram& saved_before = host_->saved().diagrams()[0];
-  EXPECT_EQ(saved_before.FindSymbol(2)->position, (Pair16{580, 140}));
+  EXPECT_EQ(saved_before.FindSymbol(2)->position, (Pair32{580, 140}));
   EXPECT_FALSE(host_->has_saved());
 
   int32_t flag = 0;
@@ -319,7 +319,7 @@ TEST_F(MemoryHostTest, SaveDiagramCommitsOnlyThatDiagram) {
   EXPECT_EQ(host_->save_count(), 1);
   EXPECT_TRUE(host_->has_saved());
   const Diagram& saved = host_->saved().diagrams()[0];
-  EXPECT_EQ(saved.FindSymbol(2)->position, (Pair16{1, 2}));
+  EXPECT_EQ(saved.FindSymbol(2)->position, (Pair32{1, 2}));
   EXPECT_FALSE(saved.modified);
   EXPECT_FALSE(host_->working().diagrams()[0].modified);
   EXPECT_TRUE(host_->saved().diagrams()[1].modified) << "diagram 2 unsaved";
@@ -332,8 +332,8 @@ TEST_F(MemoryHostTest, WritesAfterASaveStayOutOfTheSavedState) {
   int32_t reference = Open(1);
   host_->SetSymbolProperty(1, reference, kPropertySize, "5 6", status);
   Close(reference);
-  EXPECT_EQ(host_->saved().diagrams()[0].FindSymbol(1)->size, (Pair16{100, 60}));
-  EXPECT_EQ(Working(1).size, (Pair16{5, 6}));
+  EXPECT_EQ(host_->saved().diagrams()[0].FindSymbol(1)->size, (Pair32{100, 60}));
+  EXPECT_EQ(Working(1).size, (Pair32{5, 6}));
   host_->IsDiagramModified(flag);
   EXPECT_EQ(flag, 1);
 }
@@ -392,9 +392,9 @@ TEST_F(MemoryHostTest, TakeSavedGivesTheSavedStateWithoutLaterWrites) {
   DiagramStore taken = std::move(*host_).TakeSaved();
   EXPECT_EQ(taken, expected);
   const Diagram& orders = taken.diagrams()[0];
-  EXPECT_EQ(orders.FindSymbol(2)->position, (Pair16{10, 20}));
-  EXPECT_EQ(orders.FindSymbol(1)->label, (Pair16{265, 70}));
-  EXPECT_EQ(orders.FindSymbol(3)->size, (Pair16{12000, 15000}));
+  EXPECT_EQ(orders.FindSymbol(2)->position, (Pair32{10, 20}));
+  EXPECT_EQ(orders.FindSymbol(1)->label, (Pair32{265, 70}));
+  EXPECT_EQ(orders.FindSymbol(3)->size, (Pair32{12000, 15000}));
   EXPECT_FALSE(orders.modified);
   EXPECT_TRUE(taken.diagrams()[1].modified);
 }
@@ -411,7 +411,7 @@ TEST(MemoryHostIndex, OpensEverySymbolOfALargeDocumentById) {
       Symbol& symbol = diagram.symbols.emplace_back();
       symbol.id = number == 1 ? (k % 2 == 0 ? k + 1 : k * 65536 + 3) : k + 350;
       symbol.type = kTypeActivity;
-      symbol.position = {static_cast<int16_t>(k), static_cast<int16_t>(number)};
+      symbol.position = {static_cast<int32_t>(k), static_cast<int32_t>(number)};
     }
   }
   MemoryHost host(store, 1);

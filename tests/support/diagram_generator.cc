@@ -72,7 +72,7 @@ void CheckOptions(const GeneratorOptions& options) {
   }
 }
 
-host::Pair16 SizeOf(int32_t type) {
+host::Pair32 SizeOf(int32_t type) {
   switch (type) {
     case kTypeActivity:
       return {100, 80};
@@ -131,7 +131,7 @@ class Generator {
   void MakeGroupBoxes();
   bool TryGroupBox();
   void PlaceBands();
-  host::Pair16 Position(const Node& node) const;
+  host::Pair32 Position(const Node& node) const;
   void Emit(host::Diagram& diagram);
   void EmitFrames(host::Diagram& diagram, int32_t& next_id);
   void EmitGroupBoxes(host::Diagram& diagram, int32_t& next_id) const;
@@ -292,22 +292,22 @@ void Generator::PlaceBands() {
   width_ = 2 * kFrameBand + widest * kSlotPitchX + 2 * kBandPadding;
 }
 
-host::Pair16 Generator::Position(const Node& node) const {
+host::Pair32 Generator::Position(const Node& node) const {
   const Band& band = bands_[node.band];
-  const host::Pair16 size = SizeOf(node.type);
+  const host::Pair32 size = SizeOf(node.type);
   const int center_x = kLeft + 2 * kFrameBand + kBandPadding +
                        (node.slot % kSlotsPerRow) * kSlotPitchX +
                        kSlotPitchX / 2;
   const int center_y = band.top + kBandPadding +
                        (node.slot / kSlotsPerRow) * kSlotPitchY +
                        kSlotPitchY / 2;
-  return {static_cast<int16_t>(center_x + size[0] / 2),
-          static_cast<int16_t>(center_y + size[1] / 2)};
+  return {static_cast<int32_t>(center_x + size[0] / 2),
+          static_cast<int32_t>(center_y + size[1] / 2)};
 }
 
 void Generator::EmitFrames(host::Diagram& diagram, int32_t& next_id) {
   if (options_.pools == 0) return;
-  const auto right = static_cast<int16_t>(kLeft + width_);
+  const auto right = static_cast<int32_t>(kLeft + width_);
   std::vector<int32_t> pool_ids;
   for (int pool = 0; pool < options_.pools; ++pool) {
     int top = kMaxCoordinate, bottom = 0;
@@ -319,9 +319,9 @@ void Generator::EmitFrames(host::Diagram& diagram, int32_t& next_id) {
     pool_ids.push_back(next_id);
     host::Symbol& symbol = Append(diagram, next_id++, kTypePool,
                                   "Pool " + std::to_string(pool + 1));
-    symbol.position = {right, static_cast<int16_t>(bottom)};
-    symbol.size = {static_cast<int16_t>(width_),
-                   static_cast<int16_t>(bottom - top)};
+    symbol.position = {right, static_cast<int32_t>(bottom)};
+    symbol.size = {static_cast<int32_t>(width_),
+                   static_cast<int32_t>(bottom - top)};
   }
   if (options_.lanes_per_pool == 0) return;
   for (size_t b = 0; b < bands_.size(); ++b) {
@@ -330,9 +330,9 @@ void Generator::EmitFrames(host::Diagram& diagram, int32_t& next_id) {
     host::Symbol& symbol = Append(diagram, next_id++, kTypeSwimlane,
                                   "Lane " + std::to_string(band.pool + 1) +
                                       "." + std::to_string(lane + 1));
-    symbol.position = {right, static_cast<int16_t>(band.top + band.height)};
-    symbol.size = {static_cast<int16_t>(width_ - kFrameBand),
-                   static_cast<int16_t>(band.height)};
+    symbol.position = {right, static_cast<int32_t>(band.top + band.height)};
+    symbol.size = {static_cast<int32_t>(width_ - kFrameBand),
+                   static_cast<int32_t>(band.height)};
     symbol.pool = pool_ids[band.pool];
   }
 }
@@ -344,8 +344,8 @@ void Generator::EmitGroupBoxes(host::Diagram& diagram, int32_t& next_id) const {
     host::Symbol& box = Append(diagram, next_id++, kTypeGroupBox,
                                "Group " + std::to_string(g + 1));
     for (int node : group_boxes_[g]) {
-      const host::Pair16 position = Position(nodes_[node]);
-      const host::Pair16 size = SizeOf(nodes_[node].type);
+      const host::Pair32 position = Position(nodes_[node]);
+      const host::Pair32 size = SizeOf(nodes_[node].type);
       x0 = std::min(x0, position[0] - size[0]);
       y0 = std::min(y0, position[1] - size[1]);
       x1 = std::max(x1, static_cast<int>(position[0]));
@@ -354,9 +354,9 @@ void Generator::EmitGroupBoxes(host::Diagram& diagram, int32_t& next_id) const {
     }
     x1 += kGroupBoxMargin;
     y1 += kGroupBoxMargin;
-    box.position = {static_cast<int16_t>(x1), static_cast<int16_t>(y1)};
-    box.size = {static_cast<int16_t>(x1 - x0 + kGroupBoxMargin),
-                static_cast<int16_t>(y1 - y0 + kGroupBoxMargin)};
+    box.position = {static_cast<int32_t>(x1), static_cast<int32_t>(y1)};
+    box.size = {static_cast<int32_t>(x1 - x0 + kGroupBoxMargin),
+                static_cast<int32_t>(y1 - y0 + kGroupBoxMargin)};
   }
 }
 

@@ -18,7 +18,7 @@ struct ChainCase {
   TextList connections;
   TextList symbols;
   std::string thread;
-  int16_t count;
+  Coord count;
   TextList connections_left;
   TextList symbols_left;
 };

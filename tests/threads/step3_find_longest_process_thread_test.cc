@@ -30,10 +30,10 @@ TextList ConnectionsOf(
 }
 
 std::string Trace(const TextList& connections, const TextList& starts,
-                  std::vector<double> numbers, int16_t* count = nullptr) {
+                  std::vector<double> numbers, Coord* count = nullptr) {
   SequenceRandomSource random(std::move(numbers));
   std::string thread;
-  int16_t entries =
+  Coord entries =
       FindLongestProcessThread(connections, starts, false, {}, {}, random,
                                thread);
   if (count != nullptr) *count = entries;
@@ -46,7 +46,7 @@ struct WalkCase {
   TextList starts;
   std::vector<double> numbers;
   std::string thread;
-  int16_t count;
+  Coord count;
 };
 
 TEST(FindLongestProcessThread, TracesTheExpectedThread) {
@@ -79,7 +79,7 @@ TEST(FindLongestProcessThread, TracesTheExpectedThread) {
        {{"A", "B"}, {"B", "B|C"}}, {"A"}, {0.5}, "|A|B|B|C|", 4},
   };
   for (const WalkCase& c : cases) {
-    int16_t count = 0;
+    Coord count = 0;
     EXPECT_EQ(Trace(ConnectionsOf(c.connections), c.starts, c.numbers, &count),
               c.thread)
         << c.name;
@@ -182,7 +182,7 @@ class LaneTagTest : public ::testing::Test {
         "|SymbolName=d|SymbolDDID=4|SwimlaneName=Gone|SwimlaneDDID=0|PoolDDID=0|"};
   }
 
-  std::string Trace(const TextList& connections, int16_t& count) {
+  std::string Trace(const TextList& connections, Coord& count) {
     SequenceRandomSource random({0.5});
     std::string thread;
     count = FindLongestProcessThread(connections, {"1"}, true, lanes_,
@@ -195,14 +195,14 @@ class LaneTagTest : public ::testing::Test {
 };
 
 TEST_F(LaneTagTest, TagsEveryEntryWithItsLanePosition) {
-  int16_t count = 0;
+  Coord count = 0;
   EXPECT_EQ(Trace(ConnectionsOf({{"1", "2"}, {"2", "3"}}), count),
             "|1\\1|2\\2|3\\2|");
   EXPECT_EQ(count, 3);
 }
 
 TEST_F(LaneTagTest, EntryWhoseLaneIsNotListedIsLeftOutAndNotCounted) {
-  int16_t count = 0;
+  Coord count = 0;
   // 4 names a catch-all lane the list lacks; 5 stands in no affiliated list.
   EXPECT_EQ(Trace(ConnectionsOf({{"1", "4"}, {"4", "2"}, {"2", "5"}}), count),
             "|1\\1|2\\2|");
@@ -210,7 +210,7 @@ TEST_F(LaneTagTest, EntryWhoseLaneIsNotListedIsLeftOutAndNotCounted) {
 }
 
 TEST_F(LaneTagTest, SameNamedLanesEachKeepTheirOwnPosition) {
-  int16_t count = 0;
+  Coord count = 0;
   // Symbols 1 and 6 lie in the two lanes named Clerk, at positions 1 and 3.
   EXPECT_EQ(Trace(ConnectionsOf({{"1", "2"}, {"2", "6"}}), count),
             "|1\\1|2\\2|6\\3|");
@@ -218,7 +218,7 @@ TEST_F(LaneTagTest, SameNamedLanesEachKeepTheirOwnPosition) {
 
 TEST_F(LaneTagTest, NoTaggableEntryGivesTheEmptyThread) {
   affiliated_ = {};
-  int16_t count = -1;
+  Coord count = -1;
   EXPECT_EQ(Trace(ConnectionsOf({{"1", "2"}}), count), "|");
   EXPECT_EQ(count, 0);
 }

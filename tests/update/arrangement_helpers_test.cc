@@ -15,7 +15,7 @@ using testing::GridFromRows;
 
 // Entries in scan order, from (text, row, column, width, height).
 CellTable TableOf(std::initializer_list<
-                  std::tuple<std::string, int16_t, int16_t, int16_t, int16_t>>
+                  std::tuple<std::string, Coord, Coord, Coord, Coord>>
                       entries) {
   CellTable table;
   for (const auto& [text, row, column, width, height] : entries) {
@@ -31,18 +31,18 @@ TEST(GetCellExcess, MeasuresTheFirstEntryAgainstOneHundredForty) {
                              {"3", 1, 3, 400, 90},
                              {"1", 1, 5, 999, 999}});
   const struct {
-    int16_t column;
+    Coord column;
     bool width_answer;
-    int16_t width_excess;
+    Coord width_excess;
     bool height_answer;
-    int16_t height_excess;
+    Coord height_excess;
   } cases[] = {
       {1, false, -1, true, 1},   {2, true, 1, false, -1},
       {3, true, 260, false, -1}, {4, false, -1, false, -1},
       {5, false, -1, true, 1},  // the first entry of "1" counts
   };
   for (const auto& c : cases) {
-    int16_t width_excess = -1, height_excess = -1;
+    Coord width_excess = -1, height_excess = -1;
     EXPECT_EQ(GetCellExcessWidth(grid, 1, c.column, table, width_excess),
               c.width_answer)
         << c.column;
@@ -59,7 +59,7 @@ TEST(GetCellExcessHeight, BoxOverSeveralRowsNeverWidensARow) {
   CellTable table = TableOf({{"GB5", 1, 1, 100, 400},
                              {"GB6", 1, 2, 100, 400},
                              {"GB5", 2, 1, 100, 400}});
-  int16_t excess = -1;
+  Coord excess = -1;
   EXPECT_FALSE(GetCellExcessHeight(grid, 1, 1, table, excess));
   EXPECT_FALSE(GetCellExcessHeight(grid, 2, 1, table, excess));
   EXPECT_TRUE(GetCellExcessHeight(grid, 1, 2, table, excess));
@@ -85,7 +85,7 @@ TEST(CollectGroupBoxSpans, StraddleCountIsTheMostMarksInOneRow) {
 }
 
 TEST(GetGroupBoxCenterX, CentresOverTheBoxsColumns) {
-  const std::vector<int16_t> centers = {0, 100, 355, 610};
+  const std::vector<Coord> centers = {0, 100, 355, 610};
   const TextList spans = {
       "|GroupBoxDDID=1|GroupBoxStraddleCnt=1|GroupBoxWidth=150|",
       "|GroupBoxDDID=2|GroupBoxStraddleCnt=2|GroupBoxWidth=400|",
@@ -94,8 +94,8 @@ TEST(GetGroupBoxCenterX, CentresOverTheBoxsColumns) {
   const struct {
     std::string id;
     CellTable table;
-    int16_t x;
-    int16_t width;
+    Coord x;
+    Coord width;
   } cases[] = {
       {"1", TableOf({{"GB1", 1, 1, 0, 0}}), 100, 150},
       {"2", TableOf({{"GB2", 1, 1, 0, 0}, {"GB2", 1, 2, 0, 0}}), 228, 400},
@@ -104,7 +104,7 @@ TEST(GetGroupBoxCenterX, CentresOverTheBoxsColumns) {
        355, 900},
   };
   for (const auto& c : cases) {
-    int16_t width = 0;
+    Coord width = 0;
     EXPECT_EQ(GetGroupBoxCenterX(spans, c.id, c.table, centers, width), c.x)
         << c.id;
     EXPECT_EQ(width, c.width) << c.id;
@@ -115,7 +115,7 @@ TEST(GetGroupBoxCenterX, CentresOverCoveredColumnsOfBlocksThatAreNoRectangle) {
   // Blocks an unfinished fitting can leave. Counting the straddle count's
   // columns from the first mark in scan order would start in the wrong
   // column, or read columns that do not exist.
-  const std::vector<int16_t> centers = {0, 100, 355, 610};
+  const std::vector<Coord> centers = {0, 100, 355, 610};
   const TextList spans = {
       "|GroupBoxDDID=4|GroupBoxStraddleCnt=3|GroupBoxWidth=900|",
       "|GroupBoxDDID=5|GroupBoxStraddleCnt=2|GroupBoxWidth=400|"};
@@ -136,7 +136,7 @@ TEST(GetGroupBoxCenterX, CentresOverCoveredColumnsOfBlocksThatAreNoRectangle) {
                 {"GB5", 2, 3, 0, 0}})},
   };
   for (const auto& c : cases) {
-    int16_t width = 0;
+    Coord width = 0;
     EXPECT_EQ(GetGroupBoxCenterX(spans, c.id, c.table, centers, width), 355)
         << c.name;
   }
@@ -148,15 +148,15 @@ TEST(GetGroupBoxCenterX, RoundsTheHalfDistanceNotTheSumForAnEvenCount) {
   const TextList spans = {
       "|GroupBoxDDID=2|GroupBoxStraddleCnt=2|GroupBoxWidth=400|"};
   const struct {
-    std::vector<int16_t> centers;
-    int16_t x;
+    std::vector<Coord> centers;
+    Coord x;
   } cases[] = {
       {{0, 101, 356}, 229},
       {{0, 103, 358}, 231},
       {{0, 100, 357}, 228},  // 128.5 goes to 128
   };
   for (const auto& c : cases) {
-    int16_t width = 0;
+    Coord width = 0;
     EXPECT_EQ(GetGroupBoxCenterX(
                   spans, "2", TableOf({{"GB2", 1, 1, 0, 0}, {"GB2", 1, 2, 0, 0}}),
                   c.centers, width),
@@ -166,7 +166,7 @@ TEST(GetGroupBoxCenterX, RoundsTheHalfDistanceNotTheSumForAnEvenCount) {
 }
 
 TEST(GetGroupBoxCenterX, BoxWithoutSpanRecordIsAnError) {
-  int16_t width = 0;
+  Coord width = 0;
   try {
     GetGroupBoxCenterX({}, "4", TableOf({{"GB4", 1, 1, 0, 0}}), {0, 100},
                        width);
@@ -178,7 +178,7 @@ TEST(GetGroupBoxCenterX, BoxWithoutSpanRecordIsAnError) {
 }
 
 TEST(GetGroupBoxCenterY, OneRowGivesTheAnchorRowsCentre) {
-  const std::vector<int16_t> centers = {0, 100, 380, 705};
+  const std::vector<Coord> centers = {0, 100, 380, 705};
   CellTable table = TableOf({{"GB5", 1, 1, 0, 0},
                              {"GB6", 2, 2, 0, 0},
                              {"GB6", 3, 2, 0, 0},
@@ -188,7 +188,7 @@ TEST(GetGroupBoxCenterY, OneRowGivesTheAnchorRowsCentre) {
 }
 
 TEST(GetGroupBoxCenterY, RowCentresBeyondThirtyTwoThousandAreNotCutOff) {
-  const std::vector<int16_t> centers = {0, 32100, 32300};
+  const std::vector<Coord> centers = {0, 32100, 32300};
   CellTable table = TableOf({{"GB5", 1, 1, 0, 0}, {"GB5", 2, 1, 0, 0}});
   EXPECT_EQ(GetGroupBoxCenterY("5", table, centers, 1), 32200);
 }

@@ -11,7 +11,7 @@
 namespace kovdgm {
 namespace {
 
-using Pair = host::Pair16;
+using Pair = host::Pair32;
 
 // Pools A (100) and B (200); lanes 110 and 120 in A, 210 in B.
 const std::string kTwoPools = testing::DiagramJson(R"(
@@ -38,7 +38,7 @@ class RepositionTest : public ::testing::Test {
   RepositionTest() : host_(testing::HostFromJson(kTwoPools)), faulty_(*host_) {}
 
   void Reposition(const TextList& pools, const TextList& lanes,
-                  int16_t total_width, std::vector<int16_t> lane_heights) {
+                  Coord total_width, std::vector<Coord> lane_heights) {
     RepositionPoolsAndSwimlanes(faulty_, 1, pools, lanes, total_width,
                                 lane_heights);
   }
@@ -156,8 +156,8 @@ TEST_F(RepositionTest, SkippedPoolTakesNoRoom) {
 TEST_F(RepositionTest, ErrorsNameWhatIsOutOfRange) {
   const struct {
     const char* name;
-    int16_t total_width;
-    std::vector<int16_t> lane_heights;
+    Coord total_width;
+    std::vector<Coord> lane_heights;
     ErrorCode code;
   } cases[] = {
       {"frame width", 32700, {0, 200, 200}, ErrorCode::kOverflow},

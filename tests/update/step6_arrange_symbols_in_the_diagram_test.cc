@@ -15,14 +15,14 @@ namespace {
 using testing::GridFromRows;
 using testing::GridRows;
 using testing::RowOf;
-using Pair = host::Pair16;
+using Pair = host::Pair32;
 
-constexpr int16_t kMeasuringMode = 1;
-constexpr int16_t kWritingMode = 2;
+constexpr Coord kMeasuringMode = 1;
+constexpr Coord kWritingMode = 2;
 
 // One line of a diagram document: a symbol of `type` with a size.
 std::string SymbolLine(int32_t id, int32_t type, const std::string& name,
-                       int16_t width, int16_t height) {
+                       Coord width, Coord height) {
   return R"({"id": )" + std::to_string(id) + R"(, "type": )" +
          std::to_string(type) + R"(, "name": ")" + name +
          R"(", "position": [0, 0], "size": [)" + std::to_string(width) + ", " +
@@ -46,7 +46,7 @@ class ArrangementTest : public ::testing::Test {
     ArrangeSymbolsInTheDiagram(*faulty_, 1, grid, kMeasuringMode, true,
                                group_boxes_, total_width_, lane_heights_);
   }
-  void Write(LayoutGrid& grid, int16_t mode = kWritingMode,
+  void Write(LayoutGrid& grid, Coord mode = kWritingMode,
              bool has_lanes = true) {
     ArrangeSymbolsInTheDiagram(*faulty_, 1, grid, mode, has_lanes, group_boxes_,
                                total_width_, lane_heights_);
@@ -58,8 +58,8 @@ class ArrangementTest : public ::testing::Test {
   std::unique_ptr<host::MemoryHost> host_;
   std::unique_ptr<testing::FaultyHost> faulty_;
   TextList group_boxes_;
-  int16_t total_width_ = 0;
-  std::vector<int16_t> lane_heights_;
+  Coord total_width_ = 0;
+  std::vector<Coord> lane_heights_;
 };
 
 TEST_F(ArrangementTest, WorkedExampleMeasuresWidthAndLaneHeight) {
@@ -67,7 +67,7 @@ TEST_F(ArrangementTest, WorkedExampleMeasuresWidthAndLaneHeight) {
   LayoutGrid grid = GridFromRows(kWorkedExampleRows, 3, "1");
   Measure(grid, 1);
   EXPECT_EQ(total_width_, 710);
-  EXPECT_EQ(lane_heights_, (std::vector<int16_t>{0, 560}));
+  EXPECT_EQ(lane_heights_, (std::vector<Coord>{0, 560}));
   EXPECT_EQ(faulty_->CallCount("SetSymbolProperty"), 0);
   EXPECT_EQ(host_->save_count(), 0);
   EXPECT_EQ(RowOf(grid, 2), (std::vector<std::string>{"", "3"}));
@@ -75,7 +75,7 @@ TEST_F(ArrangementTest, WorkedExampleMeasuresWidthAndLaneHeight) {
 }
 
 TEST_F(ArrangementTest, WorkedExampleWritesCentredPositions) {
-  for (int16_t mode : {kWritingMode, kMeasuringMode}) {
+  for (Coord mode : {kWritingMode, kMeasuringMode}) {
     Load(kWorkedExample);
     LayoutGrid grid = GridFromRows(kWorkedExampleRows, 3);
     Write(grid, mode, /*has_lanes=*/mode == kWritingMode);
@@ -97,7 +97,7 @@ TEST_F(ArrangementTest, EmptyGridMeasuresThePitchWithoutReadingTheHost) {
   grid.Cell(3, 0) = "3";
   Measure(grid, 3);
   EXPECT_EQ(total_width_, 800);
-  EXPECT_EQ(lane_heights_, (std::vector<int16_t>{0, 400, 100, 200}));
+  EXPECT_EQ(lane_heights_, (std::vector<Coord>{0, 400, 100, 200}));
   EXPECT_TRUE(faulty_->log().empty());
 }
 
@@ -118,10 +118,10 @@ TEST_F(ArrangementTest, EmptyRowsAndColumnsKeepTheirPitch) {
 
 TEST_F(ArrangementTest, SymbolsWiderThanOneHundredFortyWidenTheirColumn) {
   const struct {
-    int16_t width;
-    int16_t height;
-    int16_t total_width;
-    int16_t lane_height;
+    Coord width;
+    Coord height;
+    Coord total_width;
+    Coord lane_height;
   } cases[] = {{140, 140, 200, 200}, {141, 141, 201, 201}, {10, 400, 200, 460}};
   for (const auto& c : cases) {
     Load(testing::DiagramJson(SymbolLine(1, 777, "A", c.width, c.height)));
