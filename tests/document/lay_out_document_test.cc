@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "document/document_file.h"
@@ -156,6 +158,43 @@ TEST(LayOutDocument, TriesShowTheCallersBoxOnTheCallersThreadOnly) {
     EXPECT_EQ(box.threads[0], std::this_thread::get_id());
     EXPECT_EQ(layout.diagrams[0].result.ok, !throws);
     EXPECT_EQ(layout.diagrams[0].saved, !throws);
+  }
+}
+
+// Threads of some 200 symbols and more: wider than 16-bit positions reach.
+// Every run computes on the wide canvas unless literal, the tries' threads
+// too; literal keeps the component's overflow.
+TEST(LayOutDocument, LaysOutWideUnlessLiteralAlsoInTheThreadsOfTries) {
+  testing::GeneratorOptions options;
+  options.symbols = 400;
+  options.lanes_per_pool = 3;
+  options.min_thread_length = 200;
+  options.max_thread_length = 320;
+  options.branch_chance = 0.02;
+  options.back_loop_chance = 0;
+  const DiagramStore store = testing::GenerateDiagram(options);
+  for (int tries : {1, 3}) {
+    for (bool literal : {false, true}) {
+      LayoutSettings settings{{}, 1, tries};
+      settings.literal = literal;
+      testing::ScriptedMessageBox box;
+      const DocumentLayout layout = LayOutDocument(store, settings, box);
+      ASSERT_EQ(layout.diagrams.size(), 1u);
+      const RunResult& result = layout.diagrams[0].result;
+      const std::string name = "tries " + std::to_string(tries) + (literal ? ", literal" : "");
+      if (literal) {
+        EXPECT_EQ(result.code, ErrorCode::kOverflow) << name;
+        EXPECT_NE(result.message.find("is outside the 16-bit range"), std::string::npos)
+            << name << ": " << result.message;
+        continue;
+      }
+      ASSERT_TRUE(result.laid_out_as_reported()) << name << ": " << result.message;
+      int right = 0;
+      for (const Symbol& symbol : layout.laid_out.diagrams()[0].symbols) {
+        right = std::max(right, symbol.position[0]);
+      }
+      EXPECT_GT(right, 32767) << name;
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/canvas.h"
 #include "diagram_generator.h"
 #include "store/memory_host.h"
 #include "kovdgm/application.h"
@@ -144,6 +145,69 @@ TEST(LayoutInvariants, EveryFlowSymbolIsPlacedOnceAndNothingOverlaps) {
         }
       }
       EXPECT_EQ(memory.open_reference_count(), 0) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kovdgm
+
+namespace kovdgm {
+namespace {
+
+// A chain of a start symbol and four tasks whose second flow is drawn
+// `repeated` times over: 4 + `repeated` connections, ids from 1.
+host::DiagramStore ChainWithRepeatedFlow(int repeated) {
+  host::Diagram diagram;
+  for (int k = 0; k < 5; ++k) {
+    host::Symbol symbol;
+    symbol.id = k + 1;
+    symbol.type = k == 0 ? kTypeStartSymbol : kTypeActivity;
+    symbol.position = {200 + 150 * k, 100};
+    symbol.size = k == 0 ? host::Pair32{36, 36} : host::Pair32{100, 80};
+    diagram.symbols.push_back(symbol);
+  }
+  int32_t next_id = 6;
+  auto connect = [&](int32_t origin, int32_t destination) {
+    host::Symbol connection;
+    connection.id = next_id++;
+    connection.type = kTypeSequenceConnection;
+    connection.origin = origin;
+    connection.destination = destination;
+    diagram.symbols.push_back(connection);
+  };
+  for (int32_t k = 1; k < 5; ++k) connect(k, k + 1);
+  for (int i = 0; i < repeated; ++i) connect(2, 3);
+  host::DiagramStore store;
+  store.diagrams().push_back(diagram);
+  return store;
+}
+
+// 33,004 connections: ConnectionList passes 32,767 entries, which overflows
+// on the 16-bit canvas; on the wide canvas the chain is laid out in one row, left to right.
+TEST(LayoutInvariants, ListsPast32767EntriesLayOutOnTheWideCanvas) {
+  const host::DiagramStore store = ChainWithRepeatedFlow(33000);
+  for (Canvas canvas : {Canvas::k16Bit, Canvas::k32Bit}) {
+    host::MemoryHost memory(store, 1);
+    host::MemoryLauncher launcher(memory);
+    host::MemoryStringTable strings;
+    testing::ScriptedMessageBox box;
+    std::unique_ptr<RandomSource> random = MakeRandomSource(1);
+    Application application(launcher, strings, box, *random);
+    const CanvasScope on_canvas(canvas);
+    const RunResult result = application.Run("1");
+    if (canvas == Canvas::k16Bit) {
+      EXPECT_EQ(result.message, "overflow: ConnectionList would hold more than 32767 entries");
+      continue;
+    }
+    ASSERT_TRUE(result.laid_out_as_reported()) << result.message;
+    const std::vector<Symbol>& symbols = memory.saved().diagrams()[0].symbols;
+    for (int k = 1; k < 5; ++k) {
+      EXPECT_EQ(symbols[k].position[1] - symbols[k].size[1] / 2,
+                symbols[0].position[1] - symbols[0].size[1] / 2)
+          << "symbol " << k + 1 << " is not centred on the chain's row";
+      EXPECT_LT(symbols[k - 1].position[0], symbols[k].position[0] - symbols[k].size[0])
+          << "symbol " << k + 1;
     }
   }
 }
