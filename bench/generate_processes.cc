@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
         return Usage("--seed needs a whole number, not ", value);
       }
     } else if (option == "--activities") {
-      if (!ParseRange(value, 1, 1000, least_activities, most_activities)) {
-        return Usage("--activities needs MIN-MAX from 1 to 1000, not ", value);
+      if (!ParseRange(value, 1, 10000, least_activities, most_activities)) {
+        return Usage("--activities needs MIN-MAX from 1 to 10000, not ", value);
       }
     } else if (option == "--lanes") {
       if (!ParseRange(value, 0, 50, least_lanes, most_lanes)) {

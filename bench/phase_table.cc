@@ -11,10 +11,6 @@
 // for the disk's flush (a durable save's fsync and rename cost kovdgm a
 // few milliseconds more on a disk; dot does not flush). --keep leaves the
 // generated files there.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,8 +26,7 @@
 #include "kovdgm/application.h"
 #include "process_generator.h"
 #include "store/memory_host.h"
-
-extern char** environ;
+#include "timed_command.h"
 
 namespace kovdgm::bench {
 namespace {
@@ -78,39 +73,6 @@ std::pair<double, double> MedianMillisecondsInTurns(int repeat,
     seconds.push_back(Milliseconds(second));
   }
   return {Median(firsts), Median(seconds)};
-}
-
-// Runs a program to its end; false when it could not start or failed.
-bool RunProgram(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A timed run that fails measures nothing: a command that stops at once
-// would look fast. The table ends there, naming the command.
-void RunMeasured(const std::vector<std::string>& arguments) {
-  if (RunProgram(arguments)) return;
-  std::string command;
-  for (const std::string& argument : arguments) command += " " + argument;
-  std::fflush(stdout);
-  std::fprintf(stderr, "phase_table: this command failed, so it cannot be timed:%s\n",
-               command.c_str());
-  std::exit(1);
 }
 
 host::DiagramStore LayOut(const host::DiagramStore& store) {
@@ -164,7 +126,7 @@ int Main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::create_directories(folder);
-  const bool have_dot = RunProgram({dot, "-V"});
+  const bool have_dot = RunCommand({dot, "-V"}).ok;
 
   std::printf("%-10s %5s %5s | %8s %8s %8s %7s | %9s %9s %7s\n", "activities",
               "lanes", "nodes", "read", "layout", "write", "layout%",
