@@ -128,8 +128,56 @@ const kGenerated = {
   </bpmn:process>`,
 };
 
+// A process of `tasks` tasks in a pool of `lanes` lanes: a line of tasks
+// with an exclusive split of two tasks at every fifth, each task in a lane
+// of its own choosing (a fixed sequence, so the file is the same each time).
+// Laid out, it is far wider than 16-bit positions reach.
+function largeProcess(tasks, lanes) {
+  const nodes = [];
+  const flows = [];
+  let seed = 1;
+  const laneOf = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % lanes; };
+  const add = (tag, id) => { nodes.push({ tag, id, lane: laneOf() }); return id; };
+  const connect = (from, to) => flows.push([from, to]);
+  let last = add('startEvent', 'Start');
+  for (let t = 0; t < tasks; ++t) {
+    if (t % 5 === 4 && t + 1 < tasks) {
+      const split = add('exclusiveGateway', `Split${t}`);
+      const join = add('exclusiveGateway', `Join${t}`);
+      connect(last, split);
+      for (const branch of [t, t + 1]) {
+        connect(split, add('task', `Task${branch}`));
+        connect(`Task${branch}`, join);
+      }
+      last = join;
+      ++t;
+      continue;
+    }
+    connect(last, add('task', `Task${t}`));
+    last = `Task${t}`;
+  }
+  connect(last, add('endEvent', 'End'));
+  const laneXml = Array.from({ length: lanes }, (_, lane) =>
+    `      <bpmn:lane id="Lane${lane}" name="Lane ${lane + 1}">\n` +
+    nodes.filter((node) => node.lane === lane)
+      .map((node) => `        <bpmn:flowNodeRef>${node.id}</bpmn:flowNodeRef>\n`).join('') +
+    '      </bpmn:lane>\n').join('');
+  return `
+  <bpmn:collaboration id="Collaboration_Large">
+    <bpmn:participant id="Large" name="Large" processRef="Process_Large" />
+  </bpmn:collaboration>
+  <bpmn:process id="Process_Large" isExecutable="false">
+    <bpmn:laneSet id="LaneSet_Large">
+${laneXml}    </bpmn:laneSet>
+${nodes.map((node) => `    <bpmn:${node.tag} id="${node.id}" name="${node.id}" />`).join('\n')}
+${flows.map(([from, to], i) =>
+    `    <bpmn:sequenceFlow id="Flow${i}" sourceRef="${from}" targetRef="${to}" />`).join('\n')}
+  </bpmn:process>`;
+}
+
 function writeGenerated(dir) {
-  return Object.entries(kGenerated).map(([name, body]) => {
+  const bodies = { ...kGenerated, 'generated-3000-tasks-in-5-lanes.bpmn': largeProcess(3000, 5) };
+  return Object.entries(bodies).map(([name, body]) => {
     const file = path.join(dir, name);
     fs.writeFileSync(file, kDefinitionsOpen + body + '\n</bpmn:definitions>\n');
     return file;
