@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "quality/box_buckets.h"
+
 namespace kovdgm::quality {
 namespace {
 
@@ -180,78 +182,142 @@ int CountBackwardFlows(const DrawnDiagram& diagram) {
   return backward;
 }
 
+// The drawing's symbols (groups left out), its connections as segments,
+// and what lies near what: a figure of two things that touch weighs only the
+// pairs the buckets find, which are all the pairs that can count, so the
+// figures grow with the drawing rather than with its square.
+struct Drawing {
+  explicit Drawing(const DrawnDiagram& drawn);
+
+  const DrawnDiagram& diagram;
+  std::vector<const DrawnShape*> symbols;
+  std::vector<std::vector<Segment>> segments;  // by edge
+  BoxBuckets symbols_near{kNearMargin};
+  BoxBuckets edges_near{kNearMargin};
+  BoxBuckets labels_near{kNearMargin};
+
+ private:
+  // More than any two things can be apart and still count as touching
+  // (kTolerance), with room for rounding.
+  static constexpr double kNearMargin = 2 * kTolerance + 1;
+};
+
+Rect BoundsOf(const Segment& s) { return {s.a.x, s.a.y, s.b.x, s.b.y}; }
+
+Drawing::Drawing(const DrawnDiagram& drawn) : diagram(drawn) {
+  for (const DrawnShape& shape : drawn.shapes) {
+    if (shape.kind == ShapeKind::kGroup) continue;
+    symbols_near.Add(static_cast<int32_t>(symbols.size()), shape.box);
+    symbols.push_back(&shape);
+  }
+  for (size_t e = 0; e < drawn.edges.size(); ++e) {
+    segments.push_back(SegmentsOf(drawn.edges[e]));
+    for (const Segment& s : segments.back()) edges_near.Add(static_cast<int32_t>(e), BoundsOf(s));
+  }
+  for (size_t l = 0; l < drawn.labels.size(); ++l) {
+    labels_near.Add(static_cast<int32_t>(l), drawn.labels[l].box);
+  }
+}
+
+// What `buckets` holds near any segment of edge `e`, each once, ascending.
+std::vector<int32_t> NearEdge(const Drawing& drawing, size_t e, const BoxBuckets& buckets) {
+  std::vector<int32_t> near;
+  for (const Segment& s : drawing.segments[e]) {
+    const std::vector<int32_t> found = buckets.Near(BoundsOf(s));
+    near.insert(near.end(), found.begin(), found.end());
+  }
+  std::sort(near.begin(), near.end());
+  near.erase(std::unique(near.begin(), near.end()), near.end());
+  return near;
+}
+
 // Overlapping pairs of the diagram's symbols.
-void MeasureOverlaps(const std::vector<const DrawnShape*>& symbols, QualityReport& report) {
+void MeasureOverlaps(const Drawing& drawing, QualityReport& report) {
+  const std::vector<const DrawnShape*>& symbols = drawing.symbols;
   for (size_t i = 0; i < symbols.size(); ++i) {
-    for (size_t j = i + 1; j < symbols.size(); ++j) {
+    for (int32_t j : drawing.symbols_near.Near(symbols[i]->box)) {
+      if (static_cast<size_t>(j) <= i) continue;
       report.overlapping_symbols += Overlap(symbols[i]->box, symbols[j]->box, kTolerance);
     }
   }
 }
 
+// The symbols connection `e` runs through, other than its own ends.
+void MeasureFlowThroughSymbols(const Drawing& drawing, size_t e, QualityReport& report) {
+  const DrawnEdge& edge = drawing.diagram.edges[e];
+  const std::vector<Segment>& segments = drawing.segments[e];
+  for (int32_t k : NearEdge(drawing, e, drawing.symbols_near)) {
+    const DrawnShape* shape = drawing.symbols[static_cast<size_t>(k)];
+    if (shape->id == edge.from || shape->id == edge.to) continue;
+    const Rect inside = Shrunk(shape->box, kTolerance);
+    report.flows_through_symbols += std::any_of(
+        segments.begin(), segments.end(), [&](const Segment& s) { return RunsThrough(s, inside); });
+  }
+}
+
+// Crossings and collinear overlaps of connection `e` with the later ones.
+void MeasureFlowPairs(const Drawing& drawing, size_t e, QualityReport& report) {
+  const DrawnEdge& edge = drawing.diagram.edges[e];
+  for (int32_t near : NearEdge(drawing, e, drawing.edges_near)) {
+    const size_t f = static_cast<size_t>(near);
+    if (f <= e) continue;
+    const DrawnEdge& other = drawing.diagram.edges[f];
+    const bool same_ends = edge.from == other.from && edge.to == other.to;
+    const bool both_sequence =
+        edge.kind == EdgeKind::kSequence && other.kind == EdgeKind::kSequence;
+    bool collinear = false;
+    for (const Segment& s : drawing.segments[e]) {
+      for (const Segment& t : drawing.segments[f]) {
+        const bool crosses = Crosses(s, t);
+        report.crossings += crosses;
+        report.sequence_crossings += crosses && both_sequence;
+        collinear = collinear || (!same_ends && CollinearOverlap(s, t));
+      }
+    }
+    report.collinear_overlaps += collinear;
+  }
+}
+
 // What each connection runs through or along: symbols, borders, other
 // connections (crossings and collinear overlaps, each pair counted once).
-void MeasureConnections(const DrawnDiagram& diagram,
-                        const std::vector<const DrawnShape*>& symbols,
-                        const std::vector<std::vector<Segment>>& segments,
-                        QualityReport& report) {
-  for (size_t e = 0; e < diagram.edges.size(); ++e) {
-    const DrawnEdge& edge = diagram.edges[e];
-    for (const DrawnShape* shape : symbols) {
-      if (shape->id == edge.from || shape->id == edge.to) continue;
-      const Rect inside = Shrunk(shape->box, kTolerance);
-      report.flows_through_symbols += std::any_of(
-          segments[e].begin(), segments[e].end(),
-          [&](const Segment& s) { return RunsThrough(s, inside); });
-    }
-    for (const Segment& s : segments[e]) {
+void MeasureConnections(const Drawing& drawing, QualityReport& report) {
+  const std::vector<DrawnFrame>& frames = drawing.diagram.frames;
+  for (size_t e = 0; e < drawing.diagram.edges.size(); ++e) {
+    MeasureFlowThroughSymbols(drawing, e, report);
+    for (const Segment& s : drawing.segments[e]) {
       const bool diagonal = std::min(std::abs(s.b.x - s.a.x),
                                      std::abs(s.b.y - s.a.y)) > kTolerance;
       report.diagonal_segments += diagonal;
-      report.segments_on_borders +=
-          std::any_of(diagram.frames.begin(), diagram.frames.end(),
-                      [&](const DrawnFrame& f) { return OnBorder(s, f.box); });
+      report.segments_on_borders += std::any_of(
+          frames.begin(), frames.end(), [&](const DrawnFrame& f) { return OnBorder(s, f.box); });
     }
-    for (size_t f = e + 1; f < diagram.edges.size(); ++f) {
-      const DrawnEdge& other = diagram.edges[f];
-      const bool same_ends = edge.from == other.from && edge.to == other.to;
-      const bool both_sequence =
-          edge.kind == EdgeKind::kSequence && other.kind == EdgeKind::kSequence;
-      bool collinear = false;
-      for (const Segment& s : segments[e]) {
-        for (const Segment& t : segments[f]) {
-          const bool crosses = Crosses(s, t);
-          report.crossings += crosses;
-          report.sequence_crossings += crosses && both_sequence;
-          collinear = collinear || (!same_ends && CollinearOverlap(s, t));
-        }
-      }
-      report.collinear_overlaps += collinear;
-    }
+    MeasureFlowPairs(drawing, e, report);
   }
 }
 
 // Labels overlapped by a symbol or another label, and labels a connection
 // other than their own runs through.
-void MeasureLabels(const DrawnDiagram& diagram, const std::vector<const DrawnShape*>& symbols,
-                   const std::vector<std::vector<Segment>>& segments, QualityReport& report) {
-  for (size_t l = 0; l < diagram.labels.size(); ++l) {
-    const DrawnLabel& label = diagram.labels[l];
+void MeasureLabels(const Drawing& drawing, QualityReport& report) {
+  const std::vector<DrawnLabel>& labels = drawing.diagram.labels;
+  for (size_t l = 0; l < labels.size(); ++l) {
+    const DrawnLabel& label = labels[l];
     bool overlapped = false;
-    for (const DrawnShape* shape : symbols) {
-      if (shape->id != label.owner && Overlap(shape->box, label.box, kTolerance)) {
-        overlapped = true;
-      }
+    for (int32_t k : drawing.symbols_near.Near(label.box)) {
+      const DrawnShape* shape = drawing.symbols[static_cast<size_t>(k)];
+      overlapped = overlapped ||
+                   (shape->id != label.owner && Overlap(shape->box, label.box, kTolerance));
     }
-    for (size_t m = 0; m < diagram.labels.size() && !overlapped; ++m) {
-      overlapped = m != l && Overlap(diagram.labels[m].box, label.box, kTolerance);
+    for (int32_t m : drawing.labels_near.Near(label.box)) {
+      overlapped = overlapped ||
+                   (static_cast<size_t>(m) != l && Overlap(labels[m].box, label.box, kTolerance));
     }
     report.overlapped_labels += overlapped;
     const Rect inside = Shrunk(label.box, kTolerance);
     bool crossed = false;
-    for (size_t e = 0; e < diagram.edges.size() && !crossed; ++e) {
-      if (diagram.edges[e].id == label.owner) continue;
-      crossed = std::any_of(segments[e].begin(), segments[e].end(),
+    for (int32_t e : drawing.edges_near.Near(label.box)) {
+      if (crossed || drawing.diagram.edges[static_cast<size_t>(e)].id == label.owner) continue;
+      const std::vector<Segment>& segments = drawing.segments[static_cast<size_t>(e)];
+      crossed = std::any_of(segments.begin(), segments.end(),
                             [&](const Segment& s) { return RunsThrough(s, inside); });
     }
     report.labels_crossed_by_flows += crossed;
@@ -292,21 +358,16 @@ void MeasureExtent(const DrawnDiagram& diagram, QualityReport& report) {
 QualityReport MeasureQuality(const DrawnDiagram& diagram) {
   QualityReport report;
   report.groups_not_drawn = diagram.groups_not_drawn;
-  std::vector<const DrawnShape*> symbols;
-  for (const DrawnShape& shape : diagram.shapes) {
-    if (shape.kind != ShapeKind::kGroup) symbols.push_back(&shape);
-  }
-  std::vector<std::vector<Segment>> segments;
+  const Drawing drawing(diagram);
   for (const DrawnEdge& edge : diagram.edges) {
-    segments.push_back(SegmentsOf(edge));
     report.sequence_flows += edge.kind == EdgeKind::kSequence;
     report.bends += Bends(edge);
   }
-  MeasureOverlaps(symbols, report);
-  MeasureConnections(diagram, symbols, segments, report);
-  MeasureLabels(diagram, symbols, segments, report);
+  MeasureOverlaps(drawing, report);
+  MeasureConnections(drawing, report);
+  MeasureLabels(drawing, report);
   report.backward_flows = CountBackwardFlows(diagram);
-  MeasureSymbolsOutsideTheirLane(diagram, symbols, report);
+  MeasureSymbolsOutsideTheirLane(diagram, drawing.symbols, report);
   MeasureExtent(diagram, report);
   return report;
 }

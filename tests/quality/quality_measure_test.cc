@@ -157,6 +157,20 @@ std::vector<Case> Cases() {
     d.shapes[3].pool = 1;
     cases.push_back({"symbols outside their lane or pool", d, {.symbols_outside_lane = 2}});
   }
+  {
+    // Two billion units wide: a line reaching into more cells than are
+    // filed still meets the symbol, the flow and the label far along it.
+    DrawnDiagram d;
+    d.shapes = {Task(1, 0, 0, 40, 40), Task(2, 2e9 - 40, 0, 2e9, 40),
+                Task(3, 1e9, 0, 1e9 + 40, 40), Task(4, 1.5e9 - 20, -140, 1.5e9 + 20, -100),
+                Task(5, 1.5e9 - 20, 100, 1.5e9 + 20, 140), Task(6, 3e8, -400, 3e8 + 40, -360)};
+    d.labels = {{4, {5e8, 10, 5e8 + 40, 30}}, {6, {3e8 + 50, -400, 3e8 + 90, -380}}};
+    d.edges = {Flow(10, 1, 2, {{40, 20}, {2e9 - 40, 20}}),
+               Flow(11, 4, 5, {{1.5e9, -100}, {1.5e9, 100}})};
+    cases.push_back({"far along a very long flow", d,
+                     {.flows_through_symbols = 1, .crossings = 1, .sequence_crossings = 1,
+                      .labels_crossed_by_flows = 1}});
+  }
   return cases;
 }
 
