@@ -223,9 +223,10 @@ typedef struct kovdgm_layout_options {
   uint64_t seed;
   int32_t tries;     /* layouts tried per diagram, best kept; 0 means 1 */
   int32_t save_first; /* a kovdgm_save_first */
-  /* non-zero: lay out exactly as the component's steps do; 0 (the default):
-   * the steps' plan is refined so that sequence flows run left to right,
-   * except where they close a loop, and cross little */
+  /* non-zero: lay out exactly as the component's steps do, in 16 bits;
+   * 0 (the default): in 32 bits, and the steps' plan is refined so that
+   * sequence flows run left to right, except where they close a loop, and
+   * cross little */
   int32_t literal;
 } kovdgm_layout_options;
 

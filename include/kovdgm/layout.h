@@ -38,8 +38,10 @@ struct LayoutOptions {
   // the smallest area; on a tie the lower seed.
   // The tries run in parallel threads. Less than 1 is an error.
   int32_t tries = 1;
-  // Lays out exactly as the component's steps do, grid and all. Off (the
-  // default), the plan the steps make is then refined before it is drawn:
+  // Lays out exactly as the component's steps do, grid and all, in their
+  // 16-bit positions and sizes (a diagram that needs more fails with their
+  // overflow error). Off (the default), positions, sizes and lists are
+  // 32-bit, and the plan the steps make is refined before it is drawn:
   // every sequence flow runs left to right except those that close a loop,
   // and the rows of each lane are ordered so that few flows cross.
   bool literal = false;

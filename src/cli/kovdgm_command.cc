@@ -107,8 +107,8 @@ CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
       ->check(WholeNumber<int32_t>("a number of tries"))
       ->check(CLI::Range(1, 1000));
   layout->add_flag("--literal", options.literal,
-                   "Lay out exactly as the component's steps do: no flow-based "
-                   "columns, no row ordering");
+                   "Lay out exactly as the component's steps do: 16-bit positions, "
+                   "no flow-based columns, no row ordering");
   layout
       ->add_option("--save-first", save_first,
                    "Answer to 'save unsaved changes first?': ask, yes or no")

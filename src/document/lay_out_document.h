@@ -72,8 +72,9 @@ struct LayoutSettings {
   // what the file will hold. The document must outlive the layout; it is
   // read from the tries' threads at once.
   const DocumentFile* scored_as_written_by = nullptr;
-  // True lays out exactly as Application::Run does; false (the default)
-  // refines each run's plan after its symbols are placed (refine/).
+  // True lays out exactly as Application::Run does, on the 16-bit canvas;
+  // false (the default) lays out on the wide canvas and refines each run's
+  // plan after its symbols are placed (refine/).
   bool literal = false;
   // Without a seed: true seeds each diagram's run from its model
   // (ModelSeed, of the diagram as the run is given it), so that the same
