@@ -159,9 +159,9 @@ const E_OVERFLOW = 101;
 /**
  * Lays out a BPMN 2.0 document and answers the laid-out XML: every diagram,
  * with a fixed seed, so that the same input always gives the same output.
- * A diagram that grows too wide on that seed (positions are 16-bit; long
- * chains in several lanes may) is laid out again keeping the best of eight
- * seeds, as `kovdgm layout --seed 1 --tries 8` does.
+ * A diagram that overflows on that seed (positions are 32-bit, so only one
+ * far beyond any modelled process would) is laid out again keeping the best
+ * of eight seeds, as `kovdgm layout --seed 1 --tries 8` does.
  */
 async function layoutProcess(xml) {
   const m = await core();
