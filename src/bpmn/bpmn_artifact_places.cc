@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -20,8 +22,9 @@ constexpr double kNameBand = 30;     // of a lane or pool, at its left
 constexpr double kNameWidth = 90;    // room for a name drawn below
 constexpr double kNameHeight = 30;
 constexpr double kSameRow = 5;       // centres this close stand in one row
-constexpr double kLowest = -32768;   // positions are 16-bit
-constexpr double kHighest = 32767;
+// The store's coordinate range: positions are 32-bit.
+constexpr double kLowest = std::numeric_limits<int32_t>::min();
+constexpr double kHighest = std::numeric_limits<int32_t>::max();
 
 SymbolBox Grown(const SymbolBox& box, double by) {
   return {box.x0 - by, box.y0 - by, box.x1 + by, box.y1 + by};

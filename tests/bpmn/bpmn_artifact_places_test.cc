@@ -67,6 +67,19 @@ TEST(PlaceArtifacts, DataGoesBelowAndAnnotationsAboveTheirSymbolInItsLane) {
   EXPECT_GE(note.y0, 0);
 }
 
+// A wide layout puts symbols beyond 16-bit positions: artifacts there are
+// placed beside them all the same.
+TEST(PlaceArtifacts, PlacesBesideSymbolsBeyondSixteenBitPositions) {
+  Diagram diagram = Laid();
+  for (Symbol& symbol : diagram.symbols) symbol.position[0] += 100000;
+  diagram.symbols.push_back(Link(30, 10, 20));
+  PlaceArtifactsBesideTheirElements(diagram);
+  const SymbolBox task = At(diagram, 10), data = At(diagram, 20);
+  EXPECT_EQ(data.CenterX(), task.CenterX());
+  EXPECT_GT(data.y0, task.y1);
+  EXPECT_LE(data.y0 - task.y1, 30) << "close by";
+}
+
 TEST(PlaceArtifacts, CentresBetweenTwoSymbolsOfOneRowAndStepsAsideWhenTaken) {
   Diagram diagram = Laid();
   diagram.symbols.push_back(Link(30, 10, 20));
