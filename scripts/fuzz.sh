@@ -19,7 +19,7 @@ case "$seconds" in
 esac
 build="${KOVDGM_FUZZ_BUILD:-$KOVDGM_ROOT/build-fuzz}"
 shared_corpus="${KOVDGM_SHARED_CORPUS:-/work/shared/corpus}"
-targets=(fuzz_json_roundtrip fuzz_bpmn_roundtrip fuzz_layout)
+targets=(fuzz_json_roundtrip fuzz_bpmn_roundtrip fuzz_layout fuzz_api_fixed_point)
 
 configure_sanitized "$build" "-fsanitize=fuzzer-no-link" \
   -DKOVDGM_BUILD_TESTS=OFF -DKOVDGM_BUILD_FUZZERS=ON -DKOVDGM_BUILD_CLI=OFF -DKOVDGM_BUILD_SHARED=OFF
@@ -28,7 +28,7 @@ cmake --build "$build" -j "$KOVDGM_JOBS" --target "${targets[@]}"
 # Seeds, made afresh each run.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/json" "$seeds/bpmn" "$seeds/layout" "$build/findings"
+mkdir -p "$seeds/json" "$seeds/bpmn" "$seeds/layout" "$seeds/api" "$build/findings"
 cp "$KOVDGM_ROOT"/examples/*.json "$KOVDGM_ROOT"/tests/fixtures/*.json "$seeds/json/"
 cp "$KOVDGM_ROOT"/tests/fixtures/*.bpmn "$KOVDGM_ROOT"/tests/fuzz/seeds/bpmn/* "$seeds/bpmn/"
 if [ -d "$shared_corpus" ]; then
@@ -38,13 +38,16 @@ else
 fi
 # The layout target reads ten bytes of choices before the document: the
 # format and the answer to the save question (yes, no, cancel) in the first,
-# the diagram in the second, a seed in the other eight.
+# the diagram in the second, a seed in the other eight. The API target reads
+# nine: the first, then the seed.
 for file in "$seeds"/json/* "$seeds"/bpmn/*; do
   firsts='0 2 4'
   case "$file" in */bpmn/*) firsts='1 3 5' ;; esac
   for first in $firsts; do
     { printf "\\00${first}\\000\\007\\000\\000\\000\\000\\000\\000\\000"; cat "$file"; } \
       >"$seeds/layout/$(basename "$file").$first"
+    { printf "\\00${first}\\007\\000\\000\\000\\000\\000\\000\\000"; cat "$file"; } \
+      >"$seeds/api/$(basename "$file").$first"
   done
 done
 
@@ -62,6 +65,7 @@ echo "fuzz: ${targets[*]} for ${seconds} s each, in parallel"
 run_target fuzz_json_roundtrip "$seeds/json" json.dict & pids=($!)
 run_target fuzz_bpmn_roundtrip "$seeds/bpmn" bpmn.dict & pids+=($!)
 run_target fuzz_layout "$seeds/layout" bpmn.dict & pids+=($!)
+run_target fuzz_api_fixed_point "$seeds/api" bpmn.dict & pids+=($!)
 
 failed=0
 for i in "${!targets[@]}"; do

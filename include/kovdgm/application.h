@@ -14,7 +14,10 @@ namespace kovdgm {
 class PlanRefinement;
 
 // A write of the run that the host refused: SetSymbolProperty answered a
-// non-zero status, so the symbol does not stand where the layout put it.
+// non-zero status, so the symbol does not stand where the layout put it;
+// or SaveDiagram did (symbol_id 0, property_code kRefusedSave, no value),
+// so what the run wrote is not saved.
+inline constexpr int32_t kRefusedSave = -1;
 struct RefusedWrite {
   int32_t symbol_id = 0;  // 0 when the symbol was opened by handle
   int32_t property_code = 0;

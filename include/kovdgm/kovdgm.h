@@ -176,7 +176,8 @@ typedef struct kovdgm_object kovdgm_object;
 KOVDGM_API int32_t kovdgm_create_object(const char* class_name,
                                         kovdgm_object** object);
 /* Both answer the new reference count (0 for a NULL object); the object is
- * destroyed when release brings it to 0. */
+ * destroyed when release brings it to 0, or, when that happens during its
+ * own run (from a host callback), when that run ends. */
 KOVDGM_API uint32_t kovdgm_add_ref(kovdgm_object* object);
 KOVDGM_API uint32_t kovdgm_release(kovdgm_object* object);
 
@@ -221,7 +222,7 @@ typedef struct kovdgm_layout_options {
   int32_t diagram;   /* 0: every diagram; else only this one */
   int32_t has_seed;  /* non-zero: use `seed`; 0: seeded from the clock */
   uint64_t seed;
-  int32_t tries;     /* layouts tried per diagram, best kept; 0 means 1 */
+  int32_t tries;     /* layouts tried per diagram, best kept: 1 to 1000; 0 means 1 */
   int32_t save_first; /* a kovdgm_save_first */
   /* non-zero: lay out exactly as the component's steps do, in 16 bits;
    * 0 (the default): in 32 bits, and the steps' plan is refined so that

@@ -25,6 +25,10 @@ namespace kovdgm {
 // leave the diagram as it is.
 enum class SaveFirst { kYes, kNo, kCancel };
 
+// The most tries a layout takes per diagram, as on the command line: each
+// try holds a copy of the document while the tries run.
+inline constexpr int32_t kMostTries = 1000;
+
 struct LayoutOptions {
   // The diagrams to lay out, in this order; empty: all, in document order.
   std::vector<int32_t> diagrams;
@@ -36,7 +40,7 @@ struct LayoutOptions {
   // overlaps, flows through symbols, collinear overlaps, crossings of
   // sequence flows, backward sequence flows, other crossings, bends, then
   // the smallest area; on a tie the lower seed.
-  // The tries run in parallel threads. Less than 1 is an error.
+  // The tries run in parallel threads. 1 to kMostTries.
   int32_t tries = 1;
   // Lays out exactly as the component's steps do, grid and all, in their
   // 16-bit positions and sizes (a diagram that needs more fails with their
@@ -92,7 +96,8 @@ struct KOVDGM_API LayoutReport {
 // Lays out the diagrams `options` names and leaves in `document` what the
 // runs saved; a failed run keeps what it had saved before it failed.
 // Throws DocumentError for a diagram number the document does not hold (the
-// message names the numbers it has), std::invalid_argument for tries < 1.
+// message names the numbers it has), std::invalid_argument for tries
+// outside 1 to kMostTries.
 KOVDGM_API LayoutReport LayOut(Document& document,
                                const LayoutOptions& options = {});
 

@@ -71,9 +71,9 @@ bool LayoutReport::ok() const {
 }
 
 LayoutReport LayOut(Document& document, const LayoutOptions& options) {
-  if (options.tries < 1) {
+  if (options.tries < 1 || options.tries > kMostTries) {
     throw std::invalid_argument("tries is " + std::to_string(options.tries) +
-                                "; give 1 or more");
+                                "; give 1 to " + std::to_string(kMostTries));
   }
   // A number the document lacks is the caller's mistake, told before any
   // run starts.

@@ -380,7 +380,8 @@ class DiEditor {
       AppendShapeText(i);
       return;
     }
-    EditShape(i, m_.di[static_cast<size_t>(element.shape)]);
+    const DiItem& di = m_.di[static_cast<size_t>(element.shape)];
+    if (!di.wrong_kind) EditShape(i, di);
   }
 
   // A second shape of an element on the same plane moves with the first:
@@ -454,6 +455,7 @@ class DiEditor {
     const BpmnElement& element = El(i);
     if (element.shape >= 0) {
       const DiItem& di = m_.di[static_cast<size_t>(element.shape)];
+      if (di.wrong_kind) return;
       ReplaceWaypoints(di.node, g_.route[i]);
       MoveEdgeLabel(di, g_.route[i], g_.label[i]);
       return;

@@ -94,7 +94,8 @@ void ReadItems(BpmnModel& model, const pugi::xml_node& plane, int plane_index) {
     di.node = item;
     di.element_id = item.attribute("bpmnElement").value();
     di.plane = plane_index;
-    ReadGeometryOf(model, di, local == "BPMNShape");
+    di.edge = local == "BPMNEdge";
+    ReadGeometryOf(model, di, !di.edge);
     model.di.push_back(std::move(di));
   }
 }

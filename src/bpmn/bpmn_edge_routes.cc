@@ -119,6 +119,9 @@ class EdgeRouter {
           continue;
         }
         g_.route[i] = Rounded(routed->points);
+        // Ends that meet (two pools that touch) round to one point; an
+        // edge is drawn with two, or it would be drawn anew on every write.
+        if (g_.route[i].size() == 1) g_.route[i].push_back(g_.route[i].front());
         g_.rerouted[i] = true;
         if (routed->has_label) g_.label[i] = ToBox(routed->label.box);
       }

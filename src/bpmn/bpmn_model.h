@@ -70,6 +70,10 @@ struct DiItem {
   pugi::xml_node label_bounds_node;  // the label's dc:Bounds, if any
   std::optional<Box> label;          // the label's bounds, checked like a shape's
   bool used = false;
+  bool edge = false;  // a BPMNEdge; else a BPMNShape
+  // A shape drawing a flow or an edge drawing a node: reported, and left
+  // as it is by the writer, which neither fills it nor makes another.
+  bool wrong_kind = false;
 };
 
 // One BPMNPlane, or one the writer must create (null nodes).

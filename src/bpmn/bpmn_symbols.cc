@@ -93,6 +93,14 @@ void UseShape(BpmnModel& model, BpmnElement& element) {
   if (element.shape < 0) return;
   DiItem& di = model.di[static_cast<size_t>(element.shape)];
   di.used = true;
+  if (di.edge != (element.kind == BpmnKind::kConnection)) {
+    di.wrong_kind = true;
+    model.Warn(element.node, di.edge ? "is drawn by a BPMNEdge, which draws flows: its drawing "
+                                       "is left as it is"
+                                     : "is drawn by a BPMNShape, which draws nodes: its drawing "
+                                       "is left as it is");
+    return;
+  }
   bool laid_out = element.store_id != 0 && element.kind != BpmnKind::kConnection;
   if (laid_out && di.bounds) element.read_box = WholeUnits(model, di.node, *di.bounds);
   if (laid_out && di.label) WholeUnits(model, di.label_bounds_node, *di.label);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "store/document_error.h"
+#include "xml/xml_text.h"
 
 namespace kovdgm::host {
 namespace {
@@ -70,24 +71,7 @@ constexpr bool IsNameChar(unsigned char c) {
   return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
-// IsNameChar of every byte, looked up rather than worked out for each
-// byte of every name.
-struct NameCharTable {
-  bool is[256] = {};
-  constexpr NameCharTable() {
-    for (int c = 0; c < 256; ++c) is[c] = IsNameChar(static_cast<unsigned char>(c));
-  }
-};
-constexpr NameCharTable kNameChars;
 
-// A name without a colon, as namespace prefixes and local names must be.
-bool IsNcName(std::string_view name) {
-  if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0]))) return false;
-  for (char c : name) {
-    if (!kNameChars.is[static_cast<unsigned char>(c)]) return false;
-  }
-  return true;
-}
 
 bool IsXmlCharacter(uint32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
@@ -373,7 +357,7 @@ class NamespaceChecker {
   void Declare(const pugi::xml_node& node, std::string_view prefix, const char* value,
                bool plain) {
     std::string_view uri = value;
-    if (!prefix.empty() && !IsNcName(prefix)) {
+    if (!prefix.empty() && !IsNcName(prefix, m_.latin1)) {
       m_.Fail(node, "namespace prefix " + QuotedInput(prefix) + " is not a name");
     }
     if (prefix == "xmlns") m_.Fail(node, "the prefix \"xmlns\" cannot be declared");
@@ -396,13 +380,13 @@ class NamespaceChecker {
   std::string_view UriOf(const pugi::xml_node& node, std::string_view name, bool attribute) const {
     size_t colon = name.find(':');
     if (colon == std::string_view::npos) {
-      if (!IsNcName(name)) m_.Fail(node, QuotedInput(name) + " is not a name");
+      if (!IsNcName(name, m_.latin1)) m_.Fail(node, QuotedInput(name) + " is not a name");
       if (attribute) return "";
       const Binding* bound = Bound("");
       return bound ? std::string_view(bound->uri) : std::string_view();
     }
     std::string_view prefix = name.substr(0, colon), local = name.substr(colon + 1);
-    if (!IsNcName(prefix) || !IsNcName(local)) {
+    if (!IsNcName(prefix, m_.latin1) || !IsNcName(local, m_.latin1)) {
       m_.Fail(node, QuotedInput(name) + " is not a name with a namespace prefix");
     }
     if (prefix == "xml") return kXmlNamespace;

@@ -25,6 +25,10 @@ struct kovdgm_object {
   std::atomic<uint32_t> references{1};
   std::optional<uint64_t> seed;
   std::atomic<bool> running{false};
+  // Guards the hand-over between a release during a run and the run's end.
+  std::mutex lifetime;
+  // Released to zero while running: the run's end deletes it.
+  bool release_pending = false;
 };
 
 namespace kovdgm::capi {
@@ -47,11 +51,30 @@ int32_t NotAnObject() {
               "the object pointer is null or names no object of this library");
 }
 
-// Clears the object's running mark when the run ends, however it ends.
+// Deletes a released object, marked so that a stray pointer to it is
+// turned away for as long as the memory is not reused.
+void Delete(kovdgm_object* object) {
+  object->tag = 0;
+  delete object;
+}
+
+// Clears the object's running mark when the run ends, however it ends, and
+// deletes the object when it was released to zero meanwhile (by a host
+// callback, say): it could not go while its run still used it.
 class RunningMark {
  public:
   explicit RunningMark(kovdgm_object& object) : object_(object) {}
-  ~RunningMark() { object_.running = false; }
+  ~RunningMark() {
+    bool release = false;
+    {
+      std::lock_guard<std::mutex> lock(object_.lifetime);
+      object_.running = false;
+      // A reference taken again after the release keeps it.
+      release = object_.release_pending && object_.references == 0;
+      object_.release_pending = false;
+    }
+    if (release) Delete(&object_);
+  }
   RunningMark(const RunningMark&) = delete;
   RunningMark& operator=(const RunningMark&) = delete;
 
@@ -190,11 +213,17 @@ uint32_t kovdgm_add_ref(kovdgm_object* object) {
 uint32_t kovdgm_release(kovdgm_object* object) {
   if (!IsObject(object)) return 0;
   uint32_t left = --object->references;
-  if (left == 0) {
-    object->tag = 0;
-    delete object;
+  if (left != 0) return left;
+  {
+    // Released from inside its own run: the run's end deletes it.
+    std::lock_guard<std::mutex> lock(object->lifetime);
+    if (object->running) {
+      object->release_pending = true;
+      return 0;
+    }
   }
-  return left;
+  kovdgm::capi::Delete(object);
+  return 0;
 }
 
 int32_t kovdgm_invoke(kovdgm_object* object, const char* method,

@@ -77,16 +77,29 @@ std::string Summary::Table(double seconds, size_t threads) const {
   return table + time;
 }
 
+std::string JsonPathText(const std::string& path) {
+  try {
+    (void)nlohmann::ordered_json(path).dump();
+    return path;
+  } catch (const nlohmann::json::type_error&) {
+    return host::TerminalSafe(path);
+  }
+}
+
+std::string JsonText(const nlohmann::ordered_json& value, int indent) {
+  return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::string ReportLine(const FileOutcome& outcome) {
   nlohmann::ordered_json line;
-  line["path"] = outcome.path;
+  line["path"] = JsonPathText(outcome.path);
   line["status"] = StatusKey(outcome.status);
   if (outcome.status == FileStatus::kFailed) {
     line["reason"] = outcome.reason;
     line["message"] = outcome.message;
   }
   line["output"] = outcome.output.empty() ? nlohmann::ordered_json()
-                                          : nlohmann::ordered_json(outcome.output);
+                                          : nlohmann::ordered_json(JsonPathText(outcome.output));
   line["seconds"] = Rounded(outcome.seconds);
   nlohmann::ordered_json diagrams = nlohmann::ordered_json::array();
   for (const DiagramOutcome& diagram : outcome.diagrams) {
@@ -112,8 +125,7 @@ std::string ReportLine(const FileOutcome& outcome) {
   }
   line["diagrams"] = std::move(diagrams);
   if (!outcome.warnings.empty()) line["warnings"] = outcome.warnings;
-  // Names may hold bytes that are not UTF-8; replace them rather than fail.
-  return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return JsonText(line, -1);
 }
 
 }  // namespace kovdgm::cli

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/batch_outcome.h"
 
 namespace kovdgm::cli {
@@ -28,6 +30,17 @@ class Summary {
 // {"path": ..., "status": "laid-out", "output": ..., "seconds": 0.012,
 //  "diagrams": [{"number": 1, "name": ..., "status": ..., "seconds": ...}],
 //  and for failures "reason" and "message"; "warnings" when there were any}.
+// Paths in it are written as JsonPathText writes them.
 std::string ReportLine(const FileOutcome& outcome);
+
+// A path for the command's JSON (the report, check --json, list --json):
+// itself when it is UTF-8; else every byte that is not written as \xHH and
+// backslashes doubled (as messages show names), so that the file can be
+// found again from it, where U+FFFD would lose the bytes.
+std::string JsonPathText(const std::string& path);
+
+// JSON text for the command's output: bytes that are not UTF-8 in other
+// texts (diagram names) become U+FFFD, as they do everywhere in it.
+std::string JsonText(const nlohmann::ordered_json& value, int indent);
 
 }  // namespace kovdgm::cli

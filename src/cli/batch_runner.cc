@@ -17,6 +17,8 @@
 #include <system_error>
 #include <thread>
 
+#include <unistd.h>
+
 #include "document/engine.h"
 #include "cli/batch_outcome.h"
 #include "cli/batch_progress.h"
@@ -25,6 +27,7 @@
 #include "cli/input_files.h"
 #include "cli/kovdgm_command.h"
 #include "cli/messages.h"
+#include "cli/output_targets.h"
 #include "kovdgm/errors.h"
 #include "kovdgm/host_model.h"
 
@@ -154,8 +157,9 @@ void DrawPictures(FileOutcome& outcome, const host::DiagramStore& laid_out,
 // their content), tells them in the document's order, and saves the
 // settled text (or, with --check, tells whether it differs from `text`).
 void LayOutAndSave(FileOutcome& outcome, const host::DocumentFile& document,
-                   const std::string& text, const FileTargets& targets, bool always_write,
-                   bool measure, const LayoutOptions& options) {
+                   const std::string& text, const std::optional<host::FileStamp>& stamp,
+                   const FileTargets& targets, bool always_write, bool measure,
+                   const LayoutOptions& options) {
   const std::string& output = targets.output;
   const host::DiagramStore& store = document.store();
   const host::LayoutSettings settings = SettingsOf(options, document);
@@ -180,9 +184,13 @@ void LayOutAndSave(FileOutcome& outcome, const host::DocumentFile& document,
     try {
       host::WriteOptions write_options;
       write_options.force = options.force;
+      // In place only while the input is still the file that was read.
+      if (stamp && output == outcome.path) write_options.unchanged_since = stamp;
       host::DocumentFile::SaveText(settled.text, document.format(), output,
                                     write_options);
       outcome.output = output;
+    } catch (const host::ChangedFileError& error) {
+      Fail(outcome, "changed while being laid out", error.what(), kExitLayoutFailed);
     } catch (const host::ReadOnlyFileError& error) {
       Fail(outcome, "read-only", ReadOnlyMessage(error), kExitBadDocument);
     } catch (const host::DocumentError& error) {
@@ -207,13 +215,22 @@ FileOutcome LayOutFile(const std::string& path, const FileTargets& targets,
     try {
       format = host::ChooseFormat(path, options.format);
     } catch (const host::DocumentError& error) {
-      Fail(outcome, "unknown format", error.what(), kExitBadDocument);
+      std::error_code folder_error;
+      Fail(outcome, fs::is_directory(path, folder_error) ? "is a folder" : "unknown format",
+           error.what(), kExitBadDocument);
       outcome.seconds = SecondsSince(start);
       return outcome;
     }
     std::string text;
+    // Other runs on this document wait until this one has saved it; what an
+    // earlier run cut short is put right first.
+    std::optional<host::DocumentLock> lock;
+    std::optional<host::FileStamp> stamp;
     try {
-      text = host::ReadWholeFile(path);
+      lock.emplace(host::DocumentLock::Take(path));
+      std::string recovered = host::RecoverInterruptedSave(path, format);
+      if (!recovered.empty()) outcome.warnings.push_back(recovered);
+      text = host::ReadWholeFile(path, &stamp);
     } catch (const host::DocumentError& error) {
       Fail(outcome, "cannot be read", error.what(), kExitBadDocument);
       outcome.seconds = SecondsSince(start);
@@ -227,26 +244,29 @@ FileOutcome LayOutFile(const std::string& path, const FileTargets& targets,
       outcome.seconds = SecondsSince(start);
       return outcome;
     }
-    outcome.warnings = document->warnings();
+    outcome.warnings.insert(outcome.warnings.end(), document->warnings().begin(),
+                            document->warnings().end());
     if (options.diagram && document->store().FindDiagram(*options.diagram) == nullptr) {
       Fail(outcome, "no such diagram",
-           path + ": there is no diagram " + std::to_string(*options.diagram),
+           host::TerminalSafe(path) + ": there is no diagram " +
+               std::to_string(*options.diagram),
            kExitUsage);
       outcome.seconds = SecondsSince(start);
       return outcome;
     }
-    LayOutAndSave(outcome, *document, text, targets, always_write, measure, options);
+    LayOutAndSave(outcome, *document, text, stamp, targets, always_write, measure, options);
+  } catch (const std::bad_alloc&) {
+    Fail(outcome, "out of memory",
+         host::TerminalSafe(path) +
+             ": out of memory while laying it out; it was left as it was (lay "
+             "out fewer files at a time with -j, or free memory)",
+         kExitBadDocument);
   } catch (const std::exception& error) {
-    Fail(outcome, "internal error", path + ": " + error.what(), kExitLayoutFailed);
+    Fail(outcome, "internal error", host::TerminalSafe(path) + ": " + error.what(),
+         kExitLayoutFailed);
   }
   outcome.seconds = SecondsSince(start);
   return outcome;
-}
-
-std::string Canonical(const std::string& path) {
-  std::error_code error;
-  fs::path canonical = fs::weakly_canonical(path, error);
-  return error ? path : canonical.string();
 }
 
 // Where each input's document and pictures go: in place, or DIR/NAME; the
@@ -268,31 +288,61 @@ std::vector<FileTargets> Targets(const BatchOptions& batch,
   return targets;
 }
 
-// Refuses what cannot apply to many files, and outputs that two inputs or
-// the report would share, before anything is read or written.
-void CheckReport(const BatchOptions& batch, const std::map<std::string, size_t>& inputs,
-                 const std::map<std::string, size_t>& outputs) {
-  if (!batch.report) return;
-  const std::string report = Canonical(*batch.report);
-  if (inputs.count(report) != 0 || outputs.count(report) != 0) {
-    throw UsageError{"--report " + *batch.report +
-                     " is one of the documents; write the report to a file "
-                     "of its own"};
+// Refuses an --out-dir that names no folder to make or use.
+void CheckOutDir(const std::string& out_dir) {
+  if (out_dir.empty()) {
+    throw UsageError{"--out-dir needs a folder name, such as laid-out"};
   }
+  const std::string shown = host::TerminalSafe(out_dir);
   std::error_code error;
-  const fs::path folder = fs::path(*batch.report).parent_path();
-  if (!folder.empty() && !fs::is_directory(folder, error)) {
-    throw UsageError{"--report " + *batch.report + ": there is no folder " +
-                     folder.string() + " to write it in"};
+  if (fs::is_symlink(out_dir, error) && !fs::exists(out_dir, error)) {
+    throw UsageError{"--out-dir " + shown + " is a symbolic link to " +
+                     host::TerminalSafe(fs::read_symlink(out_dir, error).string()) +
+                     ", which does not exist; make that folder, or give another"};
   }
-  if (fs::is_directory(*batch.report, error)) {
-    throw UsageError{"--report " + *batch.report + " is a folder; give a file "
-                     "name such as " + (fs::path(*batch.report) / "report.jsonl").string()};
+  if (fs::exists(out_dir, error) && !fs::is_directory(out_dir, error)) {
+    throw UsageError{"--out-dir " + shown + " is a file, not a folder; give a folder"};
   }
 }
 
-// Refuses what cannot apply to many files, and outputs that two inputs, a
-// picture or the report would share, before anything is read or written.
+// Refuses a --report that could not be written, or that is one of the
+// documents (told apart as FileIdentity does), before any document is.
+void CheckReport(const BatchOptions& batch, const std::map<std::string, size_t>& inputs,
+                 const std::map<std::string, size_t>& outputs) {
+  if (!batch.report) return;
+  const std::string& report = *batch.report;
+  const std::string shown = host::TerminalSafe(report);
+  if (report.empty()) {
+    throw UsageError{"--report needs a file name, such as report.jsonl"};
+  }
+  std::error_code error;
+  if (fs::is_directory(report, error)) {
+    throw UsageError{"--report " + shown + " is a folder; give a file name such as " +
+                     host::TerminalSafe((fs::path(report) / "report.jsonl").string())};
+  }
+  const fs::path folder = fs::path(host::SaveTarget(report)).parent_path();
+  const std::string folder_name = folder.empty() ? "." : folder.string();
+  if (!fs::is_directory(folder_name, error)) {
+    throw UsageError{"--report " + shown + ": there is no folder " +
+                     host::TerminalSafe(folder_name) + " to write it in"};
+  }
+  if (::access(folder_name.c_str(), W_OK | X_OK) != 0) {
+    throw UsageError{"--report " + shown + ": the folder " + host::TerminalSafe(folder_name) +
+                     " cannot be written to; give a report file in a folder you may write"};
+  }
+  host::CheckWritable(report, false);
+  const std::string identity = FileIdentity(report);
+  if (!identity.empty() && (inputs.count(identity) != 0 || outputs.count(identity) != 0)) {
+    throw UsageError{"--report " + shown +
+                     " is one of the documents; write the report to a file of its own"};
+  }
+}
+
+// Refuses what cannot apply to many files before anything is read or
+// written: the same file given twice, outputs (documents and pictures)
+// that two inputs would share, an output that is another input (through a
+// link in --out-dir, say), and a report that is any of these. Files are
+// told apart as FileIdentity does.
 void CheckBatch(const BatchOptions& batch, const LayoutOptions& layout,
                 const std::vector<InputFile>& files,
                 const std::vector<FileTargets>& targets) {
@@ -309,23 +359,37 @@ void CheckBatch(const BatchOptions& batch, const LayoutOptions& layout,
     throw UsageError{"--svg and --png draw one picture; with several files, "
                      "give --svg-dir DIR or --png-dir DIR for a picture of each"};
   }
+  if (batch.out_dir) CheckOutDir(*batch.out_dir);
+  auto shown = [](const std::string& path) { return host::TerminalSafe(path); };
   std::map<std::string, size_t> seen_inputs, seen_outputs;
+  std::vector<std::string> input_identities;
   for (size_t i = 0; i < files.size(); ++i) {
-    auto [input, new_input] = seen_inputs.emplace(Canonical(files[i].path), i);
+    input_identities.push_back(FileIdentity(files[i].path));
+    auto [input, new_input] = seen_inputs.emplace(input_identities.back(), i);
     if (!new_input) {
-      throw UsageError{files[i].path + " is given twice (also as " +
-                       files[input->second].path + ")"};
+      throw UsageError{shown(files[i].path) + " is given twice (also as " +
+                       shown(files[input->second].path) + ")"};
     }
   }
   for (size_t i = 0; i < files.size(); ++i) {
     for (const std::optional<std::string>& output :
          {std::optional<std::string>(targets[i].output), targets[i].svg, targets[i].png}) {
       if (!output) continue;
-      const std::string canonical = Canonical(*output);
-      auto [seen, fresh] = seen_outputs.emplace(canonical, i);
-      if (!fresh || (*output != targets[i].output && seen_inputs.count(canonical) != 0)) {
-        throw UsageError{files[seen->second].path + " and " + files[i].path +
-                         " would both be written to " + *output +
+      // In place, the output is the input as it was looked at: a file
+      // replaced meanwhile must not pass for another input.
+      const std::string identity =
+          *output == files[i].path ? input_identities[i] : FileIdentity(*output);
+      if (identity.empty()) continue;
+      auto other_input = seen_inputs.find(identity);
+      if (other_input != seen_inputs.end() && (other_input->second != i || *output != targets[i].output)) {
+        throw UsageError{shown(files[i].path) + " would be written to " + shown(*output) +
+                         ", which is the input " + shown(files[other_input->second].path) +
+                         "; give an output folder without links to the inputs"};
+      }
+      auto [seen, fresh] = seen_outputs.emplace(identity, i);
+      if (!fresh) {
+        throw UsageError{shown(files[seen->second].path) + " and " + shown(files[i].path) +
+                         " would both be written to " + shown(*output) +
                          "; give them different names or folders"};
       }
     }
@@ -376,12 +440,12 @@ void PrintFinished(const FileOutcome& outcome, const LayoutOptions& options,
       diagrams += (diagrams.empty() ? "" : ", ") +
                   DiagramPlace("", diagram.number, diagram.name).substr(2);
     }
-    progress.Above("kovdgm: " + outcome.path + ": laying out would change it" +
+    progress.Above("kovdgm: " + host::TerminalSafe(outcome.path) + ": laying out would change it" +
                    (diagrams.empty() ? std::string() : " (" + diagrams + ")"));
   }
   if (!options.verbose) return;
   for (const std::string& warning : outcome.warnings) {
-    progress.Above(kWarningPrefix + outcome.path + ": " + warning);
+    progress.Above(kWarningPrefix + host::TerminalSafe(outcome.path) + ": " + warning);
   }
   for (const DiagramOutcome& diagram : outcome.diagrams) {
     const std::string place = DiagramPlace(outcome.path, diagram.number, diagram.name);
@@ -395,10 +459,11 @@ void PrintFinished(const FileOutcome& outcome, const LayoutOptions& options,
                    FormatSeconds(diagram.seconds) + ")");
   }
   if (outcome.status != FileStatus::kFailed && !options.check) {
-    progress.Above("kovdgm: " + outcome.path + ": " + StatusText(outcome.status) +
+    progress.Above("kovdgm: " + host::TerminalSafe(outcome.path) + ": " +
+                   StatusText(outcome.status) +
                    (outcome.output.empty() || outcome.output == outcome.path
                         ? std::string()
-                        : " into " + outcome.output) +
+                        : " into " + host::TerminalSafe(outcome.output)) +
                    " (" + FormatSeconds(outcome.seconds) + ")");
   }
 }
@@ -439,7 +504,17 @@ int RunBatch(const BatchOptions& batch, const LayoutOptions& layout,
     }
   };
   std::vector<std::thread> pool;
-  for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (size_t t = 0; t < threads; ++t) {
+    // Where no more threads may be started (a limit on processes), the
+    // files share the threads there are; with none, this thread lays them
+    // all out before it reports.
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (pool.empty()) work();
 
   Progress progress(console.err, total,
                     console.error_is_terminal && !layout.quiet);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/engine.h"
+#include "cli/batch_report.h"
 #include "cli/jobs.h"
 #include "cli/kovdgm_command.h"
 #include "cli/messages.h"
@@ -107,7 +108,7 @@ int RunCheckJob(const CheckOptions& options, Console& console) {
   const host::DocumentFormat format = InputFormat(options.input, options.format);
   const host::DocumentFile document = host::DocumentFile::Load(options.input, format);
   for (const std::string& warning : document.warnings()) {
-    PrintWarning(console.err, options.input + ": " + warning);
+    PrintWarning(console.err, host::TerminalSafe(ShownInput(options.input)) + ": " + warning);
   }
   bool faults = false;
   nlohmann::ordered_json diagrams = nlohmann::ordered_json::array();
@@ -144,8 +145,9 @@ int RunCheckJob(const CheckOptions& options, Console& console) {
     console.out << "; seed " << seed << "\n";
   }
   if (options.json) {
-    console.out << host::CheckReportJson(ShownInput(options.input), diagrams,
-                                         options.several ? -1 : 2);
+    console.out << host::CheckReportJson(
+        options.input == "-" ? "standard input" : JsonPathText(options.input), diagrams,
+        options.several ? -1 : 2);
   }
   return options.strict && faults ? kExitFaults : kExitDone;
 }

@@ -23,12 +23,13 @@
 namespace kovdgm::cli {
 namespace {
 
+// Names as messages show them: bytes that could act on a terminal escaped.
 std::string Shown(const std::string& path) {
-  return path == "-" ? "standard output" : path;
+  return path == "-" ? "standard output" : host::TerminalSafe(path);
 }
 
 std::string ShownInput(const std::string& path) {
-  return path == "-" ? "standard input" : path;
+  return path == "-" ? "standard input" : host::TerminalSafe(path);
 }
 
 // What one diagram's run came to, as told: where its messages belong,
@@ -50,7 +51,7 @@ void CheckOutputFormat(const std::optional<std::string>& output,
   if (!output || *output == "-") return;
   std::optional<host::DocumentFormat> named = host::FormatOfName(*output);
   if (!named || *named == format) return;
-  throw UsageError{"-o " + *output + ": the laid-out document is " +
+  throw UsageError{"-o " + Shown(*output) + ": the laid-out document is " +
                    FormatName(format) + ", like its input; give the output a " +
                    (format == host::DocumentFormat::kJson ? ".json"
                                                           : ".bpmn or .xml") +
@@ -64,14 +65,14 @@ void CheckLayoutTargets(const LayoutOptions& options, const std::string& output,
                         host::DocumentFormat format) {
   CheckOutputFormat(options.output, format);
   std::vector<NamedOutput> outputs = {
-      {options.output ? "-o " + *options.output
+      {options.output ? "-o " + Shown(*options.output)
                       : "the document (written in place)",
        output, false}};
   if (options.pictures.svg) {
-    outputs.push_back({"--svg " + *options.pictures.svg, *options.pictures.svg, true});
+    outputs.push_back({"--svg " + Shown(*options.pictures.svg), *options.pictures.svg, true});
   }
   if (options.pictures.png) {
-    outputs.push_back({"--png " + *options.pictures.png, *options.pictures.png, true});
+    outputs.push_back({"--png " + Shown(*options.pictures.png), *options.pictures.png, true});
   }
   CheckOutputs(outputs, options.input, options.force);
   CheckPictureNames(options.pictures);
@@ -118,8 +119,9 @@ std::string RefusedSymbols(const std::vector<RefusedWrite>& refused) {
 
 host::DocumentFile LoadDocument(const std::string& input,
                                 host::DocumentFormat format, bool quiet,
-                                Console& console, std::string* kept = nullptr) {
-  std::string text = host::ReadWholeFile(input);
+                                Console& console, std::string* kept = nullptr,
+                                std::optional<host::FileStamp>* stamp = nullptr) {
+  std::string text = host::ReadWholeFile(input, stamp);
   if (kept != nullptr) *kept = text;
   // The heap the run will need, reserved at once where the command turned
   // the reserve on (process_memory.h).
@@ -148,7 +150,7 @@ int32_t ChooseDiagram(const host::DiagramStore& store,
     for (const host::Diagram& diagram : store.diagrams()) {
       numbers += (numbers.empty() ? "" : ", ") + std::to_string(diagram.number);
     }
-    throw UsageError{"--diagram " + std::to_string(*wanted) + ": " + input +
+    throw UsageError{"--diagram " + std::to_string(*wanted) + ": " + ShownInput(input) +
                      " has no such diagram (it has " + numbers + ")"};
   }
   return *wanted;
@@ -271,9 +273,29 @@ host::LayoutSettings SettingsOf(const LayoutOptions& options,
 }
 
 std::string DescribeRefusedWrites(const std::vector<RefusedWrite>& refused) {
-  return "the host refused " + std::to_string(static_cast<int64_t>(refused.size())) +
-         (refused.size() == 1 ? " write, to symbol " : " writes, to symbols ") +
-         RefusedSymbols(refused);
+  std::vector<RefusedWrite> writes;
+  size_t saves = 0;
+  for (const RefusedWrite& write : refused) {
+    if (write.property_code == kRefusedSave) {
+      ++saves;
+    } else {
+      writes.push_back(write);
+    }
+  }
+  std::string text;
+  if (!writes.empty()) {
+    text = "the host refused " + std::to_string(static_cast<int64_t>(writes.size())) +
+           (writes.size() == 1 ? " write, to symbol " : " writes, to symbols ") +
+           RefusedSymbols(writes);
+  }
+  if (saves > 0) {
+    text += (text.empty() ? "the host refused " : "; and ") +
+            std::string(saves == 1 ? "to save the diagram once"
+                                   : "to save the diagram " +
+                                         std::to_string(static_cast<int64_t>(saves)) +
+                                         " times");
+  }
+  return text;
 }
 
 int ReportRunProblems(const host::DiagramLayout& run, const std::string& place,
@@ -284,7 +306,8 @@ int ReportRunProblems(const host::DiagramLayout& run, const std::string& place,
                           "): " + run.result.message;
     // Near the limits, whether a diagram fits depends on the seed: of the
     // walks of a long chain in several lanes, some stay narrow enough.
-    if (run.result.code == ErrorCode::kOverflow && tries == 1) {
+    // A run that failed before it drew a number fails alike with any seed.
+    if (run.result.code == ErrorCode::kOverflow && tries == 1 && run.random_draws > 0) {
       message += "; how wide a layout grows depends on its random walks, and "
                  "--tries 8 keeps the best of eight that fit";
     }
@@ -325,7 +348,7 @@ host::DocumentFormat InputFormat(const std::string& input,
 }
 
 std::string ReadOnlyMessage(const host::DocumentError& error) {
-  return error.file() +
+  return host::TerminalSafe(error.file()) +
          ": the file is read-only, so nothing was written to it; give --force "
          "to write it anyway (it stays read-only)";
 }
@@ -336,15 +359,51 @@ std::string FormatSeconds(double seconds) {
   return text;
 }
 
+namespace {
+
+// Takes the input's lock, which other runs on the document wait for until
+// this one has saved it, and puts right what an earlier run cut short.
+host::DocumentLock LockInput(const std::string& input, host::DocumentFormat format,
+                             Console& console) {
+  host::DocumentLock lock = host::DocumentLock::Take(input);
+  const std::string recovered = host::RecoverInterruptedSave(input, format);
+  if (!recovered.empty()) PrintWarning(console.err, recovered);
+  return lock;
+}
+
+// With --verbose, how many diagrams changed and how long it took; unless
+// --quiet, the seeds the tries kept.
+void ReportTimingAndTries(const host::DocumentLayout& layout,
+                          const std::vector<const host::DiagramLayout*>& runs,
+                          const std::vector<Told>& told, size_t changed, double seconds,
+                          const LayoutOptions& options, Console& console) {
+  if (options.verbose) {
+    console.err << "kovdgm: " << ShownInput(options.input) << ": " << changed << " of "
+                << runs.size() << (runs.size() == 1 ? " diagram" : " diagrams")
+                << " changed in " << FormatSeconds(seconds) << "\n";
+  }
+  if (!options.quiet) {
+    std::map<int32_t, std::string> places;
+    for (size_t i = 0; i < runs.size(); ++i) places[runs[i]->diagram] = told[i].place;
+    ReportTries(layout, host::TerminalSafe(ShownInput(options.input)), places, options.tries,
+                console.err);
+  }
+}
+
+}  // namespace
+
 int RunLayoutJob(const LayoutOptions& options, Console& console) {
   host::DocumentFormat format = InputFormat(options.input, options.format);
   std::string output = options.output.value_or(options.input);
   CheckLayoutTargets(options, output, format);
+  const host::DocumentLock lock = LockInput(options.input, format, console);
   std::string original;  // the input as it is, for --check
+  std::optional<host::FileStamp> read_stamp;
   // Held until its text is made; the check of that text then reuses its
   // memory.
-  std::optional<host::DocumentFile> document(LoadDocument(
-      options.input, format, options.quiet, console, options.check ? &original : nullptr));
+  std::optional<host::DocumentFile> document(
+      LoadDocument(options.input, format, options.quiet, console,
+                   options.check ? &original : nullptr, &read_stamp));
   // Every diagram unless --diagram names one; the picture shows the one
   // named, else the document's first.
   int32_t diagram = ChooseDiagram(document->store(), options.diagram,
@@ -389,6 +448,9 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   // new.
   host::WriteOptions write_options;
   write_options.force = options.force;
+  if (read_stamp && SameOutputFile(output, options.input)) {
+    write_options.unchanged_since = read_stamp;
+  }
   if (layout.any_saved() || (layout.all_ok() && (options.output || output == "-"))) {
     settings.scored_as_written_by = nullptr;  // it is let go next
     document.reset();
@@ -399,18 +461,10 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   for (size_t i = 0; i < runs.size(); ++i) {
     ReportOutcome(*runs[i], told[i].place, told[i].changed, options, output, console);
   }
-  if (options.verbose) {
-    console.err << "kovdgm: " << ShownInput(options.input) << ": " << changed << " of "
-                << runs.size() << (runs.size() == 1 ? " diagram" : " diagrams")
-                << " changed in " << FormatSeconds(took.count()) << "\n";
-  }
-  if (!options.quiet) {
-    std::map<int32_t, std::string> places;
-    for (size_t i = 0; i < runs.size(); ++i) places[runs[i]->diagram] = told[i].place;
-    ReportTries(layout, host::TerminalSafe(ShownInput(options.input)), places, options.tries,
-                console.err);
-  }
+  ReportTimingAndTries(layout, runs, told, changed, took.count(), options, console);
   if (layout.all_ok()) {
+    // The pictures are files of their own: no document was read from them.
+    write_options.unchanged_since.reset();
     WritePictures(host::DiagramWithContent(layout.laid_out, diagram), options.pictures,
                   write_options);
   }
@@ -419,7 +473,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
 
 int RunRenderJob(const RenderOptions& options, Console& console) {
   host::DocumentFormat format = InputFormat(options.input, options.format);
-  CheckOutputs({{"-o " + options.output, options.output, true}}, options.input,
+  CheckOutputs({{"-o " + Shown(options.output), options.output, true}}, options.input,
                options.force);
   CheckRenderName(options.output, options.sizes);
   host::DocumentFile document =
@@ -432,7 +486,7 @@ int RunRenderJob(const RenderOptions& options, Console& console) {
                          options.sizes.png_size(), write_options);
   if (options.output != "-") {
     console.err << "drew diagram " << diagram << " of " << ShownInput(options.input)
-                << " into " << options.output << "\n";
+                << " into " << Shown(options.output) << "\n";
   }
   return kExitDone;
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <new>
+#include <optional>
 #include <ostream>
 
 #include "cli/batch_runner.h"
@@ -16,6 +18,7 @@
 #include "cli/messages.h"
 #include "cli/option_checks.h"
 #include "document/engine.h"
+#include "kovdgm/layout.h"
 
 namespace kovdgm::cli {
 namespace {
@@ -104,8 +107,7 @@ CLI::App* AddLayoutCommand(CLI::App& app, LayoutOptions& options,
       ->add_option("--tries", options.tries,
                    "Lay out each diagram N times with the seeds S, S+1, ... and "
                    "keep the best drawing")
-      ->check(WholeNumber<int32_t>("a number of tries"))
-      ->check(CLI::Range(1, 1000));
+      ->check(WholeNumber<int32_t>("a number of tries", 1, kMostTries));
   layout->add_flag("--literal", options.literal,
                    "Lay out exactly as the component's steps do: 16-bit positions, "
                    "no flow-based columns, no row ordering");
@@ -242,6 +244,47 @@ void CheckModeOptions(const LayoutOptions& layout, const BatchOptions& batch) {
   }
 }
 
+void AddMaxInputOption(CLI::App& app, std::optional<int32_t>& max_input_mib) {
+  app.add_option("--max-input", max_input_mib,
+                 "Read at most this many MiB from a pipe, a device or standard "
+                 "input (default 1024); files are read whole")
+      ->check(WholeNumber<int32_t>("a number of MiB", 1));
+  // --max-input may come after the command too.
+  app.fallthrough();
+}
+
+// Runs a parsed command: the one place where its errors become messages
+// and exit statuses. `document` names the input of a one-file command.
+template <typename Document, typename Command>
+int Reporting(Console& console, const Document& document, const Command& command) {
+  try {
+    return command();
+  } catch (const UsageError& error) {
+    PrintError(console.err, error.message);
+    return kExitUsage;
+  } catch (const host::ChangedFileError& error) {
+    PrintError(console.err, error.what());
+    return kExitLayoutFailed;
+  } catch (const host::ReadOnlyFileError& error) {
+    PrintError(console.err, ReadOnlyMessage(error));
+    return kExitBadDocument;
+  } catch (const host::DocumentError& error) {
+    PrintError(console.err, error.what());
+    return kExitBadDocument;
+  } catch (const host::UnreadableOutputError& error) {
+    PrintError(console.err, error.what());
+    return kExitInternalError;
+  } catch (const std::bad_alloc&) {
+    const std::string input = document();
+    PrintError(console.err, (input == "-" ? std::string("standard input")
+                                          : host::TerminalSafe(input)) +
+                                ": out of memory while reading, laying out or writing it; "
+                                "nothing was written over it (free memory, or lay out "
+                                "fewer files at a time)");
+    return kExitBadDocument;
+  }
+}
+
 }  // namespace
 
 int RunKovdgm(const std::vector<std::string>& args, Console& console) {
@@ -251,6 +294,8 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
   app.set_version_flag("-V,--version", kVersion);
   app.require_subcommand(1);
   app.footer(kExitStatuses);
+  std::optional<int32_t> max_input_mib;
+  AddMaxInputOption(app, max_input_mib);
   LayoutOptions layout_options;
   BatchOptions batch_options;
   RenderOptions render_options;
@@ -282,7 +327,16 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
 
   int parsed = Parse(app, args, console);
   if (parsed >= 0) return parsed;
-  try {
+  if (max_input_mib) host::SetStreamInputLimit(static_cast<size_t>(*max_input_mib) << 20);
+  // The document a one-file command works on, for a message without one.
+  auto document = [&] {
+    const std::vector<std::string>* inputs = &list_options.inputs;
+    if (layout != nullptr && layout->parsed()) inputs = &batch_options.inputs;
+    if (check != nullptr && check->parsed()) inputs = &check_options.inputs;
+    if (render != nullptr && render->parsed()) inputs = &render_options.inputs;
+    return inputs->empty() ? std::string("-") : inputs->front();
+  };
+  return Reporting(console, document, [&] {
     if (layout != nullptr && layout->parsed()) {
       layout_options.save_first = SaveFirstAnswer(save_first);
       if (!seed.empty()) layout_options.seed = SeedOf(seed);
@@ -310,19 +364,7 @@ int RunKovdgm(const std::vector<std::string>& args, Console& console) {
       one.several = several;
       return RunListJob(one, console);
     });
-  } catch (const UsageError& error) {
-    PrintError(console.err, error.message);
-    return kExitUsage;
-  } catch (const host::ReadOnlyFileError& error) {
-    PrintError(console.err, ReadOnlyMessage(error));
-    return kExitBadDocument;
-  } catch (const host::DocumentError& error) {
-    PrintError(console.err, error.what());
-    return kExitBadDocument;
-  } catch (const host::UnreadableOutputError& error) {
-    PrintError(console.err, error.what());
-    return kExitInternalError;
-  }
+  });
 }
 
 }  // namespace kovdgm::cli

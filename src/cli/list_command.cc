@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include "cli/batch_report.h"
 #include <ostream>
 #include <vector>
 
@@ -39,7 +41,7 @@ int RunListJob(const ListOptions& options, Console& console) {
   const std::vector<DiagramInfo> diagrams = document.diagrams();
   if (options.json) {
     nlohmann::ordered_json list;
-    list["path"] = options.input == "-" ? "standard input" : options.input;
+    list["path"] = options.input == "-" ? "standard input" : JsonPathText(options.input);
     list["format"] = format == host::DocumentFormat::kJson ? "json" : "bpmn";
     list["diagrams"] = nlohmann::ordered_json::array();
     for (const DiagramInfo& diagram : diagrams) {

@@ -8,16 +8,15 @@
 namespace kovdgm::cli {
 
 template <typename Number>
-CLI::Validator WholeNumber(const std::string& meaning, Number least) {
-  const std::string range = std::to_string(least) + " to " +
-                            std::to_string(std::numeric_limits<Number>::max());
+CLI::Validator WholeNumber(const std::string& meaning, Number least, Number most) {
+  const std::string range = std::to_string(least) + " to " + std::to_string(most);
   return CLI::Validator(
-      [meaning, range, least](std::string& text) -> std::string {
+      [meaning, range, least, most](std::string& text) -> std::string {
         Number value{};
         const char* end = text.data() + text.size();
         auto [stop, error] = std::from_chars(text.data(), end, value);
         if (!text.empty() && error == std::errc() && stop == end &&
-            value >= least) {
+            value >= least && value <= most) {
           return "";
         }
         return text + " is not " + meaning + " (a whole number from " + range +
@@ -26,8 +25,8 @@ CLI::Validator WholeNumber(const std::string& meaning, Number least) {
       "", "whole number");
 }
 
-template CLI::Validator WholeNumber<int32_t>(const std::string&, int32_t);
-template CLI::Validator WholeNumber<uint64_t>(const std::string&, uint64_t);
+template CLI::Validator WholeNumber<int32_t>(const std::string&, int32_t, int32_t);
+template CLI::Validator WholeNumber<uint64_t>(const std::string&, uint64_t, uint64_t);
 
 CLI::Validator SeedText() {
   const CLI::Validator number = WholeNumber<uint64_t>("a seed");

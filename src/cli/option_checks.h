@@ -11,12 +11,14 @@
 
 namespace kovdgm::cli {
 
-// Accepts only a whole decimal number of `Number`'s range, at least `least`.
+// Accepts only a whole decimal number from `least` to `most`, and says that
+// range when it refuses one.
 // CLI11's own conversion would take "-1" as the largest unsigned value and
 // saturate numbers past the range, so a mistyped seed gave another layout.
 template <typename Number>
 CLI::Validator WholeNumber(const std::string& meaning,
-                           Number least = std::numeric_limits<Number>::min());
+                           Number least = std::numeric_limits<Number>::min(),
+                           Number most = std::numeric_limits<Number>::max());
 
 // --seed: a whole number of 64 bits, or "random".
 CLI::Validator SeedText();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -16,12 +17,6 @@ namespace kovdgm::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The file `path` names, if it exists: standard output's own for "-".
-bool StatOf(const std::string& path, struct stat& file) {
-  if (path == "-") return ::fstat(STDOUT_FILENO, &file) == 0;
-  return ::stat(path.c_str(), &file) == 0;
-}
 
 // Where a save of `path` would make its file: links followed, the folders
 // resolved as far as they exist.
@@ -35,18 +30,24 @@ std::string FileToBeMade(const std::string& path) {
 
 }  // namespace
 
-bool SameOutputFile(const std::string& a, const std::string& b) {
-  if (a == "-" && b == "-") return true;
-  struct stat file_a {};
-  struct stat file_b {};
-  bool a_exists = StatOf(a, file_a);
-  bool b_exists = StatOf(b, file_b);
-  if (a_exists && b_exists) {
-    return file_a.st_dev == file_b.st_dev && file_a.st_ino == file_b.st_ino &&
-           !S_ISCHR(file_a.st_mode);
+std::string FileIdentity(const std::string& path) {
+  struct stat file {};
+  if (path == "-") {
+    if (::fstat(STDOUT_FILENO, &file) != 0 || S_ISCHR(file.st_mode)) return "-";
+  } else if (::stat(path.c_str(), &file) != 0) {
+    if (errno == ELOOP) {
+      throw host::DocumentError(path, "",
+                                "cannot follow its symbolic links: they form a loop");
+    }
+    return "path " + FileToBeMade(path);
   }
-  if (a_exists || b_exists || a == "-" || b == "-") return false;
-  return FileToBeMade(a) == FileToBeMade(b);
+  if (S_ISCHR(file.st_mode)) return "";
+  return "file " + std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino);
+}
+
+bool SameOutputFile(const std::string& a, const std::string& b) {
+  const std::string identity = FileIdentity(a);
+  return !identity.empty() && identity == FileIdentity(b);
 }
 
 void CheckOutputs(const std::vector<NamedOutput>& outputs,

@@ -17,9 +17,15 @@ struct NamedOutput {
   bool is_picture = false;
 };
 
+// What tells one file from another: the device and inode of an existing
+// file (standard output's for "-"), else the path a save would make, links
+// followed and folders resolved. Character devices (/dev/null, a terminal)
+// answer "", since they take any number of outputs; standard output on one
+// answers "-". DocumentError when `path` is a loop of symbolic links.
+std::string FileIdentity(const std::string& path);
+
 // True when writing `a` and `b` would write one file: the same standard
-// output, the same existing file, or the same file to be made. Character
-// devices (/dev/null, a terminal) take any number of outputs.
+// output, the same existing file, or the same file to be made.
 bool SameOutputFile(const std::string& a, const std::string& b);
 
 // UsageError when two outputs are one file or a picture is `input`;

@@ -31,4 +31,8 @@ void ThrowTypeMismatch(const std::string& what) {
   throw LayoutError(ErrorCode::kTypeMismatch, "type mismatch: " + what);
 }
 
+void ThrowHostCallFailed(const std::string& what) {
+  throw HostCallError("host call failed: " + what);
+}
+
 }  // namespace kovdgm

@@ -11,5 +11,6 @@ namespace kovdgm {
 [[noreturn]] void ThrowIndexOutOfRange(const std::string& what);
 [[noreturn]] void ThrowInvalidArgument(const std::string& what);
 [[noreturn]] void ThrowTypeMismatch(const std::string& what);
+[[noreturn]] void ThrowHostCallFailed(const std::string& what);
 
 }  // namespace kovdgm

@@ -38,9 +38,7 @@ DocumentFormat ChooseFormat(const std::string& path,
                             const std::optional<std::string>& format_option) {
   std::error_code error;
   if (path != "-" && std::filesystem::is_directory(path, error)) {
-    throw DocumentError(path, "",
-                        "is a folder, not a document; give the documents in "
-                        "it, for example " + path + "/*.bpmn");
+    throw DocumentError(path, "", "is a folder (give the files, e.g. " + path + "/*.bpmn)");
   }
   std::optional<DocumentFormat> format =
       FormatNamed(format_option.value_or(LowerExtension(path)));
@@ -132,17 +130,46 @@ void DocumentFile::SaveText(const std::string& text, DocumentFormat format,
   // the store it would be read into.
   const std::string shown = ShownTarget(path);
   try {
-    if (format == DocumentFormat::kBpmn) {
-      BpmnDocument::Check(text, shown);
-    } else {
-      Parse(text, shown, format);
-    }
+    CheckText(text, shown, format);
   } catch (const DocumentError& error) {
     throw UnreadableOutputError("internal error: the document written for " + shown +
                                 " would not read back (" + error.what() + "); " +
                                 KeptTarget(path));
   }
   WriteFileAtomically(path, text, options);
+}
+
+void DocumentFile::CheckText(const std::string& text, const std::string& name,
+                             DocumentFormat format) {
+  if (format == DocumentFormat::kBpmn) {
+    BpmnDocument::Check(text, name);
+  } else {
+    Parse(text, name, format);
+  }
+}
+
+std::string RecoverInterruptedSave(const std::string& path, DocumentFormat format) {
+  if (path == "-") return "";
+  const std::string target = SaveTarget(path);
+  const std::string copy = OldContentCopy(target);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(copy, error)) return "";
+  bool complete = true;
+  try {
+    DocumentFile::CheckText(ReadWholeFile(target), path, format);
+  } catch (const DocumentError&) {
+    complete = false;
+  }
+  if (complete) {
+    std::filesystem::remove(copy, error);
+    return TerminalSafe(copy) +
+           " was left by a save that was cut short after it had written the "
+           "document; the document is complete, so the copy was removed";
+  }
+  RestoreOldContent(target);
+  return TerminalSafe(path) +
+         " was left incomplete by a save that was cut short; its old content "
+         "was put back from " + TerminalSafe(copy);
 }
 
 void DocumentFile::Save(const DiagramStore& laid_out, const std::string& path,

@@ -26,10 +26,21 @@ std::optional<DocumentFormat> FormatOfName(const std::string& path);
 DocumentFormat ChooseFormat(const std::string& path,
                             const std::optional<std::string>& format_option);
 
+// A run on `path` that finds the old-content copy of an in-place rewrite
+// that was cut short (OldContentCopy) puts the document right before it
+// reads it: a document that reads as `format` (the rewrite had finished)
+// loses the copy; one that does not gets its old content back. Answers
+// what was done, for a warning, or "" when there was no copy. Throws
+// DocumentError when the old content cannot be put back.
+std::string RecoverInterruptedSave(const std::string& path, DocumentFormat format);
+
 class DocumentFile {
  public:
   // Reads `path` ("-" for standard input). Throws DocumentError.
   static DocumentFile Load(const std::string& path, DocumentFormat format);
+  // Throws DocumentError when `text` does not read as a document.
+  static void CheckText(const std::string& text, const std::string& name,
+                        DocumentFormat format);
   // A BPMN document keeps `text`; pass it moved when it is not needed after.
   static DocumentFile Parse(std::string text, const std::string& name,
                             DocumentFormat format);

@@ -16,4 +16,5 @@
 #include "quality/quality_measure.h"
 #include "store/diagram_store.h"
 #include "store/document_error.h"
+#include "store/document_lock.h"
 #include "store/file_io.h"

@@ -229,27 +229,49 @@ class TryMessageBox : public MessageBox {
   std::vector<ShownMessage>& shown_;
 };
 
+// Counts the numbers a run draws from its source.
+class CountingRandomSource : public RandomSource {
+ public:
+  explicit CountingRandomSource(RandomSource& inner) : inner_(inner) {}
+  double Next() override {
+    ++draws_;
+    return inner_.Next();
+  }
+  void Reseed() override { inner_.Reseed(); }
+  uint64_t draws() const { return draws_; }
+
+ private:
+  RandomSource& inner_;
+  uint64_t draws_ = 0;
+};
+
 struct Try {
   DiagramLayout outcome;
   DiagramStore saved;
   std::exception_ptr error;  // what the run or its scoring threw
 };
 
+// Where the document's symbols are, indexed once for all of its runs.
+using SharedIndex = std::shared_ptr<const MemoryHost::SymbolIndex>;
+
 // One run of the component on diagram `number` of `store`, its plan refined
 // or not. When the run saves nothing, `unsaved` receives its store as it
 // came.
 Try RunApplication(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
-                   bool refined, MessageBox& box, DiagramStore& unsaved) {
+                   bool refined, MessageBox& box, const SharedIndex& index,
+                   DiagramStore& unsaved) {
   Try one;
   one.outcome.diagram = number;
-  MemoryHost model(std::move(store), number);
+  MemoryHost model(std::move(store), number, index);
   MemoryLauncher launcher(model);
   MemoryStringTable strings;
   std::unique_ptr<RandomSource> random = MakeRandomSource(seed);
-  Application application(launcher, strings, box, *random);
+  CountingRandomSource counted(*random);
+  Application application(launcher, strings, box, counted);
   FlowRefinement refinement;
   if (refined) application.SetPlanRefinement(&refinement);
   one.outcome.result = application.Run(DecimalText(number));
+  one.outcome.random_draws = counted.draws();
   one.outcome.saved = model.has_saved();
   if (one.outcome.saved) {
     one.saved = std::move(model).TakeSaved();
@@ -292,14 +314,15 @@ class ReplayMessageBox : public MessageBox {
 // is `store` as it came), so that a caller who hands over its store needs
 // no copy of it.
 Try RunOnce(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
-            bool literal, MessageBox& box, DiagramStore* unsaved = nullptr) {
+            bool literal, MessageBox& box, const SharedIndex& index,
+            DiagramStore* unsaved = nullptr) {
   std::vector<ShownMessage> shown;
   RecordingMessageBox recording(box, shown);
   DiagramStore given;
-  Try one = RunApplication(std::move(store), number, seed, !literal, recording, given);
+  Try one = RunApplication(std::move(store), number, seed, !literal, recording, index, given);
   if (!literal && !one.outcome.saved && one.outcome.result.code == ErrorCode::kOverflow) {
     ReplayMessageBox replay(box, shown);
-    one = RunApplication(std::move(given), number, seed, false, replay, given);
+    one = RunApplication(std::move(given), number, seed, false, replay, index, given);
   }
   if (!one.outcome.saved && unsaved != nullptr) *unsaved = std::move(given);
   return one;
@@ -334,7 +357,7 @@ std::optional<quality::QualityReport> Score(const DiagramStore& store, int32_t n
 
 Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first,
                 const LayoutSettings& settings, const FinishRun& finish,
-                MessageBox& message_box) {
+                MessageBox& message_box, const SharedIndex& index) {
   SharedAnswers answers(message_box);
   std::vector<Try> runs(static_cast<size_t>(settings.tries));
   std::atomic<size_t> next{0};
@@ -345,7 +368,7 @@ Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first,
       try {
         std::vector<ShownMessage> shown;
         TryMessageBox box(answers, shown);
-        runs[k] = RunOnce(store, number, first + k, settings.literal, box);
+        runs[k] = RunOnce(store, number, first + k, settings.literal, box, index);
         runs[k].outcome.messages = std::move(shown);
         runs[k].outcome.seed = first + k;
         runs[k].outcome.quality = Score(store, number, runs[k], settings, finish);
@@ -513,6 +536,47 @@ DiagramStore WithoutPoolCrossings(const DiagramStore& store, int32_t number) {
   return copy;
 }
 
+// A run that failed after it had saved the arrangement of a diagram with
+// group boxes, but before its symbols framed by them had followed their
+// boxes, would leave boxes framing other symbols. The fitting is finished
+// here, as the run would have done it: each framed symbol the run did not
+// move keeps its offset from its box. A box whose symbols cannot all follow
+// (a position past the 16-bit range) goes back where it was, over the
+// symbols it framed there.
+void FinishGroupFitting(const Diagram& before, Diagram& saved) {
+  for (const Symbol& box_before : before.symbols) {
+    if (box_before.type != kTypeGroupBox) continue;
+    Symbol* box = saved.FindSymbol(box_before.id);
+    if (box == nullptr || box->position == box_before.position) continue;
+    const int32_t dx = box->position[0] - box_before.position[0];
+    const int32_t dy = box->position[1] - box_before.position[1];
+    auto fits = [](int32_t value) { return value >= -32768 && value <= 32767; };
+    std::vector<Symbol*> followers;
+    bool all_fit = true;
+    for (int32_t id : box_before.frames) {
+      const Symbol* was = before.FindSymbol(id);
+      Symbol* now = saved.FindSymbol(id);
+      if (was == nullptr || now == nullptr || now->position != was->position) continue;
+      all_fit = all_fit && fits(now->position[0] + dx) && fits(now->position[1] + dy) &&
+                (!now->label || (fits((*now->label)[0] + dx) && fits((*now->label)[1] + dy)));
+      followers.push_back(now);
+    }
+    if (!all_fit) {
+      box->position = box_before.position;
+      box->size = box_before.size;
+      continue;
+    }
+    for (Symbol* symbol : followers) {
+      symbol->position = {Clamped16(symbol->position[0] + dx),
+                          Clamped16(symbol->position[1] + dy)};
+      if (symbol->label) {
+        *symbol->label = {Clamped16((*symbol->label)[0] + dx),
+                          Clamped16((*symbol->label)[1] + dy)};
+      }
+    }
+  }
+}
+
 }  // namespace
 
 const ShownMessage* DiagramLayout::question() const {
@@ -555,6 +619,7 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
     layout.first_seed = settings.seed.value_or(ClockSeed());
   }
   std::set<int32_t> laid_out;
+  const SharedIndex index = MemoryHost::IndexOf(store);
   for (int32_t number : DiagramsToRun(store, settings)) {
     const auto start = std::chrono::steady_clock::now();
     const Diagram* given = layout.laid_out.FindDiagram(number);
@@ -578,18 +643,20 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
     };
     auto run_on = [&](const DiagramStore& given, MessageBox& answers) {
       if (settings.tries > 1) {
-        Try best = BestOfTries(given, number, first, settings, finish, answers);
+        Try best = BestOfTries(given, number, first, settings, finish, answers, index);
         best.outcome.first_seed = first;
         return best;
       }
       std::vector<ShownMessage> shown;
       RecordingMessageBox box(answers, shown);
-      Try one = RunOnce(given, number, seed, settings.literal, box);
+      Try one = RunOnce(given, number, seed, settings.literal, box, index);
       one.outcome.messages = std::move(shown);
       one.outcome.seed = seed;
       return one;
     };
     const bool crossings = given != nullptr && HasPoolCrossings(*given);
+    const std::optional<Diagram> before =
+        given != nullptr ? std::optional<Diagram>(*given) : std::nullopt;
     Try run;
     if (settings.tries > 1 || crossings) {
       run = run_on(layout.laid_out, message_box);
@@ -598,7 +665,7 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       // itself and gives it back, saved or as it was.
       std::vector<ShownMessage> shown;
       RecordingMessageBox box(message_box, shown);
-      run = RunOnce(std::move(layout.laid_out), number, seed, settings.literal, box,
+      run = RunOnce(std::move(layout.laid_out), number, seed, settings.literal, box, index,
                     &layout.laid_out);
       run.outcome.messages = std::move(shown);
       run.outcome.seed = seed;
@@ -616,6 +683,9 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
         }
         run = std::move(again);
       }
+    }
+    if (!run.outcome.result.ok && run.outcome.saved && before) {
+      FinishGroupFitting(*before, *run.saved.FindDiagram(number));
     }
     // The saved state starts as a copy of what the run was given, so it is
     // the whole document with this run's saves in it.

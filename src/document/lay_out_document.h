@@ -44,6 +44,9 @@ struct DiagramLayout {
   std::optional<quality::QualityReport> quality;
   // How long the diagram took, its tries and second run included.
   double seconds = 0;
+  // How many random numbers the run drew: a run that failed before its
+  // first would fail alike with any seed.
+  uint64_t random_draws = 0;
 
   // The save question, if the run asked it.
   const ShownMessage* question() const;

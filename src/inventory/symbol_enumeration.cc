@@ -2,8 +2,19 @@
 #include "inventory/symbol_enumeration.h"
 
 #include "core/host_calls.h"
+#include "core/layout_error.h"
+#include "core/numbers.h"
 
 namespace kovdgm {
+
+void ThrowEndlessEnumeration(const char* call, int32_t found, bool repeated) {
+  ThrowHostCallFailed(
+      std::string(call) +
+      (repeated ? " answered " + DecimalText(found) + " again, the value it was given"
+                : " found more than " + DecimalText(kMaxListEntries) +
+                      " items, more than a list may hold") +
+      "; the enumeration would not end");
+}
 
 int32_t FirstRelated(HostModel& model, int32_t relation_code, int32_t item_id,
                      int32_t& end) {

@@ -7,9 +7,16 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/text_list.h"
 #include "kovdgm/host_model.h"
 
 namespace kovdgm {
+
+// A host's enumeration that does not end: the same value found twice in a
+// row, or more values than any list of the layout can hold (a longer
+// cycle). Throws HostCallError naming the call.
+[[noreturn]] void ThrowEndlessEnumeration(const char* call, int32_t found,
+                                          bool repeated);
 
 // Calls `visit` with the handle of every symbol of `type_code` (0: any), in
 // the host's order: FindNextSymbol from handle 0, then from the handle found
@@ -22,27 +29,35 @@ void ForEachSymbol(HostModel& model, int32_t diagram_id, int32_t type_code,
   int32_t found = 0;
   int32_t end = 0;
   model.FindNextSymbol(diagram_id, 0, kNoNameFilter, type_code, found, end);
-  while (end == 0) {
+  for (int32_t count = 1; end == 0; ++count) {
+    if (count > kMaxListEntries) ThrowEndlessEnumeration("FindNextSymbol", found, false);
     visit(found);
     int32_t previous = found;
     model.FindNextSymbol(diagram_id, previous, kNoNameFilter, type_code, found,
                          end);
+    if (end == 0 && found == previous) {
+      ThrowEndlessEnumeration("FindNextSymbol", found, true);
+    }
   }
 }
 
 // Calls `visit` with every value FindNextRelated finds for `item_id` under
 // `relation_code`: from previous 0, then from the value found last, until
-// the host sets the end flag.
+// the host sets the end flag; an endless answer ends it as ForEachSymbol's.
 template <typename Visit>
 void ForEachRelated(HostModel& model, int32_t relation_code, int32_t item_id,
                     Visit&& visit) {
   int32_t found = 0;
   int32_t end = 0;
   model.FindNextRelated(0, relation_code, item_id, found, end);
-  while (end == 0) {
+  for (int32_t count = 1; end == 0; ++count) {
+    if (count > kMaxListEntries) ThrowEndlessEnumeration("FindNextRelated", found, false);
     visit(found);
     int32_t previous = found;
     model.FindNextRelated(previous, relation_code, item_id, found, end);
+    if (end == 0 && found == previous) {
+      ThrowEndlessEnumeration("FindNextRelated", found, true);
+    }
   }
 }
 

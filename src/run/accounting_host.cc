@@ -97,6 +97,7 @@ void AccountingHost::RefreshDiagram(int32_t diagram_id, int32_t& status) {
 void AccountingHost::SaveDiagram(int32_t diagram_id, int32_t& flag,
                                  int32_t& status) {
   inner_.SaveDiagram(diagram_id, flag, status);
+  if (status != 0) refused_writes_.push_back(RefusedWrite{0, kRefusedSave, "", status});
 }
 
 void AccountingHost::FindNextRelated(int32_t previous, int32_t relation_code,

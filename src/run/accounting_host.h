@@ -17,7 +17,8 @@ class AccountingHost : public HostModel {
  public:
   explicit AccountingHost(HostModel& inner) : inner_(inner) {}
 
-  // SetSymbolProperty calls answered with a non-zero status, in order.
+  // SetSymbolProperty and SaveDiagram calls answered with a non-zero
+  // status, in order.
   const std::vector<RefusedWrite>& refused_writes() const {
     return refused_writes_;
   }

@@ -25,6 +25,11 @@ bool IsConnectionType(int32_t type) {
 }
 
 Diagram* DiagramStore::FindDiagram(int32_t number) {
+  // Documents mostly number their diagrams 1, 2, 3 ... in order.
+  if (number >= 1 && static_cast<size_t>(number) <= diagrams_.size() &&
+      diagrams_[static_cast<size_t>(number - 1)].number == number) {
+    return &diagrams_[static_cast<size_t>(number - 1)];
+  }
   for (Diagram& diagram : diagrams_) {
     if (diagram.number == number) return &diagram;
   }
@@ -32,10 +37,7 @@ Diagram* DiagramStore::FindDiagram(int32_t number) {
 }
 
 const Diagram* DiagramStore::FindDiagram(int32_t number) const {
-  for (const Diagram& diagram : diagrams_) {
-    if (diagram.number == number) return &diagram;
-  }
-  return nullptr;
+  return const_cast<DiagramStore*>(this)->FindDiagram(number);
 }
 
 }  // namespace kovdgm::host

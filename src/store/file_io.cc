@@ -1,7 +1,10 @@
 // Whole-file reading, and saving as a careful editor does. A replaced file
 // is either the old one or the complete new one, never a part of either; a
 // file rewritten in place (for its hard links' sake) has a verified copy of
-// its old content beside it until the new content is all on disk.
+// its old content beside it until the new content is all on disk, and is
+// emptied before the new content goes in, so that a rewrite cut short
+// leaves a part of the new document, which never reads, rather than a
+// splice of new and old, which might.
 #include "store/file_io.h"
 
 #include <fcntl.h>
@@ -14,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -33,6 +37,7 @@ constexpr size_t kWriteChunk = size_t{1} << 20;
 constexpr size_t kFirstReadBytes = 4096;
 // Keeps a temporary's name within the 255 bytes a file name may have.
 constexpr size_t kTemporaryBaseLength = 200;
+constexpr char kOldContentSuffix[] = ".kovdgm-old";
 
 std::string Reason(int error_number) { return std::strerror(error_number); }
 
@@ -41,9 +46,49 @@ std::string Reason(int error_number) { return std::strerror(error_number); }
   throw DocumentError(path, "", what + ": " + Reason(error_number));
 }
 
+[[noreturn]] void FailOnLinkLoop(const std::string& path) {
+  throw DocumentError(path, "", "cannot follow its symbolic links: they form a loop");
+}
+
+FileStamp StampOf(const struct stat& file) {
+  FileStamp stamp;
+  stamp.device = file.st_dev;
+  stamp.inode = file.st_ino;
+  stamp.size = file.st_size;
+  stamp.modified = file.st_mtim;
+  return stamp;
+}
+
+// Refuses a save over `path` when the file there is no longer the one
+// read: gone, replaced by another, or written since.
+void CheckUnchanged(const std::string& path, const WriteOptions& options,
+                    const struct stat* now) {
+  if (!options.unchanged_since) return;
+  struct stat file {};
+  if (now == nullptr) {
+    if (::stat(path.c_str(), &file) != 0) throw ChangedFileError(path);
+    now = &file;
+  }
+  if (!(StampOf(*now) == *options.unchanged_since)) throw ChangedFileError(path);
+}
+
+std::atomic<size_t> stream_input_limit{kDefaultStreamInputLimit};
+
+[[noreturn]] void FailTooLong(const std::string& path) {
+  throw DocumentError(path, "",
+                      "is longer than the " +
+                          DecimalText(static_cast<int64_t>(stream_input_limit.load() >> 20)) +
+                          " MiB read from a pipe, a device or standard input; give "
+                          "--max-input MIB to read more");
+}
+
 std::string ReadStandardInput() {
-  std::string text((std::istreambuf_iterator<char>(std::cin)),
-                   std::istreambuf_iterator<char>());
+  std::string text;
+  char chunk[1 << 16];
+  while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
+    text.append(chunk, static_cast<size_t>(std::cin.gcount()));
+    if (text.size() > stream_input_limit.load()) FailTooLong("standard input");
+  }
   if (std::cin.bad()) {
     throw DocumentError("standard input", "", "cannot read it");
   }
@@ -90,14 +135,17 @@ int WriteAll(int fd, const std::string& content, const WriteOptions& options) {
 // `text`: sized by the file's length, one byte over so that the read which
 // finds the end is the second, and grown should the file be longer than it
 // said (or say nothing, as a pipe does). `status` is the file's, when the
-// caller has it already. Returns 0 or an errno.
+// caller has it already. Returns 0 or an errno; EFBIG for what is not a
+// regular file and goes on past the stream input limit.
 int ReadRest(int fd, std::string& text, const struct stat* status = nullptr) {
   struct stat own {};
   if (status == nullptr && ::fstat(fd, &own) == 0) status = &own;
   size_t expected = 0;
-  if (status != nullptr && S_ISREG(status->st_mode) && status->st_size > 0) {
+  const bool regular = status != nullptr && S_ISREG(status->st_mode);
+  if (regular && status->st_size > 0) {
     expected = static_cast<size_t>(status->st_size);
   }
+  const size_t limit = regular ? SIZE_MAX : stream_input_limit.load();
   text.assign(std::max(expected + 1, kFirstReadBytes), '\0');
   size_t used = 0;
   while (true) {
@@ -111,6 +159,10 @@ int ReadRest(int fd, std::string& text, const struct stat* status = nullptr) {
     }
     if (n == 0) break;
     used += static_cast<size_t>(n);
+    if (used > limit) {
+      text.clear();
+      return EFBIG;
+    }
   }
   text.resize(used);
   return 0;
@@ -143,7 +195,7 @@ std::string FollowLinks(const std::string& path) {
     if (next.empty()) return current;
     current = next[0] == '/' ? next : FolderOf(current) + "/" + next;
   }
-  FailWith(path, "cannot follow its symbolic links", ELOOP);
+  FailOnLinkLoop(path);
 }
 
 // The real path of an existing file, or `path` when it has none.
@@ -235,6 +287,50 @@ void SyncFolder(const std::string& folder) {
 
 enum class Replaced { kDone, kOwnerNotKept };
 
+int RenameOver(const std::string& temporary, const std::string& target) {
+  return ::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+// Puts the temporary in the target's place only while the target is the
+// file that was read. The two trade places in one step, and the file that
+// comes out is checked: someone else's (saved since the read) goes back,
+// so that no check-then-rename leaves a moment in which another save is
+// lost. Where the file system cannot trade places, check, then rename.
+// `changed` tells that the target was left as someone else made it; the
+// temporary, holding the new content, is then the caller's to remove.
+int ExchangeIfUnchanged(const std::string& temporary, const std::string& target,
+                        const WriteOptions& options, bool& changed) {
+  changed = false;
+  struct stat ours {};
+  if (::stat(temporary.c_str(), &ours) != 0) return errno;
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(),
+                  RENAME_EXCHANGE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) return errno;
+    try {
+      CheckUnchanged(target, options, nullptr);
+    } catch (const ChangedFileError&) {
+      changed = true;
+      return 0;
+    }
+    return RenameOver(temporary, target);
+  }
+  struct stat displaced {};
+  if (::stat(temporary.c_str(), &displaced) == 0 &&
+      StampOf(displaced) == *options.unchanged_since) {
+    return ::unlink(temporary.c_str()) == 0 ? 0 : errno;
+  }
+  changed = true;
+  // Trade back, unless yet another save has replaced ours meanwhile: then
+  // that newer save stays, and the displaced file, older than it, goes as
+  // that save would have replaced it.
+  struct stat now {};
+  if (::stat(target.c_str(), &now) == 0 && now.st_dev == ours.st_dev &&
+      now.st_ino == ours.st_ino) {
+    ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+  }
+  return 0;
+}
+
 // Temporary beside `target`, then rename over it. `old_file` is the file
 // replaced, if any: its owner and mode carry over. When the owner cannot
 // be kept nothing is replaced and the answer says so.
@@ -259,33 +355,45 @@ Replaced ReplaceFile(const std::string& shown, const std::string& target,
   }
   {
     HeldSignals hold;
-    if (::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    bool changed = false;
+    error = options.unchanged_since ? ExchangeIfUnchanged(temporary, target, options, changed)
+                                    : RenameOver(temporary, target);
     guard.Forget();
-    if (error != 0) ::unlink(temporary.c_str());
+    if (error != 0 || changed) ::unlink(temporary.c_str());
+    if (changed) throw ChangedFileError(shown);
   }
   if (error != 0) FailWith(shown, "cannot replace the file", error);
   SyncFolder(FolderOf(target));
   return Replaced::kDone;
 }
 
-// Writes `content` over the open file from its start and cuts it to size.
+// Empties the open file, then writes `content` into it. Emptied first, so
+// that what is there at any moment is a part of one content, never old
+// bytes behind new ones; the emptying reaches the disk before the first
+// new byte does.
 int OverwriteFile(int fd, const std::string& content,
                   const WriteOptions& options) {
+  if (::ftruncate(fd, 0) != 0 || ::fdatasync(fd) != 0) return errno;
   if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
   int error = WriteAll(fd, content, options);
-  if (error == 0 && ::ftruncate(fd, static_cast<off_t>(content.size())) != 0) {
-    error = errno;
-  }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   return error;
 }
 
-// Writes a copy of `old_content` beside `target`, reads it back and
-// compares. Returns 0 or an errno; on failure the copy is gone.
+// Writes a copy of `old_content` into OldContentCopy(target), reads it back
+// and compares. Returns 0 or an errno (EEXIST: a copy is there already,
+// which may hold the only old content of an earlier rewrite; it is kept);
+// on failure the new copy is gone.
 int WriteVerifiedCopy(TemporaryFileGuard& guard, const std::string& target,
                       const std::string& old_content, std::string& copy) {
-  int fd = CreateTrackedTemporary(guard, target, copy);
-  if (fd < 0) return errno;
+  copy = OldContentCopy(target);
+  int fd = -1;
+  {
+    HeldSignals hold;
+    fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    guard.Track(copy);
+  }
   int error = FillTemporary(fd, nullptr, old_content, WriteOptions{});
   if (error == 0) {
     std::string read_back;
@@ -298,6 +406,33 @@ int WriteVerifiedCopy(TemporaryFileGuard& guard, const std::string& target,
   return error;
 }
 
+// Reads the open file's old content for its rewrite, refusing when it is
+// not the file that was read. Returns 0 or an errno.
+int ReadOldContent(int fd, const std::string& shown, const WriteOptions& options,
+                   std::string& old_content) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return errno;
+  try {
+    CheckUnchanged(shown, options, &now);
+  } catch (const ChangedFileError&) {
+    ::close(fd);
+    throw;
+  }
+  return ReadAllFrom(fd, old_content);
+}
+
+[[noreturn]] void FailToKeepCopy(const std::string& shown, const std::string& copy,
+                                 int error) {
+  if (error == EEXIST) {
+    throw DocumentError(shown, "",
+                        "cannot write it in place: " + copy +
+                            " is there, the old content kept by an earlier "
+                            "save that was cut short; lay the document out "
+                            "again with kovdgm to put it right, or remove it");
+  }
+  FailWith(shown, "cannot keep a copy of its old content beside it", error);
+}
+
 // Rewrites the file itself, so that every hard link and the owner stay:
 // first a verified copy of the old content beside it, then the new content
 // over the old with the three signals held back; a failed write puts the
@@ -308,12 +443,12 @@ void WriteInPlace(const std::string& shown, const std::string& target,
   int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) FailWith(shown, "cannot open it to write it in place", errno);
   std::string old_content;
-  int error = ReadAllFrom(fd, old_content);
+  int error = ReadOldContent(fd, shown, options, old_content);
   std::string copy;
   if (error == 0) error = WriteVerifiedCopy(guard, target, old_content, copy);
   if (error != 0) {
     ::close(fd);
-    FailWith(shown, "cannot keep a copy of its old content beside it", error);
+    FailToKeepCopy(shown, copy, error);
   }
   HeldSignals hold;
   guard.Forget();
@@ -350,18 +485,52 @@ void WriteStream(const std::string& path, const std::string& content,
 ReadOnlyFileError::ReadOnlyFileError(const std::string& path)
     : DocumentError(path, "", "the file is read-only, so it was left as it is") {}
 
-std::string ReadWholeFile(const std::string& path) {
+void SetStreamInputLimit(size_t bytes) { stream_input_limit.store(bytes); }
+
+ChangedFileError::ChangedFileError(const std::string& path)
+    : DocumentError(path, "",
+                    "changed while being laid out, so it was left as it is now "
+                    "(lay it out again to lay out the new content)") {}
+
+bool FileStamp::operator==(const FileStamp& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         modified.tv_sec == other.modified.tv_sec &&
+         modified.tv_nsec == other.modified.tv_nsec;
+}
+
+std::string OldContentCopy(const std::string& target) {
+  return FolderOf(target) + "/" + BaseOf(target).substr(0, kTemporaryBaseLength) +
+         kOldContentSuffix;
+}
+
+void RestoreOldContent(const std::string& target) {
+  const std::string copy = OldContentCopy(target);
+  std::string old_content = ReadWholeFile(copy);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) FailWith(target, "cannot open it to put its old content back", errno);
+  int error = 0;
+  {
+    HeldSignals hold;
+    error = OverwriteFile(fd, old_content, WriteOptions{});
+    if (::close(fd) != 0 && error == 0) error = errno;
+  }
+  if (error != 0) {
+    FailWith(target, "cannot put its old content back from " + copy, error);
+  }
+  ::unlink(copy.c_str());
+}
+
+std::string ReadWholeFile(const std::string& path, std::optional<FileStamp>* stamp) {
   if (path == kStandardStream) return ReadStandardInput();
   auto folder_error = [&] {
-    return DocumentError(path, "",
-                         "is a folder, not a document; give the documents in "
-                         "it, for example " + path + "/*.bpmn");
+    return DocumentError(path, "", "is a folder (give the files, e.g. " + path + "/*.bpmn)");
   };
   struct stat status {};
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
     if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) throw folder_error();
+    if (error == ELOOP) FailOnLinkLoop(path);
     FailWith(path, "cannot open the file", error);
   }
   const bool known = ::fstat(fd, &status) == 0;
@@ -369,9 +538,11 @@ std::string ReadWholeFile(const std::string& path) {
     ::close(fd);
     throw folder_error();
   }
+  if (stamp != nullptr && known && S_ISREG(status.st_mode)) stamp->emplace(StampOf(status));
   std::string text;
   int error = ReadRest(fd, text, known ? &status : nullptr);
   ::close(fd);
+  if (error == EFBIG) FailTooLong(path);
   if (error != 0) FailWith(path, "cannot read the file", error);
   return text;
 }
@@ -382,13 +553,18 @@ std::string SaveTarget(const std::string& path) {
   if (::stat(path.c_str(), &file) == 0) {
     return S_ISREG(file.st_mode) ? RealPath(path) : path;
   }
+  if (errno == ELOOP) FailOnLinkLoop(path);
   return errno == ENOENT ? FollowLinks(path) : path;
 }
 
 void CheckWritable(const std::string& path, bool force) {
-  if (force || path == kStandardStream) return;
+  if (path == kStandardStream) return;
   struct stat file {};
-  if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return;
+  if (::stat(path.c_str(), &file) != 0) {
+    if (errno == ELOOP) FailOnLinkLoop(path);
+    return;
+  }
+  if (force || !S_ISREG(file.st_mode)) return;
   if (IsReadOnly(RealPath(path), file)) throw ReadOnlyFileError(path);
 }
 
@@ -397,11 +573,17 @@ void WriteFileAtomically(const std::string& path, const std::string& content,
   if (path == kStandardStream) return WriteStandardOutput(content);
   struct stat file {};
   if (::stat(path.c_str(), &file) != 0) {
+    // A loop of links is no file to replace: the link would be lost.
+    const int error = errno;
+    if (error == ELOOP) FailOnLinkLoop(path);
+    // The document read is gone: nothing to replace.
+    if (options.unchanged_since) throw ChangedFileError(path);
     // Nothing there yet (or only a dangling link): a new file.
-    std::string target = errno == ENOENT ? FollowLinks(path) : path;
+    std::string target = error == ENOENT ? FollowLinks(path) : path;
     ReplaceFile(path, target, nullptr, content, options);
     return;
   }
+  CheckUnchanged(path, options, &file);
   if (S_ISDIR(file.st_mode)) {
     throw DocumentError(path, "", "it is a folder, not a file");
   }

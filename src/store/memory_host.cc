@@ -118,10 +118,13 @@ void AnswerOne(int32_t value, int32_t& found, int32_t& end) {
 }  // namespace
 
 MemoryHost::MemoryHost(DiagramStore store, int32_t active_diagram)
-    : working_(std::move(store)),
-      active_diagram_(active_diagram) {
-  IndexSymbols();
+    : working_(std::move(store)), active_diagram_(active_diagram) {
+  index_ = IndexOf(working_);
 }
+
+MemoryHost::MemoryHost(DiagramStore store, int32_t active_diagram,
+                       std::shared_ptr<const SymbolIndex> index)
+    : working_(std::move(store)), active_diagram_(active_diagram), index_(std::move(index)) {}
 
 void MemoryHost::PlaceIndex::Reserve(size_t count) {
   size_t room = 8;
@@ -161,28 +164,27 @@ const MemoryHost::SymbolPlace* MemoryHost::PlaceIndex::Find(
   }
 }
 
-void MemoryHost::IndexSymbols() {
-  const std::vector<Diagram>& diagrams = working_.diagrams();
+std::shared_ptr<const MemoryHost::SymbolIndex> MemoryHost::IndexOf(const DiagramStore& store) {
+  const std::vector<Diagram>& diagrams = store.diagrams();
   size_t symbol_count = 0;
   for (const Diagram& diagram : diagrams) symbol_count += diagram.symbols.size();
   if (symbol_count >= 0x7FFFFFFFu) {
     throw HostCallError("the document has too many symbols for a host");
   }
-  places_.Reserve(symbol_count);
-  indexes_.Reserve(symbol_count);
+  auto index = std::make_shared<SymbolIndex>();
+  index->places.Reserve(symbol_count);
+  index->indexes.Reserve(symbol_count);
   for (size_t d = 0; d < diagrams.size(); ++d) {
     for (size_t i = 0; i < diagrams[d].symbols.size(); ++i) {
       int32_t id = diagrams[d].symbols[i].id;
       SymbolPlace place{static_cast<uint32_t>(d), static_cast<uint32_t>(i)};
-      places_.Add(static_cast<uint32_t>(id), place);
-      indexes_.Add(DiagramIdKey(diagrams[d].number, id), place);
+      index->places.Add(static_cast<uint32_t>(id), place);
+      index->indexes.Add(DiagramIdKey(diagrams[d].number, id), place);
     }
   }
-  saved_modified_.reserve(diagrams.size());
-  for (const Diagram& diagram : diagrams) {
-    saved_modified_.push_back(diagram.modified ? 1 : 0);
-  }
+  return index;
 }
+
 
 void MemoryHost::RevertUnsaved(DiagramStore& store) const {
   std::vector<Diagram>& diagrams = store.diagrams();
@@ -192,9 +194,7 @@ void MemoryHost::RevertUnsaved(DiagramStore& store) const {
     symbol.size = write->size;
     symbol.label = write->label;
   }
-  for (size_t d = 0; d < diagrams.size(); ++d) {
-    diagrams[d].modified = saved_modified_[d] != 0;
-  }
+  for (const auto& [d, modified] : saved_modified_) diagrams[d].modified = modified;
 }
 
 const DiagramStore& MemoryHost::saved() const {
@@ -261,14 +261,14 @@ int32_t MemoryHost::NewReference(int32_t diagram_number, size_t index) {
 
 std::optional<MemoryHost::SymbolPlace> MemoryHost::FindPlace(
     int32_t id) const {
-  const SymbolPlace* place = places_.Find(static_cast<uint32_t>(id));
+  const SymbolPlace* place = index_->places.Find(static_cast<uint32_t>(id));
   if (place == nullptr) return std::nullopt;
   return *place;
 }
 
 std::optional<size_t> MemoryHost::FindIndex(int32_t diagram_number,
                                             int32_t id) const {
-  const SymbolPlace* place = indexes_.Find(DiagramIdKey(diagram_number, id));
+  const SymbolPlace* place = index_->indexes.Find(DiagramIdKey(diagram_number, id));
   if (place == nullptr) return std::nullopt;
   return place->index;
 }
@@ -352,6 +352,8 @@ void MemoryHost::SetSymbolProperty(int32_t diagram_id, int32_t reference,
   }
   unsaved_.push_back(before);
   saved_.reset();
+  // Until now the working flag was the saved one.
+  saved_modified_.emplace(before.diagram_index, diagram.modified);
   diagram.modified = true;
   status = kStatusOk;
 }
@@ -384,7 +386,7 @@ void MemoryHost::SaveDiagram(int32_t diagram_id, int32_t& /*flag*/,
   std::erase_if(unsaved_, [saved_index](const UnsavedWrite& write) {
     return write.diagram_index == saved_index;
   });
-  saved_modified_[saved_index] = 0;
+  saved_modified_.erase(saved_index);
   saved_.reset();
   ++save_count_;
   status = kStatusOk;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,8 +34,20 @@ namespace kovdgm::host {
 //   enumerates the framed symbols as handles, previous = last found handle.
 class MemoryHost : public HostModel {
  public:
+  // Where every symbol of a document is, by id and by diagram and id: made
+  // once per document and shared by the hosts of its runs (and by their
+  // threads, as it is only read), since a run changes the geometry of
+  // symbols, never which symbols there are.
+  class SymbolIndex;
+  static std::shared_ptr<const SymbolIndex> IndexOf(const DiagramStore& store);
+
   // `active_diagram` is the diagram that IsDiagramModified answers for.
   MemoryHost(DiagramStore store, int32_t active_diagram);
+  // The same over a store that `index` was made of (or a copy of it, its
+  // diagrams and symbols in the same order), so that the store's symbols
+  // are not indexed again for each diagram of a document.
+  MemoryHost(DiagramStore store, int32_t active_diagram,
+             std::shared_ptr<const SymbolIndex> index);
   MemoryHost(const MemoryHost&) = delete;
   MemoryHost& operator=(const MemoryHost&) = delete;
 
@@ -109,6 +122,17 @@ class MemoryHost : public HostModel {
     int shift_ = 64;
   };
 
+
+ public:
+  class SymbolIndex {
+   public:
+    // The first symbol of an id wins, as a search in document order
+    // would find it.
+    PlaceIndex places;   // by id
+    PlaceIndex indexes;  // by (diagram number, id)
+  };
+
+ private:
   // The working diagram numbered `diagram_id`; throws HostCallError naming
   // `operation` and the id when there is none.
   // Every call names one, mostly the same as the call before.
@@ -127,7 +151,6 @@ class MemoryHost : public HostModel {
   // Where the symbol with `id` is, in the document or in one diagram.
   std::optional<SymbolPlace> FindPlace(int32_t id) const;
   std::optional<size_t> FindIndex(int32_t diagram_number, int32_t id) const;
-  void IndexSymbols();
   std::vector<int32_t> FramedHandles(const SymbolPlace& group_box) const;
   void FindFramedSymbol(int32_t previous, int32_t group_box_id,
                         int32_t& found, int32_t& end) const;
@@ -147,18 +170,17 @@ class MemoryHost : public HostModel {
   DiagramStore working_;
   // The writes since the last save of their diagram, in the order made.
   std::vector<UnsavedWrite> unsaved_;
-  // Per diagram (by index): its modified flag in the saved state.
-  std::vector<char> saved_modified_;
+  // The modified flag in the saved state of each diagram (by index) with
+  // writes since its last save; the others' working flag is the saved one.
+  std::map<uint32_t, bool> saved_modified_;
   mutable std::optional<DiagramStore> saved_;  // saved(), while current
   int32_t active_diagram_;
   int32_t next_reference_ = 1;
   // The open references in ascending order: new ones are the largest, so
   // they go at the end, and the few open at a time are found at once.
   std::vector<OpenSymbolEntry> open_;
-  // Built once: the store's symbols are never added or removed. The first
-  // symbol of an id wins, as a search in document order would find it.
-  PlaceIndex places_;   // by id
-  PlaceIndex indexes_;  // by (diagram number, id)
+  // Built once: the store's symbols are never added or removed.
+  std::shared_ptr<const SymbolIndex> index_;
   // The working diagram found last: every call names one, mostly the same.
   // It points into working_, so the host is not copied.
   Diagram* last_diagram_ = nullptr;

@@ -273,4 +273,59 @@ std::string EscapeXml(std::string_view text) {
   return out;
 }
 
+bool IsNameStartCodePoint(uint32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+         (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+         (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+         (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+         (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameCodePoint(uint32_t c) {
+  return IsNameStartCodePoint(c) || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+         c == 0xB7 || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at `at`, moving `at` past it; none
+// for a sequence that is malformed, overlong, a surrogate or past U+10FFFF.
+std::optional<uint32_t> NextCodePoint(std::string_view text, size_t& at) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+                        : lead >= 0xE0 && lead <= 0xEF                 ? 3
+                        : lead >= 0xF0 && lead <= 0xF4                 ? 4
+                                                                       : 0;
+  if (length == 0 || at + length > text.size()) return std::nullopt;
+  uint32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+  for (size_t k = 1; k < length; ++k) {
+    const unsigned char next = static_cast<unsigned char>(text[at + k]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (next & 0x3F);
+  }
+  static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return std::nullopt;
+  at += length;
+  return c;
+}
+
+}  // namespace
+
+bool IsNcName(std::string_view name, bool latin1) {
+  if (name.empty()) return false;
+  for (size_t at = 0; at < name.size();) {
+    const bool first = at == 0;
+    std::optional<uint32_t> c;
+    if (latin1) {
+      c = static_cast<unsigned char>(name[at++]);
+    } else {
+      c = NextCodePoint(name, at);
+    }
+    if (!c || !(first ? IsNameStartCodePoint(*c) : IsNameCodePoint(*c))) return false;
+  }
+  return true;
+}
+
 }  // namespace kovdgm::host

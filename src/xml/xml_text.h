@@ -98,4 +98,15 @@ inline std::optional<double> DecimalNumber(const char* text) {
 // Text with the five XML special characters written as entities.
 std::string EscapeXml(std::string_view text);
 
+// The characters XML lets start a name, and those it lets follow (the
+// NameStartChar and NameChar productions, the colon left out: namespace
+// prefixes and local names may not hold one).
+bool IsNameStartCodePoint(uint32_t c);
+bool IsNameCodePoint(uint32_t c);
+
+// A name without a colon (an NCName), as namespace prefixes and local
+// names must be: `name` in UTF-8, or in ISO-8859-1 when `latin1`. A byte
+// sequence that is no UTF-8 is no name.
+bool IsNcName(std::string_view name, bool latin1 = false);
+
 }  // namespace kovdgm::host

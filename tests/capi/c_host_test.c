@@ -250,6 +250,48 @@ static void test_run_is_not_reentered(void) {
   kovdgm_register_host(NULL);
 }
 
+/* A host that releases the object from inside its run: the run goes on to
+ * its end, and the object goes then (the sanitizer builds see any use of
+ * it after it went). */
+static void test_release_during_its_run_waits_for_the_run(void) {
+  little_model model;
+  little_model_init(&model);
+  model.modified = 1;
+  kovdgm_host host = little_host(&model);
+  kovdgm_object* application = NULL;
+  kovdgm_register_host(&host);
+  kovdgm_create_object(KOVDGM_CLASS_APPLICATION, &application);
+  model.release = application;
+  CHECK_CODE(kovdgm_application_run(application, "1"), KOVDGM_OK);
+  CHECK(model.release == NULL);
+  CHECK(model.save_count >= 2);
+  kovdgm_register_host(NULL);
+}
+
+/* Tries are bounded as on the command line; far too many is refused before
+ * anything is copied for them. */
+static void test_tries_are_bounded(void) {
+  little_model model;
+  little_model_init(&model);
+  static char json[16384];
+  little_model_json(&model, json, sizeof json);
+  kovdgm_layout_options options = kovdgm_default_layout_options();
+  char* out = NULL;
+  const int32_t refused[] = {-1, 1001, 100000000};
+  for (size_t i = 0; i < sizeof refused / sizeof refused[0]; ++i) {
+    options.tries = refused[i];
+    CHECK_CODE(kovdgm_lay_out_buffer(json, strlen(json), "json", &options, &out, NULL),
+               KOVDGM_E_INVALID_ARGUMENT);
+    CHECK(strstr(kovdgm_last_error(), "1 to 1000") != NULL);
+    CHECK(out == NULL);
+  }
+  options.tries = 2;
+  options.has_seed = 1;
+  CHECK_CODE(kovdgm_lay_out_buffer(json, strlen(json), "json", &options, &out, NULL),
+             KOVDGM_OK);
+  kovdgm_free(out);
+}
+
 static void test_declined_save_question_changes_nothing(void) {
   little_model model;
   little_model_init(&model);
@@ -365,6 +407,8 @@ int main(int argc, char** argv) {
   test_declined_save_question_changes_nothing();
   test_broken_host_tables_are_failed_calls();
   test_run_is_not_reentered();
+  test_release_during_its_run_waits_for_the_run();
+  test_tries_are_bounded();
   test_documents_in_one_call();
   if (failures != 0) {
     fprintf(stderr, "%d check(s) failed\n", failures);

@@ -295,6 +295,10 @@ static int32_t show_message_box(void* context, const char* text,
   if (model->reenter != NULL) {
     model->reentered_code = kovdgm_application_run(model->reenter, "1");
   }
+  if (model->release != NULL) {
+    kovdgm_release(model->release);
+    model->release = NULL;
+  }
   *answer = style == KOVDGM_STYLE_YES_NO_CANCEL_QUESTION ? model->answer
                                                          : KOVDGM_ANSWER_OK;
   return 0;

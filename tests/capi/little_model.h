@@ -40,6 +40,7 @@ typedef struct little_model {
   int32_t no_terminator;  /* 1: property values fill the buffer, no NUL */
   kovdgm_object* reenter; /* when set, the message box calls Run on it */
   int32_t reentered_code; /* what that inner Run answered */
+  kovdgm_object* release; /* when set, the message box releases it */
   kovdgm_host_model table;
 } little_model;
 

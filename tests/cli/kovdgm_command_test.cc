@@ -435,20 +435,32 @@ TEST_F(KovdgmCommand, FailedLayoutKeepsWhatWasSavedAndSaysSo) {
   EXPECT_EQ(ReadFile(untouched), LongChainInAPool(170, false));
 }
 
-// An overflow of one try points to --tries; once tries were made, it does
-// not point there again.
-TEST_F(KovdgmCommand, OverflowOfOneTryPointsToTries) {
+// An overflow of one try points to --tries where another seed may fit: the
+// run drew random numbers. A long chain draws none (it has one walk), so
+// no seed can help it; once tries were made, nothing points there again.
+TEST_F(KovdgmCommand, OverflowPointsToTriesOnlyWhereASeedCanHelp) {
   fs::path input = Write("long.json", LongChainInAPool(170, false));
   EXPECT_EQ(Run({"layout", input, "--seed", "1", "--literal"}), kExitLayoutFailed);
   EXPECT_NE(err_.str().find("failed (overflow)"), std::string::npos) << err_.str();
-  EXPECT_NE(err_.str().find("--tries 8 keeps the best of eight that fit\n"),
-            std::string::npos)
-      << err_.str();
+  EXPECT_EQ(err_.str().find("--tries"), std::string::npos) << err_.str();
   err_.str("");
   EXPECT_EQ(Run({"layout", input, "--seed", "1", "--literal", "--tries", "2"}),
             kExitLayoutFailed);
   EXPECT_NE(err_.str().find("failed (overflow)"), std::string::npos) << err_.str();
   EXPECT_EQ(err_.str().find("--tries 8"), std::string::npos) << err_.str();
+
+  host::DiagramLayout walked;
+  walked.diagram = 1;
+  walked.result = RunResult{false, ErrorCode::kOverflow, "overflow: grid columns", {}};
+  walked.random_draws = 40;
+  for (int tries : {1, 2}) {
+    err_.str("");
+    EXPECT_EQ(ReportRunProblems(walked, "d.json", tries, console_), kExitLayoutFailed);
+    EXPECT_EQ(err_.str().find("--tries 8 keeps the best of eight that fit\n") !=
+                  std::string::npos,
+              tries == 1)
+        << err_.str();
+  }
 }
 
 }  // namespace
@@ -554,22 +566,47 @@ namespace {
 
 // The file of the report: a DI prefix that is no name. Read, it would have
 // been written back with <.i:waypoint> elements, over the user's document.
+// Prefixes are names by the whole of XML's name rules, their first
+// character and the rest: U+00B7 and U+0300 may follow in a name, never
+// start one. A prefix that is a name, in any script, is laid out.
 TEST_F(KovdgmCommand, PrefixThatIsNoNameIsRefusedAndTheDocumentKept) {
-  const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+  struct Case {
+    std::string prefix;
+    bool is_name;
+  };
+  const std::vector<Case> cases = {
+      {".i", false},
+      {"\xC2\xB7" "a", false},              // U+00B7 first
+      {"\xCC\x80" "a", false},              // U+0300 first
+      {"\xFF" "a", false},                   // no UTF-8
+      {"a\xC0\xAF", false},                 // an overlong '/'
+      {"\xC3\xA9" "a\xC2\xB7", true},      // U+00E9 first, U+00B7 after
+      {"a\xCC\x80", true},                  // U+0300 after
+      {"di", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    const std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
 <bpmn:definitions xmlns:bpmn="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:dc="http://www.omg.org/spec/DD/20100524/DC"
-    xmlns:.i="http://www.omg.org/spec/DD/20100524/DI" id="D">
+    xmlns:)" + c.prefix + R"(="http://www.omg.org/spec/DD/20100524/DI" id="D">
   <bpmn:process id="P"><bpmn:startEvent id="S" /><bpmn:task id="T" />
     <bpmn:sequenceFlow id="F" sourceRef="S" targetRef="T" /></bpmn:process>
 </bpmn:definitions>
 )";
-  fs::path input = Write("prefix.bpmn", text);
-  EXPECT_EQ(Run({"layout", input.string(), "--seed", "1"}), kExitBadDocument);
-  EXPECT_NE(err_.str().find("line 2, <bpmn:definitions id=\"D\">: namespace prefix \".i\" is "
-                            "not a name"),
-            std::string::npos)
-      << err_.str();
-  EXPECT_EQ(ReadFile(input), text);
-  EXPECT_EQ(err_.str().find("laid out"), std::string::npos) << err_.str();
+    fs::path input = Write("prefix.bpmn", text);
+    if (c.is_name) {
+      EXPECT_EQ(Run({"layout", input.string(), "--seed", "1"}), kExitDone) << err_.str();
+      EXPECT_NE(ReadFile(input).find("<" + c.prefix + ":waypoint"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(Run({"layout", input.string(), "--seed", "1"}), kExitBadDocument);
+    EXPECT_NE(err_.str().find("line 2, <bpmn:definitions id=\"D\">: namespace prefix \""),
+              std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("is not a name"), std::string::npos) << err_.str();
+    EXPECT_EQ(ReadFile(input), text);
+    EXPECT_EQ(err_.str().find("laid out"), std::string::npos) << err_.str();
+  }
 }
 
 TEST_F(KovdgmCommand, BytesOfTheDocumentReachTheTerminalEscaped) {

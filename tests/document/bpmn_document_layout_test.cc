@@ -289,5 +289,84 @@ TEST(BpmnDocumentLayout, NodesStayInTheirLanesAndSubProcessesHoldTheirContent) {
   }
 }
 
+// A node drawn by a BPMNEdge, or a flow by a BPMNShape: reported, and its
+// drawing left as it is, so that laying out the laid-out document changes
+// nothing more (no bounds put into an edge, no waypoints into a shape).
+TEST(BpmnDocumentLayout, DrawingOfTheWrongKindIsReportedAndLayoutIsAFixedPoint) {
+  const std::string process = R"(<bpmn:process id="P"><bpmn:startEvent id="S"/>
+<bpmn:task id="T"/><bpmn:endEvent id="E"/>)" + Chain("F", {"S", "T", "E"}) + "</bpmn:process>";
+  struct WrongKind {
+    const char* name;
+    std::string drawings;
+    std::string warning;
+    std::string kept;
+  };
+  const std::string edge_for_task =
+      R"(<bpmndi:BPMNEdge id="T_di" bpmnElement="T"><di:waypoint x="10" y="10"/><di:waypoint x="50" y="10"/></bpmndi:BPMNEdge>)";
+  const std::string shape_for_flow =
+      R"(<bpmndi:BPMNShape id="F0_di" bpmnElement="F0"><dc:Bounds x="5" y="5" width="10" height="10"/></bpmndi:BPMNShape>)";
+  const std::vector<WrongKind> cases = {
+      {"a task drawn by an edge",
+       Shape("S", 100, 100, 36, 36) + edge_for_task + Shape("E", 400, 100, 36, 36),
+       "is drawn by a BPMNEdge", edge_for_task},
+      {"a flow drawn by a shape",
+       Shape("S", 100, 100, 36, 36) + Shape("T", 200, 80, 100, 80) + shape_for_flow +
+           Shape("E", 400, 100, 36, 36),
+       "is drawn by a BPMNShape", shape_for_flow},
+  };
+  for (const WrongKind& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = Definitions(process + Plane("P", c.drawings));
+    std::vector<std::string> texts;
+    for (int round = 0; round < 3; ++round) {
+      DocumentFile file = DocumentFile::Parse(text, "wrong-kind.bpmn", DocumentFormat::kBpmn);
+      const bool warned = std::any_of(file.warnings().begin(), file.warnings().end(),
+                                      [&](const std::string& w) {
+                                        return w.find(c.warning) != std::string::npos;
+                                      });
+      EXPECT_TRUE(warned) << "round " << round;
+      testing::ScriptedMessageBox box({kAnswerYes});
+      DocumentLayout layout = LayOutDocument(file.store(), {{}, 1}, box);
+      ASSERT_TRUE(layout.all_ok());
+      text = file.Serialize(layout.laid_out);
+      EXPECT_NE(text.find(c.kept), std::string::npos) << text;
+      texts.push_back(text);
+    }
+    EXPECT_EQ(texts[1], texts[2]);
+    EXPECT_EQ(texts[0].size(), texts[1].size());
+  }
+}
+
+// Two black-box pools stacked without a gap, a message flow between them:
+// its ends meet. It is still drawn with two waypoints (an edge of one is
+// no edge, and was drawn anew on every write), and the written document
+// reads back and writes again to the same bytes.
+TEST(BpmnDocumentLayout, MessageFlowBetweenTouchingPoolsKeepsTwoWaypoints) {
+  const std::string text = Definitions(R"(
+<bpmn:collaboration id="C">
+  <bpmn:participant id="A" name="A"/><bpmn:participant id="B" name="B"/>
+  <bpmn:participant id="W" name="Work" processRef="P"/>
+  <bpmn:messageFlow id="M" sourceRef="A" targetRef="B"/>
+</bpmn:collaboration>
+<bpmn:process id="P"><bpmn:startEvent id="S"/><bpmn:task id="T"/>)" +
+                                       Flow("F", "S", "T") + "</bpmn:process>");
+  DocumentFile file = DocumentFile::Parse(text, "touching.bpmn", DocumentFormat::kBpmn);
+  testing::ScriptedMessageBox box({kAnswerYes});
+  DocumentLayout layout = LayOutDocument(file.store(), {{}, 1}, box);
+  ASSERT_TRUE(layout.all_ok());
+  const std::string written = file.Serialize(layout.laid_out);
+  const size_t edge = written.find("bpmnElement=\"M\"");
+  ASSERT_NE(edge, std::string::npos) << written;
+  const std::string drawn = written.substr(edge, written.find("</bpmndi:BPMNEdge>", edge) - edge);
+  size_t waypoints = 0;
+  for (size_t at = drawn.find("waypoint"); at != std::string::npos;
+       at = drawn.find("waypoint", at + 1)) {
+    ++waypoints;
+  }
+  EXPECT_GE(waypoints, 2u) << drawn;
+  DocumentFile again = DocumentFile::Parse(written, "written.bpmn", DocumentFormat::kBpmn);
+  EXPECT_EQ(again.Serialize(again.store()), written);
+}
+
 }  // namespace
 }  // namespace kovdgm::host

@@ -59,6 +59,44 @@ TEST(LayOutDocument, EveryDiagramInDocumentOrderEachAsIfAlone) {
   EXPECT_EQ(*alone.laid_out.FindDiagram(1), *store.FindDiagram(1));
 }
 
+// A run that fails in the group fitting, after it saved the arrangement:
+// no group box is left framing symbols that are not in it. The box whose
+// framed symbol cannot follow (x past the 16-bit range) goes back over its
+// symbols; the other box's symbol follows its box.
+TEST(LayOutDocument, RunFailingInTheGroupFittingLeavesNoBoxOverOtherSymbols) {
+  DiagramStore store = DocumentFile::Load((std::filesystem::path(KOVDGM_FIXTURES_DIR) /
+                                           "pools_lanes_group_box.json")
+                                              .string(),
+                                          DocumentFormat::kJson)
+                           .store();
+  Diagram& diagram = store.diagrams().front();
+  diagram.FindSymbol(10)->position = {32500, 800};
+  Symbol start_box = *diagram.FindSymbol(500);
+  start_box.id = 501;
+  start_box.name = "Start";
+  start_box.position = {230, 200};
+  start_box.size = {100, 100};
+  start_box.frames = {1};
+  diagram.symbols.push_back(start_box);
+  testing::ScriptedMessageBox box({kAnswerYes});
+  DocumentLayout layout = LayOutDocument(store, {{}, 1}, box);
+  ASSERT_EQ(layout.diagrams.size(), 1u);
+  ASSERT_FALSE(layout.diagrams[0].result.ok);
+  EXPECT_EQ(layout.diagrams[0].result.code, ErrorCode::kOverflow);
+  ASSERT_TRUE(layout.diagrams[0].saved);
+  const Diagram& saved = *layout.laid_out.FindDiagram(1);
+  for (int32_t id : {500, 8, 9, 10}) {
+    EXPECT_EQ(saved.FindSymbol(id)->position, diagram.FindSymbol(id)->position) << id;
+  }
+  const Symbol& moved_box = *saved.FindSymbol(501);
+  const Symbol& follower = *saved.FindSymbol(1);
+  ASSERT_NE(moved_box.position, start_box.position);
+  EXPECT_EQ(follower.position[0] - moved_box.position[0],
+            diagram.FindSymbol(1)->position[0] - start_box.position[0]);
+  EXPECT_EQ(follower.position[1] - moved_box.position[1],
+            diagram.FindSymbol(1)->position[1] - start_box.position[1]);
+}
+
 TEST(LayOutDocument, DeclinedAndUnknownDiagramsLeaveTheDocumentAsItWas) {
   DiagramStore store = TwoDiagrams();
   testing::ScriptedMessageBox box({kAnswerCancel});

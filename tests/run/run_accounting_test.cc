@@ -158,5 +158,63 @@ TEST(RunAccounting, ReferencesOpenWhenTheRunFailsAreClosed) {
   }
 }
 
+// A refused save is a refused write: the run completes, and its result
+// says the diagram is not saved as reported.
+TEST(RunAccounting, RefusedSaveIsReportedLikeARefusedWrite) {
+  host::DiagramStore store = LoadStore(Fixture("pools_lanes_group_box.json"));
+  host::MemoryHost probe(store, 1);
+  FaultyHost counted(probe);
+  ASSERT_TRUE(RunOn(probe, counted, 1).result.laid_out_as_reported());
+  const int saves = counted.CallCount("SaveDiagram");
+  ASSERT_GT(saves, 0);
+  for (int nth : {1, saves}) {
+    host::MemoryHost memory(store, 1);
+    FaultyHost host(memory);
+    host.ReturnStatus("SaveDiagram", nth, 7);
+    Outcome outcome = RunOn(memory, host, 1);
+    EXPECT_TRUE(outcome.result.ok) << outcome.result.message;
+    EXPECT_FALSE(outcome.result.laid_out_as_reported()) << "save " << nth;
+    ASSERT_EQ(outcome.result.refused_writes.size(), 1u) << "save " << nth;
+    EXPECT_EQ(outcome.result.refused_writes[0].property_code, kRefusedSave);
+    EXPECT_EQ(outcome.result.refused_writes[0].status, 7);
+  }
+}
+
+// A host whose enumeration never ends: the same handle again, or a cycle
+// of handles. The run ends with a host-call error instead of looping.
+class CyclingHost : public FaultyHost {
+ public:
+  CyclingHost(HostModel& inner, bool same) : FaultyHost(inner), same_(same) {}
+  void FindNextSymbol(int32_t diagram_id, int32_t previous, const std::string& filter,
+                      int32_t type_code, int32_t& found, int32_t& end) override {
+    FaultyHost::FindNextSymbol(diagram_id, previous, filter, type_code, found, end);
+    if (end == 0 || previous == 0) return;
+    // At the end of the list, start over from the first (or stay).
+    end = 0;
+    found = previous;
+    if (same_) return;
+    FaultyHost::FindNextSymbol(diagram_id, 0, filter, type_code, found, end);
+  }
+
+ private:
+  bool same_;
+};
+
+TEST(RunAccounting, EnumerationThatNeverEndsFailsTheRun) {
+  host::DiagramStore store = LoadStore(Fixture("pools_lanes_group_box.json"));
+  for (bool same : {true, false}) {
+    host::MemoryHost memory(store, 1);
+    CyclingHost host(memory, same);
+    host.LimitCalls(5'000'000);
+    Outcome outcome = RunOn(memory, host, 1);
+    EXPECT_FALSE(outcome.result.ok) << (same ? "same" : "cycle");
+    EXPECT_EQ(outcome.result.code, ErrorCode::kHostCallFailed);
+    EXPECT_NE(outcome.result.message.find(same ? "again" : "more than 32767"),
+              std::string::npos)
+        << outcome.result.message;
+    EXPECT_EQ(outcome.open_references, 0);
+  }
+}
+
 }  // namespace
 }  // namespace kovdgm
