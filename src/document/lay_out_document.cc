@@ -541,16 +541,16 @@ DiagramStore WithoutPoolCrossings(const DiagramStore& store, int32_t number) {
 // boxes, would leave boxes framing other symbols. The fitting is finished
 // here, as the run would have done it: each framed symbol the run did not
 // move keeps its offset from its box. A box whose symbols cannot all follow
-// (a position past the 16-bit range) goes back where it was, over the
-// symbols it framed there.
+// (a position past the canvas) goes back where it was, over the symbols
+// it framed there.
 void FinishGroupFitting(const Diagram& before, Diagram& saved) {
   for (const Symbol& box_before : before.symbols) {
     if (box_before.type != kTypeGroupBox) continue;
     Symbol* box = saved.FindSymbol(box_before.id);
     if (box == nullptr || box->position == box_before.position) continue;
-    const int32_t dx = box->position[0] - box_before.position[0];
-    const int32_t dy = box->position[1] - box_before.position[1];
-    auto fits = [](int32_t value) { return value >= -32768 && value <= 32767; };
+    const int64_t dx = int64_t{box->position[0]} - box_before.position[0];
+    const int64_t dy = int64_t{box->position[1]} - box_before.position[1];
+    auto fits = [](int64_t value) { return FitsCanvas(value); };
     std::vector<Symbol*> followers;
     bool all_fit = true;
     for (int32_t id : box_before.frames) {
@@ -567,11 +567,9 @@ void FinishGroupFitting(const Diagram& before, Diagram& saved) {
       continue;
     }
     for (Symbol* symbol : followers) {
-      symbol->position = {Clamped16(symbol->position[0] + dx),
-                          Clamped16(symbol->position[1] + dy)};
+      symbol->position = {OnCanvas(symbol->position[0] + dx), OnCanvas(symbol->position[1] + dy)};
       if (symbol->label) {
-        *symbol->label = {Clamped16((*symbol->label)[0] + dx),
-                          Clamped16((*symbol->label)[1] + dy)};
+        *symbol->label = {OnCanvas((*symbol->label)[0] + dx), OnCanvas((*symbol->label)[1] + dy)};
       }
     }
   }

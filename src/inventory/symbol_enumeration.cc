@@ -7,13 +7,9 @@
 
 namespace kovdgm {
 
-void ThrowEndlessEnumeration(const char* call, int32_t found, bool repeated) {
-  ThrowHostCallFailed(
-      std::string(call) +
-      (repeated ? " answered " + DecimalText(found) + " again, the value it was given"
-                : " found more than " + DecimalText(kMaxListEntries) +
-                      " items, more than a list may hold") +
-      "; the enumeration would not end");
+void ThrowEndlessEnumeration(const char* call, int32_t found) {
+  ThrowHostCallFailed(std::string(call) + " answered " + DecimalText(found) +
+                      " again, a value it had given before; the enumeration would not end");
 }
 
 int32_t FirstRelated(HostModel& model, int32_t relation_code, int32_t item_id,

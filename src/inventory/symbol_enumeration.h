@@ -6,38 +6,50 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <unordered_set>
 
-#include "core/text_list.h"
 #include "kovdgm/host_model.h"
 
 namespace kovdgm {
 
-// A host's enumeration that does not end: the same value found twice in a
-// row, or more values than any list of the layout can hold (a longer
-// cycle). Throws HostCallError naming the call.
-[[noreturn]] void ThrowEndlessEnumeration(const char* call, int32_t found,
-                                          bool repeated);
+// A host's enumeration that does not end: a value found again that it had
+// given before. Throws HostCallError naming the call.
+[[noreturn]] void ThrowEndlessEnumeration(const char* call, int32_t found);
+
+// The values an enumeration has found so far, so that one that comes
+// round again (a cycle of any length) ends it at once.
+class EnumerationGuard {
+ public:
+  explicit EnumerationGuard(const char* call) : call_(call) {}
+  void See(int32_t found) {
+    if (!seen_.insert(found).second) ThrowEndlessEnumeration(call_, found);
+  }
+
+ private:
+  const char* call_;
+  std::unordered_set<int32_t> seen_;
+};
 
 // Calls `visit` with the handle of every symbol of `type_code` (0: any), in
 // the host's order: FindNextSymbol from handle 0, then from the handle found
-// last, with the empty name filter, until the host sets the end flag.
+// last, with the empty name filter, until the host sets the end flag. A
+// host that answers a handle it answered before ends it with
+// ThrowEndlessEnumeration.
 // A template, so that the visit is called directly for every symbol.
 template <typename Visit>
 void ForEachSymbol(HostModel& model, int32_t diagram_id, int32_t type_code,
                    Visit&& visit) {
   static const std::string kNoNameFilter;
+  EnumerationGuard guard("FindNextSymbol");
   int32_t found = 0;
   int32_t end = 0;
   model.FindNextSymbol(diagram_id, 0, kNoNameFilter, type_code, found, end);
-  for (int32_t count = 1; end == 0; ++count) {
-    if (count > kMaxListEntries) ThrowEndlessEnumeration("FindNextSymbol", found, false);
+  while (end == 0) {
+    guard.See(found);
     visit(found);
     int32_t previous = found;
     model.FindNextSymbol(diagram_id, previous, kNoNameFilter, type_code, found,
                          end);
-    if (end == 0 && found == previous) {
-      ThrowEndlessEnumeration("FindNextSymbol", found, true);
-    }
   }
 }
 
@@ -47,17 +59,15 @@ void ForEachSymbol(HostModel& model, int32_t diagram_id, int32_t type_code,
 template <typename Visit>
 void ForEachRelated(HostModel& model, int32_t relation_code, int32_t item_id,
                     Visit&& visit) {
+  EnumerationGuard guard("FindNextRelated");
   int32_t found = 0;
   int32_t end = 0;
   model.FindNextRelated(0, relation_code, item_id, found, end);
-  for (int32_t count = 1; end == 0; ++count) {
-    if (count > kMaxListEntries) ThrowEndlessEnumeration("FindNextRelated", found, false);
+  while (end == 0) {
+    guard.See(found);
     visit(found);
     int32_t previous = found;
     model.FindNextRelated(previous, relation_code, item_id, found, end);
-    if (end == 0 && found == previous) {
-      ThrowEndlessEnumeration("FindNextRelated", found, true);
-    }
   }
 }
 

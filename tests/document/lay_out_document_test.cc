@@ -61,8 +61,8 @@ TEST(LayOutDocument, EveryDiagramInDocumentOrderEachAsIfAlone) {
 
 // A run that fails in the group fitting, after it saved the arrangement:
 // no group box is left framing symbols that are not in it. The box whose
-// framed symbol cannot follow (x past the 16-bit range) goes back over its
-// symbols; the other box's symbol follows its box.
+// framed symbol cannot follow (x past the 16-bit canvas of the literal
+// layout) goes back over its symbols; the other box's symbol follows.
 TEST(LayOutDocument, RunFailingInTheGroupFittingLeavesNoBoxOverOtherSymbols) {
   DiagramStore store = DocumentFile::Load((std::filesystem::path(KOVDGM_FIXTURES_DIR) /
                                            "pools_lanes_group_box.json")
@@ -79,7 +79,10 @@ TEST(LayOutDocument, RunFailingInTheGroupFittingLeavesNoBoxOverOtherSymbols) {
   start_box.frames = {1};
   diagram.symbols.push_back(start_box);
   testing::ScriptedMessageBox box({kAnswerYes});
-  DocumentLayout layout = LayOutDocument(store, {{}, 1}, box);
+  LayoutSettings settings;
+  settings.seed = 1;
+  settings.literal = true;  // on 16 bits
+  DocumentLayout layout = LayOutDocument(store, settings, box);
   ASSERT_EQ(layout.diagrams.size(), 1u);
   ASSERT_FALSE(layout.diagrams[0].result.ok);
   EXPECT_EQ(layout.diagrams[0].result.code, ErrorCode::kOverflow);

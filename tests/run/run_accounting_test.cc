@@ -209,8 +209,7 @@ TEST(RunAccounting, EnumerationThatNeverEndsFailsTheRun) {
     Outcome outcome = RunOn(memory, host, 1);
     EXPECT_FALSE(outcome.result.ok) << (same ? "same" : "cycle");
     EXPECT_EQ(outcome.result.code, ErrorCode::kHostCallFailed);
-    EXPECT_NE(outcome.result.message.find(same ? "again" : "more than 32767"),
-              std::string::npos)
+    EXPECT_NE(outcome.result.message.find("again"), std::string::npos)
         << outcome.result.message;
     EXPECT_EQ(outcome.open_references, 0);
   }
