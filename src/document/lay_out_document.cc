@@ -18,6 +18,7 @@
 
 #include "bpmn/bpmn_artifact_places.h"
 #include "document/document_quality.h"
+#include "document/drawing_compaction.h"
 #include "document/model_seed.h"
 #include "core/numbers.h"
 #include "refine/flow_refinement.h"
@@ -569,7 +570,10 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       for (Symbol& symbol : finished.FindDiagram(number)->symbols) {
         symbol.hidden_from_layout = false;
       }
-      if (!settings.literal) PlaceArtifactsBesideTheirElements(*finished.FindDiagram(number));
+      if (!settings.literal) {
+        PlaceArtifactsBesideTheirElements(*finished.FindDiagram(number));
+        CompactDrawing(*finished.FindDiagram(number));
+      }
       FitFrame(finished, number);
       std::set<int32_t> done = laid_out;
       done.insert(number);
@@ -622,8 +626,12 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
     if (run.outcome.saved) {
       layout.laid_out = std::move(run.saved);
       laid_out.insert(number);
-      // The literal layout leaves artifacts where the steps put them.
-      if (!settings.literal) PlaceArtifactsBesideTheirElements(*layout.laid_out.FindDiagram(number));
+      // The literal layout leaves artifacts where the steps put them, and
+      // its drawing as the grid spaced it.
+      if (!settings.literal) {
+        PlaceArtifactsBesideTheirElements(*layout.laid_out.FindDiagram(number));
+        CompactDrawing(*layout.laid_out.FindDiagram(number));
+      }
       FitFrame(layout.laid_out, number);
     }
     run.outcome.seconds =

@@ -1,0 +1,398 @@
+// The drawing closed up after the layout: gaps between shapes narrowed, each
+// pool across on its own and each lane down on its own, by one monotone map
+// per axis, so that nothing changes its order.
+#include "document/drawing_compaction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "kovdgm/host_model.h"
+#include "routes/label_text.h"
+#include "routes/router.h"
+
+namespace kovdgm::host {
+namespace {
+
+constexpr double kNameGap = 4;  // between a symbol and the name drawn below it
+
+struct Span {
+  double lo, hi;
+};
+
+struct Rect {
+  double x0, y0, x1, y1;
+};
+
+Rect RectOf(const Symbol& symbol) {
+  return {static_cast<double>(symbol.position[0] - symbol.size[0]),
+          static_cast<double>(symbol.position[1] - symbol.size[1]),
+          static_cast<double>(symbol.position[0]), static_cast<double>(symbol.position[1])};
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+          std::max(a.y1, b.y1)};
+}
+
+bool IsAnnotation(const Symbol& symbol) { return symbol.kind.element == "textAnnotation"; }
+
+bool HasNameBelow(int32_t type) {
+  return type == kTypeStartSymbol || type == kTypeEvent || type == kTypeGateway ||
+         type == kTypeArtifact;
+}
+
+// The box of `box`'s name drawn below it, as the router first places it.
+std::optional<Rect> NameBelow(const std::string& name, const Rect& box) {
+  if (name.empty()) return std::nullopt;
+  const std::vector<std::string> lines =
+      WrapLabel(name, std::max(box.x1 - box.x0, kOutsideLabelWidth));
+  if (lines.empty()) return std::nullopt;
+  const double width = LabelWidth(lines);
+  const double height = static_cast<double>(lines.size()) * kLabelLineHeight;
+  const double middle = (box.x0 + box.x1) / 2;
+  return Rect{middle - width / 2, box.y1 + kNameGap, middle + width / 2,
+              box.y1 + kNameGap + height};
+}
+
+// What a symbol takes up: its box, the events on its border and the names
+// drawn below it and them.
+Rect Footprint(const Symbol& symbol) {
+  const Rect box = RectOf(symbol);
+  Rect room = box;
+  if (HasNameBelow(symbol.type) && !IsAnnotation(symbol)) {
+    if (std::optional<Rect> name = NameBelow(symbol.name, box)) room = Union(room, *name);
+  }
+  for (const AttachedEvent& event : symbol.attached) {
+    const Rect on{box.x0 + event.offset[0], box.y0 + event.offset[1],
+                  box.x0 + event.offset[0] + event.size[0],
+                  box.y0 + event.offset[1] + event.size[1]};
+    room = Union(room, on);
+    if (std::optional<Rect> name = NameBelow(event.name, on)) room = Union(room, *name);
+  }
+  return room;
+}
+
+bool TakesRoom(const Symbol& symbol) {
+  return symbol.type != kTypePool && symbol.type != kTypeSwimlane &&
+         symbol.type != kTypeGroupBox && !IsConnectionType(symbol.type);
+}
+
+// Spans sorted and joined where they meet.
+std::vector<Span> Joined(std::vector<Span> spans) {
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& a, const Span& b) { return a.lo < b.lo; });
+  std::vector<Span> joined;
+  for (const Span& span : spans) {
+    if (!joined.empty() && span.lo <= joined.back().hi) {
+      joined.back().hi = std::max(joined.back().hi, span.hi);
+    } else {
+      joined.push_back(span);
+    }
+  }
+  return joined;
+}
+
+// A monotone map of one axis, linear between its points and of slope 1
+// beyond them.
+class AxisMap {
+ public:
+  void Add(double from, double to) {
+    if (!points_.empty() && from < points_.back().first) return;
+    to = points_.empty() ? to : std::max(to, points_.back().second);
+    points_.emplace_back(from, to);
+  }
+  bool empty() const { return points_.empty(); }
+  double Last() const { return points_.back().second; }
+
+  double operator()(double x) const {
+    if (points_.empty()) return x;
+    if (x <= points_.front().first) return x - points_.front().first + points_.front().second;
+    if (x >= points_.back().first) return x - points_.back().first + points_.back().second;
+    auto after = std::upper_bound(points_.begin(), points_.end(), x,
+                                  [](double v, const auto& p) { return v < p.first; });
+    auto before = std::prev(after);
+    const double run = after->first - before->first;
+    if (run <= 0) return after->second;
+    return before->second + (x - before->first) * (after->second - before->second) / run;
+  }
+
+ private:
+  std::vector<std::pair<double, double>> points_;
+};
+
+// Adds to `map` the joined spans from `start` on: the first at `start` less
+// what is missing of `margin` before it, each next no farther than `gap`
+// from the one before. Returns where the last ends (`start` for none).
+double AddSpans(AxisMap& map, const std::vector<Span>& spans, double start, double margin,
+                double first_room, double gap) {
+  double at = start;
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const Span& span = spans[k];
+    at += k == 0 ? std::min(margin, std::max(0.0, first_room))
+                 : std::min(gap, span.lo - spans[k - 1].hi);
+    map.Add(span.lo, at);
+    at += span.hi - span.lo;
+    map.Add(span.hi, at);
+  }
+  return at;
+}
+
+// A lane, or a pool without lanes: a horizontal band symbols are filed
+// under by the bottom edge of their box, as the layout files them.
+struct Band {
+  size_t frame = 0;  // index of the lane or pool in the diagram's symbols
+  double top = 0, bottom = 0;
+  int32_t pool = 0;  // the pool's id
+  std::vector<Span> spans;  // the content's extent down the band
+};
+
+class Compaction {
+ public:
+  explicit Compaction(Diagram& diagram) : diagram_(diagram), s_(diagram.symbols) {}
+
+  void Run() {
+    if (!FindBands()) return;
+    FileContent();
+    if (!MapDown()) return;
+    MapAcross();
+    MoveContent();
+    ShrinkFrames();
+  }
+
+ private:
+  bool FindBands() {
+    std::map<int32_t, bool> has_lanes;
+    for (const Symbol& symbol : s_) {
+      if (symbol.type == kTypeSwimlane && symbol.pool != 0) has_lanes[symbol.pool] = true;
+    }
+    for (size_t i = 0; i < s_.size(); ++i) {
+      const Symbol& symbol = s_[i];
+      const bool lane = symbol.type == kTypeSwimlane;
+      if (!lane && !(symbol.type == kTypePool && !has_lanes[symbol.id])) continue;
+      const Rect box = RectOf(symbol);
+      bands_.push_back({i, box.y0, box.y1, lane ? symbol.pool : symbol.id, {}});
+    }
+    std::stable_sort(bands_.begin(), bands_.end(),
+                     [](const Band& a, const Band& b) { return a.top < b.top; });
+    for (size_t k = 1; k < bands_.size(); ++k) {
+      if (bands_[k].top < bands_[k - 1].bottom) return false;
+    }
+    return true;
+  }
+
+  bool IsLoose(const Band& band) const { return band.frame == s_.size(); }
+
+  // The band of a point's y, as the layout finds it: the first lane in
+  // document order whose band holds it, else the first pool; else a band
+  // of what lies under no lane or pool; -1 for none.
+  long BandAt(double y) const {
+    for (int32_t type : {kTypeSwimlane, kTypePool}) {
+      long found = -1;
+      for (size_t k = 0; k < bands_.size(); ++k) {
+        const Band& band = bands_[k];
+        if (IsLoose(band) || s_[band.frame].type != type || y < band.top || y > band.bottom) {
+          continue;
+        }
+        if (found < 0 || band.frame < bands_[static_cast<size_t>(found)].frame) {
+          found = static_cast<long>(k);
+        }
+      }
+      if (found >= 0) return found;
+    }
+    for (size_t k = 0; k < bands_.size(); ++k) {
+      if (IsLoose(bands_[k]) && y >= bands_[k].top && y <= bands_[k].bottom) {
+        return static_cast<long>(k);
+      }
+    }
+    return -1;
+  }
+
+  bool IsContent(const Symbol& symbol) const {
+    return TakesRoom(symbol) || symbol.type == kTypeGroupBox;
+  }
+
+  Rect RoomOf(const Symbol& symbol) const {
+    return symbol.type == kTypeGroupBox ? RectOf(symbol) : Footprint(symbol);
+  }
+
+  // Every symbol that takes room, and the edges of group boxes, filed
+  // under their band; what lies under no lane or pool gets bands of its
+  // own, one for each stretch of it down the diagram.
+  void FileContent() {
+    std::vector<Span> loose;
+    for (const Symbol& symbol : s_) {
+      if (!IsContent(symbol) || BandAt(symbol.position[1]) >= 0) continue;
+      const Rect room = RoomOf(symbol);
+      loose.push_back({std::min(room.y0, static_cast<double>(symbol.position[1])),
+                       std::max(room.y1, static_cast<double>(symbol.position[1]))});
+    }
+    for (const Span& span : Joined(loose)) bands_.push_back({s_.size(), span.lo, span.hi, 0, {}});
+    std::stable_sort(bands_.begin(), bands_.end(),
+                     [](const Band& a, const Band& b) { return a.top < b.top; });
+    band_of_.assign(s_.size(), -1);
+    for (size_t i = 0; i < s_.size(); ++i) {
+      const Symbol& symbol = s_[i];
+      if (!IsContent(symbol)) continue;
+      band_of_[i] = BandAt(symbol.position[1]);
+      if (band_of_[i] < 0) continue;
+      Band& band = bands_[static_cast<size_t>(band_of_[i])];
+      const Rect room = RoomOf(symbol);
+      if (symbol.type == kTypeGroupBox) {
+        const long top = BandAt(room.y0);
+        Band& upper = top >= 0 ? bands_[static_cast<size_t>(top)] : band;
+        upper.spans.push_back({room.y0, room.y0});
+        band.spans.push_back({room.y1, room.y1});
+      } else {
+        band.spans.push_back({std::max(room.y0, band.top), std::min(room.y1, band.bottom)});
+      }
+    }
+  }
+
+  // One map down the whole diagram: band after band, each band's content
+  // closed up within it, the band shrunk to its content and margins.
+  bool MapDown() {
+    for (size_t k = 1; k < bands_.size(); ++k) {
+      if (bands_[k].top < bands_[k - 1].bottom) return false;
+    }
+    double cursor = bands_.empty() ? 0 : bands_.front().top;
+    for (size_t k = 0; k < bands_.size(); ++k) {
+      const Band& band = bands_[k];
+      const bool loose = IsLoose(band);
+      if (k > 0) cursor += std::clamp(band.top - bands_[k - 1].bottom, 0.0, 30.0);
+      down_.Add(band.top, cursor);
+      const std::vector<Span> spans = Joined(band.spans);
+      const double margin = loose ? 0.0 : kBandMarginY;
+      if (spans.empty()) {
+        cursor += std::min<double>(kEmptyBandHeight, band.bottom - band.top);
+      } else {
+        cursor = AddSpans(down_, spans, cursor, margin, spans.front().lo - band.top, kShapeGapY);
+        cursor += std::min(margin, std::max(0.0, band.bottom - spans.back().hi));
+      }
+      down_.Add(band.bottom, cursor);
+    }
+    return true;
+  }
+
+  // One map across each pool (and one for what lies in no pool).
+  void MapAcross() {
+    std::map<int32_t, std::vector<Span>> spans;
+    for (size_t i = 0; i < s_.size(); ++i) {
+      if (band_of_[i] < 0) continue;
+      const int32_t pool = bands_[static_cast<size_t>(band_of_[i])].pool;
+      if (s_[i].type == kTypeGroupBox) {
+        const Rect box = RectOf(s_[i]);
+        spans[pool].push_back({box.x0, box.x0});
+        spans[pool].push_back({box.x1, box.x1});
+      } else {
+        const Rect room = Footprint(s_[i]);
+        spans[pool].push_back({room.x0, room.x1});
+      }
+    }
+    for (auto& [pool, pool_spans] : spans) {
+      const std::vector<Span> joined = Joined(pool_spans);
+      if (joined.empty()) continue;
+      double start = joined.front().lo;
+      double margin = 0;
+      if (std::optional<double> left = ContentLeft(pool)) {
+        start = *left;
+        margin = diagram_.lanes_from_pool_band ? 0.0 : static_cast<double>(kShapeGapX);
+      }
+      AxisMap& map = across_[pool];
+      const double end =
+          AddSpans(map, joined, start, margin, joined.front().lo - start, kShapeGapX);
+      content_right_[pool] = end;
+    }
+  }
+
+  // Where the content of pool `pool` may start: the left edge of its lanes
+  // (the layout's, right of the pool's name band); none for no pool.
+  std::optional<double> ContentLeft(int32_t pool) const {
+    std::optional<double> left;
+    for (const Band& band : bands_) {
+      if (band.pool != pool || IsLoose(band)) continue;
+      const Symbol& frame = s_[band.frame];
+      const double x = RectOf(frame).x0 + (frame.type == kTypePool ? 100.0 : 0.0);
+      left = left ? std::min(*left, x) : x;
+    }
+    return left;
+  }
+
+  double Across(int32_t pool, double x) const {
+    auto found = across_.find(pool);
+    return found == across_.end() ? x : found->second(x);
+  }
+
+  void MoveContent() {
+    for (size_t i = 0; i < s_.size(); ++i) {
+      if (band_of_[i] < 0) continue;
+      Symbol& symbol = s_[i];
+      const int32_t pool = bands_[static_cast<size_t>(band_of_[i])].pool;
+      const Rect box = RectOf(symbol);
+      if (symbol.type == kTypeGroupBox) {
+        const double x0 = std::round(Across(pool, box.x0)), x1 = std::round(Across(pool, box.x1));
+        const double y0 = std::round(down_(box.y0)), y1 = std::round(down_(box.y1));
+        symbol.position = {Clamp(x1), Clamp(y1)};
+        symbol.size = {Clamp(x1 - x0), Clamp(y1 - y0)};
+        continue;
+      }
+      const double dx = std::round(Across(pool, box.x0)) - box.x0;
+      const double dy = std::round(down_(box.y0)) - box.y0;
+      symbol.position = {Clamp(box.x1 + dx), Clamp(box.y1 + dy)};
+      if (symbol.label) {
+        *symbol.label = {Clamp((*symbol.label)[0] + dx), Clamp((*symbol.label)[1] + dy)};
+      }
+    }
+  }
+
+  // Lanes and pools to their new bands; each pool as wide as its content
+  // needs, a pool with no content as wide as the widest.
+  void ShrinkFrames() {
+    std::map<int32_t, double> right;
+    for (const auto& [pool, end] : content_right_) right[pool] = end + kBandMarginX;
+    double widest = 0;
+    for (const Symbol& symbol : s_) {
+      if (symbol.type == kTypePool && right.count(symbol.id)) {
+        widest = std::max(widest, right[symbol.id] - RectOf(symbol).x0);
+      }
+    }
+    for (Symbol& symbol : s_) {
+      if (symbol.type != kTypePool && symbol.type != kTypeSwimlane) continue;
+      const int32_t pool = symbol.type == kTypePool ? symbol.id : symbol.pool;
+      const Symbol* frame = diagram_.FindSymbol(pool);
+      if (frame == nullptr) continue;
+      const Rect box = RectOf(symbol);
+      double x1 = box.x1;
+      if (right.count(pool)) {
+        x1 = right[pool];
+      } else if (widest > 0) {
+        x1 = RectOf(*frame).x0 + widest;
+      }
+      x1 = std::max(x1, box.x0 + 1);
+      const double y0 = std::round(down_(box.y0)), y1 = std::round(down_(box.y1));
+      symbol.position = {Clamp(x1), Clamp(y1)};
+      symbol.size = {Clamp(x1 - box.x0), Clamp(y1 - y0)};
+    }
+  }
+
+  static int16_t Clamp(double value) {
+    return static_cast<int16_t>(std::clamp(std::round(value), -32768.0, 32767.0));
+  }
+
+  Diagram& diagram_;
+  std::vector<Symbol>& s_;
+  std::vector<Band> bands_;
+  std::vector<long> band_of_;  // per symbol: its band, -1 for none
+  AxisMap down_;
+  std::map<int32_t, AxisMap> across_;
+  std::map<int32_t, double> content_right_;
+};
+
+}  // namespace
+
+void CompactDrawing(Diagram& diagram) { Compaction(diagram).Run(); }
+
+}  // namespace kovdgm::host

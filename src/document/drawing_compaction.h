@@ -1,0 +1,29 @@
+// After the refined layout of a diagram: the drawing closed up to the room
+// its content needs.
+#pragma once
+
+#include "store/diagram_store.h"
+
+namespace kovdgm::host {
+
+// Room the compaction leaves, in diagram units.
+inline constexpr int32_t kShapeGapX = 50;   // between two shapes side by side
+inline constexpr int32_t kShapeGapY = 40;   // between two shapes one above the other
+inline constexpr int32_t kBandMarginY = 30; // above and below a lane's content
+inline constexpr int32_t kBandMarginX = 50; // right of a pool's content
+inline constexpr int32_t kEmptyBandHeight = 60;
+
+// The layout stands every symbol in a cell of a grid of fixed pitch, shared
+// by all pools, so the drawing is far larger than its content. This moves
+// the symbols, without changing their order, so that no gap between them is
+// wider than needed: across each pool (each pool on its own) every empty
+// strip wider than kShapeGapX between the shapes, their names below and
+// the events on their borders narrows to kShapeGapX, and down each lane
+// every empty strip taller than kShapeGapY narrows to kShapeGapY. Lanes
+// shrink to their content and margins, pools to their lanes, and pools stay
+// stacked in their order. Group boxes keep the room they had around what
+// they frame, up to the same gaps. A diagram whose bands overlap is left as
+// it is.
+void CompactDrawing(Diagram& diagram);
+
+}  // namespace kovdgm::host
