@@ -277,12 +277,37 @@ class Compaction {
     return true;
   }
 
-  // One map across each pool (and one for what lies in no pool).
+  // The pool whose map `pool` shares.
+  int32_t Group(int32_t pool) const {
+    auto found = group_.find(pool);
+    return found == group_.end() || found->second == pool ? pool : Group(found->second);
+  }
+
+  // Pools whose symbols a message flow joins share one map across, so that
+  // the flow keeps the straight line the layout gave it.
+  void JoinPoolsByMessages() {
+    std::map<int32_t, size_t> index;
+    for (size_t i = 0; i < s_.size(); ++i) index.emplace(s_[i].id, i);
+    for (const Symbol& flow : s_) {
+      if (flow.type != kTypeMessageConnection) continue;
+      auto from = index.find(flow.origin), to = index.find(flow.destination);
+      if (from == index.end() || to == index.end()) continue;
+      const long a = band_of_[from->second], b = band_of_[to->second];
+      if (a < 0 || b < 0) continue;
+      const int32_t pa = Group(bands_[static_cast<size_t>(a)].pool);
+      const int32_t pb = Group(bands_[static_cast<size_t>(b)].pool);
+      if (pa != pb) group_[std::max(pa, pb)] = std::min(pa, pb);
+    }
+  }
+
+  // One map across each pool, or group of pools joined by message flows
+  // (and one for what lies in no pool).
   void MapAcross() {
+    JoinPoolsByMessages();
     std::map<int32_t, std::vector<Span>> spans;
     for (size_t i = 0; i < s_.size(); ++i) {
       if (band_of_[i] < 0) continue;
-      const int32_t pool = bands_[static_cast<size_t>(band_of_[i])].pool;
+      const int32_t pool = Group(bands_[static_cast<size_t>(band_of_[i])].pool);
       if (s_[i].type == kTypeGroupBox) {
         const Rect box = RectOf(s_[i]);
         spans[pool].push_back({box.x0, box.x0});
@@ -308,12 +333,13 @@ class Compaction {
     }
   }
 
-  // Where the content of pool `pool` may start: the left edge of its lanes
-  // (the layout's, right of the pool's name band); none for no pool.
-  std::optional<double> ContentLeft(int32_t pool) const {
+  // Where the content of the pools of group `group` may start: the left
+  // edge of their lanes (the layout's, right of the pool's name band); none
+  // for no pool.
+  std::optional<double> ContentLeft(int32_t group) const {
     std::optional<double> left;
     for (const Band& band : bands_) {
-      if (band.pool != pool || IsLoose(band)) continue;
+      if (IsLoose(band) || Group(band.pool) != group) continue;
       const Symbol& frame = s_[band.frame];
       const double x = RectOf(frame).x0 + (frame.type == kTypePool ? 100.0 : 0.0);
       left = left ? std::min(*left, x) : x;
@@ -322,7 +348,7 @@ class Compaction {
   }
 
   double Across(int32_t pool, double x) const {
-    auto found = across_.find(pool);
+    auto found = across_.find(Group(pool));
     return found == across_.end() ? x : found->second(x);
   }
 
@@ -352,7 +378,12 @@ class Compaction {
   // needs, a pool with no content as wide as the widest.
   void ShrinkFrames() {
     std::map<int32_t, double> right;
-    for (const auto& [pool, end] : content_right_) right[pool] = end + kBandMarginX;
+    for (const Band& band : bands_) {
+      auto found = content_right_.find(Group(band.pool));
+      if (band.pool != 0 && found != content_right_.end()) {
+        right[band.pool] = found->second + kBandMarginX;
+      }
+    }
     double widest = 0;
     for (const Symbol& symbol : s_) {
       if (symbol.type == kTypePool && right.count(symbol.id)) {
@@ -388,7 +419,8 @@ class Compaction {
   std::vector<long> band_of_;  // per symbol: its band, -1 for none
   AxisMap down_;
   std::map<int32_t, AxisMap> across_;
-  std::map<int32_t, double> content_right_;
+  std::map<int32_t, double> content_right_;  // by group
+  std::map<int32_t, int32_t> group_;  // pool -> a pool of the same group
 };
 
 }  // namespace
