@@ -148,6 +148,8 @@ struct Band {
   double top = 0, bottom = 0;
   int32_t pool = 0;  // the pool's id
   std::vector<Span> spans;  // the content's extent down the band
+  AxisMap down;             // where the content goes down the diagram
+  double new_top = 0, new_bottom = 0;
 };
 
 class Compaction {
@@ -174,7 +176,7 @@ class Compaction {
       const bool lane = symbol.type == kTypeSwimlane;
       if (!lane && !(symbol.type == kTypePool && !has_lanes[symbol.id])) continue;
       const Rect box = RectOf(symbol);
-      bands_.push_back({i, box.y0, box.y1, lane ? symbol.pool : symbol.id, {}});
+      bands_.push_back({i, box.y0, box.y1, lane ? symbol.pool : symbol.id, {}, {}, 0, 0});
     }
     std::stable_sort(bands_.begin(), bands_.end(),
                      [](const Band& a, const Band& b) { return a.top < b.top; });
@@ -230,7 +232,7 @@ class Compaction {
       loose.push_back({std::min(room.y0, static_cast<double>(symbol.position[1])),
                        std::max(room.y1, static_cast<double>(symbol.position[1]))});
     }
-    for (const Span& span : Joined(loose)) bands_.push_back({s_.size(), span.lo, span.hi, 0, {}});
+    for (const Span& span : Joined(loose)) bands_.push_back({s_.size(), span.lo, span.hi, 0, {}, {}, 0, 0});
     std::stable_sort(bands_.begin(), bands_.end(),
                      [](const Band& a, const Band& b) { return a.top < b.top; });
     band_of_.assign(s_.size(), -1);
@@ -247,7 +249,7 @@ class Compaction {
         upper.spans.push_back({room.y0, room.y0});
         band.spans.push_back({room.y1, room.y1});
       } else {
-        band.spans.push_back({std::max(room.y0, band.top), std::min(room.y1, band.bottom)});
+        band.spans.push_back({room.y0, room.y1});
       }
     }
   }
@@ -260,21 +262,29 @@ class Compaction {
     }
     double cursor = bands_.empty() ? 0 : bands_.front().top;
     for (size_t k = 0; k < bands_.size(); ++k) {
-      const Band& band = bands_[k];
+      Band& band = bands_[k];
       const bool loose = IsLoose(band);
       if (k > 0) cursor += std::clamp(band.top - bands_[k - 1].bottom, 0.0, 30.0);
-      down_.Add(band.top, cursor);
+      band.new_top = cursor;
       const std::vector<Span> spans = Joined(band.spans);
       const double margin = loose ? 0.0 : kBandMarginY;
       if (spans.empty()) {
         cursor += std::min<double>(kEmptyBandHeight, band.bottom - band.top);
       } else {
-        cursor = AddSpans(down_, spans, cursor, margin, spans.front().lo - band.top, kShapeGapY);
+        // What reaches above the band's top (an artifact taller than the
+        // room above its symbol) starts at the band's new top.
+        cursor =
+            AddSpans(band.down, spans, cursor, margin, spans.front().lo - band.top, kShapeGapY);
         cursor += std::min(margin, std::max(0.0, band.bottom - spans.back().hi));
       }
-      down_.Add(band.bottom, cursor);
+      band.new_bottom = cursor;
     }
     return true;
+  }
+
+  // Where `y` of a symbol of band `k` goes.
+  double Down(long k, double y) const {
+    return k < 0 ? y : bands_[static_cast<size_t>(k)].down(y);
   }
 
   // The pool whose map `pool` shares.
@@ -360,18 +370,34 @@ class Compaction {
       const Rect box = RectOf(symbol);
       if (symbol.type == kTypeGroupBox) {
         const double x0 = std::round(Across(pool, box.x0)), x1 = std::round(Across(pool, box.x1));
-        const double y0 = std::round(down_(box.y0)), y1 = std::round(down_(box.y1));
+        const long top = BandAt(box.y0);
+        const double y0 = std::round(Down(top >= 0 ? top : band_of_[i], box.y0));
+        const double y1 = std::round(Down(band_of_[i], box.y1));
         symbol.position = {Clamp(x1), Clamp(y1)};
         symbol.size = {Clamp(x1 - x0), Clamp(y1 - y0)};
         continue;
       }
       const double dx = std::round(Across(pool, box.x0)) - box.x0;
-      const double dy = std::round(down_(box.y0)) - box.y0;
+      const double dy = std::round(Down(band_of_[i], box.y0)) - box.y0;
       symbol.position = {Clamp(box.x1 + dx), Clamp(box.y1 + dy)};
       if (symbol.label) {
         *symbol.label = {Clamp((*symbol.label)[0] + dx), Clamp((*symbol.label)[1] + dy)};
       }
     }
+  }
+
+  // The new top and bottom of a lane, or of a pool from its first band to
+  // its last.
+  std::optional<Span> NewBand(const Symbol& frame) const {
+    std::optional<Span> span;
+    for (const Band& band : bands_) {
+      if (IsLoose(band)) continue;
+      const Symbol& of = s_[band.frame];
+      if (of.id != frame.id && !(frame.type == kTypePool && band.pool == frame.id)) continue;
+      span = span ? Span{std::min(span->lo, band.new_top), std::max(span->hi, band.new_bottom)}
+                  : Span{band.new_top, band.new_bottom};
+    }
+    return span;
   }
 
   // Lanes and pools to their new bands; each pool as wide as its content
@@ -403,7 +429,9 @@ class Compaction {
         x1 = RectOf(*frame).x0 + widest;
       }
       x1 = std::max(x1, box.x0 + 1);
-      const double y0 = std::round(down_(box.y0)), y1 = std::round(down_(box.y1));
+      std::optional<Span> band = NewBand(symbol);
+      if (!band) continue;
+      const double y0 = std::round(band->lo), y1 = std::round(band->hi);
       symbol.position = {Clamp(x1), Clamp(y1)};
       symbol.size = {Clamp(x1 - box.x0), Clamp(y1 - y0)};
     }
@@ -417,7 +445,6 @@ class Compaction {
   std::vector<Symbol>& s_;
   std::vector<Band> bands_;
   std::vector<long> band_of_;  // per symbol: its band, -1 for none
-  AxisMap down_;
   std::map<int32_t, AxisMap> across_;
   std::map<int32_t, double> content_right_;  // by group
   std::map<int32_t, int32_t> group_;  // pool -> a pool of the same group

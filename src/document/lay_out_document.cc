@@ -627,8 +627,9 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       layout.laid_out = std::move(run.saved);
       laid_out.insert(number);
       // The literal layout leaves artifacts where the steps put them, and
-      // its drawing as the grid spaced it.
-      if (!settings.literal) {
+      // its drawing as the grid spaced it. A run that failed leaves
+      // exactly what it saved.
+      if (!settings.literal && run.outcome.result.ok) {
         PlaceArtifactsBesideTheirElements(*layout.laid_out.FindDiagram(number));
         CompactDrawing(*layout.laid_out.FindDiagram(number));
       }
