@@ -154,7 +154,8 @@ struct Band {
 
 class Compaction {
  public:
-  explicit Compaction(Diagram& diagram) : diagram_(diagram), s_(diagram.symbols) {}
+  Compaction(Diagram& diagram, const CompactionGaps& gaps)
+      : diagram_(diagram), s_(diagram.symbols), gaps_(gaps) {}
 
   void Run() {
     if (!FindBands()) return;
@@ -274,7 +275,7 @@ class Compaction {
         // What reaches above the band's top (an artifact taller than the
         // room above its symbol) starts at the band's new top.
         cursor =
-            AddSpans(band.down, spans, cursor, margin, spans.front().lo - band.top, kShapeGapY);
+            AddSpans(band.down, spans, cursor, margin, spans.front().lo - band.top, gaps_.down);
         cursor += std::min(margin, std::max(0.0, band.bottom - spans.back().hi));
       }
       band.new_bottom = cursor;
@@ -338,7 +339,7 @@ class Compaction {
       }
       AxisMap& map = across_[pool];
       const double end =
-          AddSpans(map, joined, start, margin, joined.front().lo - start, kShapeGapX);
+          AddSpans(map, joined, start, margin, joined.front().lo - start, gaps_.across);
       content_right_[pool] = end;
     }
   }
@@ -443,6 +444,7 @@ class Compaction {
 
   Diagram& diagram_;
   std::vector<Symbol>& s_;
+  const CompactionGaps gaps_;
   std::vector<Band> bands_;
   std::vector<long> band_of_;  // per symbol: its band, -1 for none
   std::map<int32_t, AxisMap> across_;
@@ -452,6 +454,8 @@ class Compaction {
 
 }  // namespace
 
-void CompactDrawing(Diagram& diagram) { Compaction(diagram).Run(); }
+void CompactDrawing(Diagram& diagram, const CompactionGaps& gaps) {
+  Compaction(diagram, gaps).Run();
+}
 
 }  // namespace kovdgm::host

@@ -13,17 +13,24 @@ inline constexpr int32_t kBandMarginY = 30; // above and below a lane's content
 inline constexpr int32_t kBandMarginX = 50; // right of a pool's content
 inline constexpr int32_t kEmptyBandHeight = 60;
 
+// The widest empty strips left between shapes.
+struct CompactionGaps {
+  double across = kShapeGapX;
+  double down = kShapeGapY;
+};
+
 // The layout stands every symbol in a cell of a grid of fixed pitch, shared
 // by all pools, so the drawing is far larger than its content. This moves
 // the symbols, without changing their order, so that no gap between them is
-// wider than needed: across each pool (each pool on its own) every empty
-// strip wider than kShapeGapX between the shapes, their names below and
-// the events on their borders narrows to kShapeGapX, and down each lane
-// every empty strip taller than kShapeGapY narrows to kShapeGapY. Lanes
-// shrink to their content and margins, pools to their lanes, and pools stay
-// stacked in their order. Group boxes keep the room they had around what
-// they frame, up to the same gaps. A diagram whose bands overlap is left as
-// it is.
-void CompactDrawing(Diagram& diagram);
+// wider than needed: across each pool (pools joined by message flows
+// together, so that those flows keep their lines) every empty strip wider
+// than `gaps.across` between the shapes, their names below and the events
+// on their borders narrows to `gaps.across`, and down each lane every empty
+// strip taller than `gaps.down` narrows to `gaps.down`. Lanes shrink to
+// their content and margins, pools to their lanes, and pools stay stacked
+// in their order. Group boxes keep the room they had around what they
+// frame, up to the same gaps. A diagram whose bands overlap is left as it
+// is.
+void CompactDrawing(Diagram& diagram, const CompactionGaps& gaps = {});
 
 }  // namespace kovdgm::host
