@@ -438,8 +438,9 @@ class Compaction {
     }
   }
 
-  static int16_t Clamp(double value) {
-    return static_cast<int16_t>(std::clamp(std::round(value), -32768.0, 32767.0));
+  // Positions are 32-bit.
+  static int32_t Clamp(double value) {
+    return static_cast<int32_t>(std::clamp(std::round(value), -2147483648.0, 2147483647.0));
   }
 
   Diagram& diagram_;

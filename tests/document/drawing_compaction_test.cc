@@ -42,8 +42,8 @@ Symbol Frame(int32_t id, int32_t type, Rect r, int32_t pool = 0) {
   Symbol symbol;
   symbol.id = id;
   symbol.type = type;
-  symbol.position = {static_cast<int16_t>(r.right), static_cast<int16_t>(r.bottom)};
-  symbol.size = {static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top)};
+  symbol.position = {r.right, r.bottom};
+  symbol.size = {r.right - r.left, r.bottom - r.top};
   symbol.pool = pool;
   return symbol;
 }
@@ -217,10 +217,18 @@ TEST(DrawingCompaction, GeneratedDiagramsKeepOrderLanesAndRoom) {
               << name << ": " << flow[i]->id << " and " << flow[j]->id << " overlap";
           // Left of stays left of, above stays above, within a lane.
           if (lane_of[flow[i]->id] != lane_of[flow[j]->id]) continue;
-          if (was_a.right <= was_b.left) EXPECT_LE(a.right, b.left) << name;
-          if (was_b.right <= was_a.left) EXPECT_LE(b.right, a.left) << name;
-          if (was_a.bottom <= was_b.top) EXPECT_LE(a.bottom, b.top) << name;
-          if (was_b.bottom <= was_a.top) EXPECT_LE(b.bottom, a.top) << name;
+          if (was_a.right <= was_b.left) {
+            EXPECT_LE(a.right, b.left) << name;
+          }
+          if (was_b.right <= was_a.left) {
+            EXPECT_LE(b.right, a.left) << name;
+          }
+          if (was_a.bottom <= was_b.top) {
+            EXPECT_LE(a.bottom, b.top) << name;
+          }
+          if (was_b.bottom <= was_a.top) {
+            EXPECT_LE(b.bottom, a.top) << name;
+          }
         }
       }
       for (const Symbol& group : closed.symbols) {
