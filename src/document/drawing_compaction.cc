@@ -158,6 +158,13 @@ class Compaction {
       : diagram_(diagram), s_(diagram.symbols), gaps_(gaps) {}
 
   void Run() {
+    // Group boxes are read back from what their drawn bounds enclose: one
+    // closed up encloses other symbols in the next layout of the file, so
+    // that laying it out again would move it again. Their diagrams keep the
+    // grid's spacing.
+    for (const Symbol& symbol : s_) {
+      if (symbol.type == kTypeGroupBox) return;
+    }
     if (!FindBands()) return;
     FileContent();
     if (!MapDown()) return;
@@ -214,16 +221,11 @@ class Compaction {
     return -1;
   }
 
-  bool IsContent(const Symbol& symbol) const {
-    return TakesRoom(symbol) || symbol.type == kTypeGroupBox;
-  }
+  bool IsContent(const Symbol& symbol) const { return TakesRoom(symbol); }
 
-  Rect RoomOf(const Symbol& symbol) const {
-    return symbol.type == kTypeGroupBox ? RectOf(symbol) : Footprint(symbol);
-  }
+  Rect RoomOf(const Symbol& symbol) const { return Footprint(symbol); }
 
-  // Every symbol that takes room, and the edges of group boxes, filed
-  // under their band; what lies under no lane or pool gets bands of its
+  // Every symbol that takes room filed under its band; what lies under no lane or pool gets bands of its
   // own, one for each stretch of it down the diagram.
   void FileContent() {
     std::vector<Span> loose;
@@ -244,14 +246,7 @@ class Compaction {
       if (band_of_[i] < 0) continue;
       Band& band = bands_[static_cast<size_t>(band_of_[i])];
       const Rect room = RoomOf(symbol);
-      if (symbol.type == kTypeGroupBox) {
-        const long top = BandAt(room.y0);
-        Band& upper = top >= 0 ? bands_[static_cast<size_t>(top)] : band;
-        upper.spans.push_back({room.y0, room.y0});
-        band.spans.push_back({room.y1, room.y1});
-      } else {
-        band.spans.push_back({room.y0, room.y1});
-      }
+      band.spans.push_back({room.y0, room.y1});
     }
   }
 
@@ -283,9 +278,12 @@ class Compaction {
     return true;
   }
 
-  // Where `y` of a symbol of band `k` goes.
+  // Where `y` of a symbol of band `k` goes: beyond the band's content its
+  // map runs on with slope 1, held within the band's new top and bottom.
   double Down(long k, double y) const {
-    return k < 0 ? y : bands_[static_cast<size_t>(k)].down(y);
+    if (k < 0) return y;
+    const Band& band = bands_[static_cast<size_t>(k)];
+    return std::clamp(band.down(y), band.new_top, std::max(band.new_top, band.new_bottom));
   }
 
   // The pool whose map `pool` shares.
@@ -319,14 +317,8 @@ class Compaction {
     for (size_t i = 0; i < s_.size(); ++i) {
       if (band_of_[i] < 0) continue;
       const int32_t pool = Group(bands_[static_cast<size_t>(band_of_[i])].pool);
-      if (s_[i].type == kTypeGroupBox) {
-        const Rect box = RectOf(s_[i]);
-        spans[pool].push_back({box.x0, box.x0});
-        spans[pool].push_back({box.x1, box.x1});
-      } else {
-        const Rect room = Footprint(s_[i]);
-        spans[pool].push_back({room.x0, room.x1});
-      }
+      const Rect room = Footprint(s_[i]);
+      spans[pool].push_back({room.x0, room.x1});
     }
     for (auto& [pool, pool_spans] : spans) {
       const std::vector<Span> joined = Joined(pool_spans);
@@ -369,15 +361,6 @@ class Compaction {
       Symbol& symbol = s_[i];
       const int32_t pool = bands_[static_cast<size_t>(band_of_[i])].pool;
       const Rect box = RectOf(symbol);
-      if (symbol.type == kTypeGroupBox) {
-        const double x0 = std::round(Across(pool, box.x0)), x1 = std::round(Across(pool, box.x1));
-        const long top = BandAt(box.y0);
-        const double y0 = std::round(Down(top >= 0 ? top : band_of_[i], box.y0));
-        const double y1 = std::round(Down(band_of_[i], box.y1));
-        symbol.position = {Clamp(x1), Clamp(y1)};
-        symbol.size = {Clamp(x1 - x0), Clamp(y1 - y0)};
-        continue;
-      }
       const double dx = std::round(Across(pool, box.x0)) - box.x0;
       const double dy = std::round(Down(band_of_[i], box.y0)) - box.y0;
       symbol.position = {Clamp(box.x1 + dx), Clamp(box.y1 + dy)};
