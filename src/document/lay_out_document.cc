@@ -530,15 +530,16 @@ bool HasMoreFaults(const quality::QualityReport& a, const quality::QualityReport
 // gaps take away, so wider gaps are tried next, and the grid's spacing
 // last. `before` is the diagram as the layout was given it.
 void CloseUpUnlessWorse(DiagramStore& store, int32_t number, const Diagram& before,
-                        const FinishRun& finish) {
+                        const LayoutSettings& settings, const FinishRun& finish) {
   if (store.FindDiagram(number) == nullptr) return;
   const Diagram spaced = *store.FindDiagram(number);
   auto measure = [&]() -> std::optional<quality::QualityReport> {
     try {
-      // The router's drawing of the store, whatever document is written:
-      // the choice must be the same in every round of a layout that
-      // settles, which scores no written document.
       const DiagramStore finished = finish(store);
+      if (settings.scored_as_written_by != nullptr) {
+        return quality::MeasureQuality(
+            DrawingOfWrittenLayout(*settings.scored_as_written_by, finished, number));
+      }
       return quality::MeasureQuality(DrawingOfLayout(*finished.FindDiagram(number), before));
     } catch (const DocumentError&) {
       return std::nullopt;
@@ -632,7 +633,7 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       }
       if (!settings.literal) {
         PlaceArtifactsBesideTheirElements(*finished.FindDiagram(number));
-        CloseUpUnlessWorse(finished, number, *store.FindDiagram(number), framed);
+        CloseUpUnlessWorse(finished, number, *store.FindDiagram(number), settings, framed);
       }
       return framed(finished);
     };
@@ -687,7 +688,8 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       // exactly what it saved.
       if (!settings.literal && run.outcome.result.ok) {
         PlaceArtifactsBesideTheirElements(*layout.laid_out.FindDiagram(number));
-        CloseUpUnlessWorse(layout.laid_out, number, *store.FindDiagram(number), framed);
+        CloseUpUnlessWorse(layout.laid_out, number, *store.FindDiagram(number), settings,
+                           framed);
       }
       FitFrame(layout.laid_out, number);
     }
