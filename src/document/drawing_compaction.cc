@@ -18,6 +18,7 @@ namespace kovdgm::host {
 namespace {
 
 constexpr double kNameGap = 4;  // between a symbol and the name drawn below it
+constexpr double kGroupMargin = 20;  // around what a group box frames
 
 struct Span {
   double lo, hi;
@@ -158,12 +159,12 @@ class Compaction {
       : diagram_(diagram), s_(diagram.symbols), gaps_(gaps) {}
 
   void Run() {
-    // Group boxes are read back from what their drawn bounds enclose: one
-    // closed up encloses other symbols in the next layout of the file, so
-    // that laying it out again would move it again. Their diagrams keep the
-    // grid's spacing.
+    // A group box that frames nothing has no place but the one the layout
+    // gave it, which a closed-up drawing leaves among other symbols: read
+    // back from what its drawn bounds enclose, it would frame them when the
+    // file is laid out again. Such a diagram keeps the grid's spacing.
     for (const Symbol& symbol : s_) {
-      if (symbol.type == kTypeGroupBox) return;
+      if (symbol.type == kTypeGroupBox && symbol.frames.empty()) return;
     }
     if (!FindBands()) return;
     FileContent();
@@ -368,6 +369,25 @@ class Compaction {
         *symbol.label = {Clamp((*symbol.label)[0] + dx), Clamp((*symbol.label)[1] + dy)};
       }
     }
+    for (Symbol& group : s_) {
+      if (group.type == kTypeGroupBox) FitGroupBox(group);
+    }
+  }
+
+  // A group box around what it frames, kGroupMargin clear of it, as the
+  // BPMN writer fits groups, so that it comes out the same however the
+  // layout spaced it.
+  void FitGroupBox(Symbol& group) const {
+    std::optional<Rect> around;
+    for (int32_t framed : group.frames) {
+      const Symbol* symbol = diagram_.FindSymbol(framed);
+      if (symbol == nullptr || !TakesRoom(*symbol)) continue;
+      around = around ? Union(*around, RectOf(*symbol)) : RectOf(*symbol);
+    }
+    if (!around) return;
+    group.position = {Clamp(around->x1 + kGroupMargin), Clamp(around->y1 + kGroupMargin)};
+    group.size = {Clamp(around->x1 - around->x0 + 2 * kGroupMargin),
+                  Clamp(around->y1 - around->y0 + 2 * kGroupMargin)};
   }
 
   // The new top and bottom of a lane, or of a pool from its first band to

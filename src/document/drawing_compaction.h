@@ -28,9 +28,9 @@ struct CompactionGaps {
 // on their borders narrows to `gaps.across`, and down each lane every empty
 // strip taller than `gaps.down` narrows to `gaps.down`. Lanes shrink to
 // their content and margins, pools to their lanes, and pools stay stacked
-// in their order. A diagram with group boxes (known by what their drawn
-// bounds enclose, so that a closed-up one would frame other symbols when
-// the file is laid out again) or whose bands overlap is left as it is.
+// in their order. A group box is fitted around what it frames, 20 units
+// clear of it. A diagram with a group box that frames nothing, or whose
+// bands overlap, is left as it is.
 void CompactDrawing(Diagram& diagram, const CompactionGaps& gaps = {});
 
 }  // namespace kovdgm::host

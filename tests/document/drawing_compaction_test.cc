@@ -188,13 +188,6 @@ TEST(DrawingCompaction, GeneratedDiagramsKeepOrderLanesAndRoom) {
                                   .laid_out.FindDiagram(1);
       Diagram closed = spaced;
       CompactDrawing(closed);
-      // A group box is known by what its drawn bounds enclose: closed up,
-      // it would enclose other symbols when the file is laid out again, so
-      // a diagram with group boxes keeps the grid's spacing.
-      if (shape.group_boxes > 0) {
-        EXPECT_EQ(closed, spaced) << name;
-        continue;
-      }
 
       std::map<int32_t, int32_t> lane_of;
       for (const Symbol& symbol : spaced.symbols) {
