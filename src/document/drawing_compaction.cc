@@ -19,6 +19,7 @@ namespace {
 
 constexpr double kNameGap = 4;  // between a symbol and the name drawn below it
 constexpr double kGroupMargin = 20;  // around what a group box frames
+constexpr double kGroupNameHeight = 2 * kLabelLineHeight;
 
 struct Span {
   double lo, hi;
@@ -385,9 +386,12 @@ class Compaction {
       around = around ? Union(*around, RectOf(*symbol)) : RectOf(*symbol);
     }
     if (!around) return;
+    // A group's name (its category's, which the layout does not see) is
+    // drawn inside the box's top: room for two lines of it.
+    const double top = kGroupMargin + kGroupNameHeight;
     group.position = {Clamp(around->x1 + kGroupMargin), Clamp(around->y1 + kGroupMargin)};
     group.size = {Clamp(around->x1 - around->x0 + 2 * kGroupMargin),
-                  Clamp(around->y1 - around->y0 + 2 * kGroupMargin)};
+                  Clamp(around->y1 - around->y0 + kGroupMargin + top)};
   }
 
   // The new top and bottom of a lane, or of a pool from its first band to

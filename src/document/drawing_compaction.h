@@ -29,7 +29,7 @@ struct CompactionGaps {
 // strip taller than `gaps.down` narrows to `gaps.down`. Lanes shrink to
 // their content and margins, pools to their lanes, and pools stay stacked
 // in their order. A group box is fitted around what it frames, 20 units
-// clear of it. A diagram with a group box that frames nothing, or whose
+// clear of it and room for its name above. A diagram with a group box that frames nothing, or whose
 // bands overlap, is left as it is.
 void CompactDrawing(Diagram& diagram, const CompactionGaps& gaps = {});
 
