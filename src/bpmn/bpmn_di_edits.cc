@@ -438,14 +438,21 @@ class DiEditor {
   }
 
   void MoveEdgeLabel(const DiItem& di, const std::vector<RoutePoint>& route,
-                     const std::optional<Box>& placed) {
+                     const std::optional<Box>& placed, const std::string& name) {
     if (!di.label_bounds_node || !di.label) return;
     if (placed) {
       ReplaceBounds(di.label_bounds_node, *placed);
       return;
     }
-    double width = di.label->width, height = di.label->height;
     RoutePoint middle = Midpoint(route);
+    // A flow without a name draws no text: its label takes no room, where
+    // the file's bounds for it would cover the symbols beside a short flow.
+    if (name.find_first_not_of(" \t\r\n") == std::string::npos) {
+      ReplaceBounds(di.label_bounds_node,
+                    Box{std::round(middle.x), std::round(middle.y - 4), 0, 0});
+      return;
+    }
+    double width = di.label->width, height = di.label->height;
     ReplaceBounds(di.label_bounds_node, Box{std::round(middle.x - width / 2),
                                             std::round(middle.y - height - 4), width, height});
   }
@@ -457,7 +464,7 @@ class DiEditor {
       const DiItem& di = m_.di[static_cast<size_t>(element.shape)];
       if (di.wrong_kind) return;
       ReplaceWaypoints(di.node, g_.route[i]);
-      MoveEdgeLabel(di, g_.route[i], g_.label[i]);
+      MoveEdgeLabel(di, g_.route[i], g_.label[i], element.name);
       return;
     }
     int plane = PlaneOf(element);

@@ -40,6 +40,16 @@ Box WideEnoughForWords(const Box& label, const std::string& name) {
   return Box{label.center_x() - width / 2, label.y, width, std::max(label.height, height)};
 }
 
+// `label` cut to what lies inside `box`: a name drawn inside a shape that
+// the layout made smaller stays inside it.
+Box Within(const Box& label, const Box& box) {
+  const double x0 = std::clamp(label.x, box.x, box.right());
+  const double y0 = std::clamp(label.y, box.y, box.bottom());
+  const double x1 = std::clamp(label.right(), x0, box.right());
+  const double y1 = std::clamp(label.bottom(), y0, box.bottom());
+  return Box{x0, y0, x1 - x0, y1 - y0};
+}
+
 std::optional<Box> OldLabel(const BpmnModel& model, const BpmnElement& element) {
   if (element.shape < 0) return std::nullopt;
   return model.di[static_cast<size_t>(element.shape)].label;
@@ -64,7 +74,7 @@ std::optional<Box> LabelBox(const BpmnModel& model, const LaidOutSymbols& laid_o
     std::optional<Box> base = LabelBase(model, element);
     if (!old_label || !base) return std::nullopt;
     const Box& box = *geometry.whole[i];
-    return Shifted(*old_label, box.x - base->x, box.y - base->y);
+    return Within(Shifted(*old_label, box.x - base->x, box.y - base->y), box);
   }
   (void)laid_out;
   if (!geometry.moved[i]) return std::nullopt;

@@ -18,6 +18,7 @@
 
 #include "bpmn/bpmn_artifact_places.h"
 #include "document/document_quality.h"
+#include "document/drawing_compaction.h"
 #include "document/model_seed.h"
 #include "core/numbers.h"
 #include "refine/flow_refinement.h"
@@ -575,6 +576,57 @@ void FinishGroupFitting(const Diagram& before, Diagram& saved) {
   }
 }
 
+// The faults a reader sees first, and the crossings of sequence flows.
+bool HasMoreFaults(const quality::QualityReport& a, const quality::QualityReport& b) {
+  return a.overlapping_symbols > b.overlapping_symbols ||
+         a.flows_through_symbols > b.flows_through_symbols ||
+         a.collinear_overlaps > b.collinear_overlaps ||
+         a.overlapped_labels > b.overlapped_labels ||
+         a.symbols_outside_lane > b.symbols_outside_lane ||
+         a.sequence_crossings > b.sequence_crossings;
+}
+
+// Diagram `number` of `store` closed up (CompactDrawing) as far as the
+// drawing, routed anew once its frame is fitted (`finish`), shows no fault and no crossing of sequence flows that it did not
+// show as the grid spaced it: the router can need room that the narrowest
+// gaps take away, so wider gaps are tried next, and the grid's spacing
+// last. `before` is the diagram as the layout was given it.
+void CloseUpUnlessWorse(DiagramStore& store, int32_t number, const Diagram& before,
+                        const LayoutSettings& settings, const FinishRun& finish) {
+  if (store.FindDiagram(number) == nullptr) return;
+  const Diagram spaced = *store.FindDiagram(number);
+  auto measure = [&]() -> std::optional<quality::QualityReport> {
+    try {
+      const DiagramStore finished = finish(store);
+      if (settings.scored_as_written_by != nullptr) {
+        return quality::MeasureQuality(
+            DrawingOfWrittenLayout(*settings.scored_as_written_by, finished, number));
+      }
+      return quality::MeasureQuality(DrawingOfLayout(*finished.FindDiagram(number), before));
+    } catch (const DocumentError&) {
+      return std::nullopt;
+    }
+  };
+  std::optional<quality::QualityReport> open;
+  bool measured = false;
+  for (double scale : {1.0, 1.5, 2.0}) {
+    Diagram& diagram = *store.FindDiagram(number);
+    diagram = spaced;
+    CompactDrawing(diagram, {kShapeGapX * scale, kShapeGapY * scale});
+    if (diagram == spaced) return;
+    const std::optional<quality::QualityReport> closed = measure();
+    if (!measured) {
+      Diagram compacted = std::move(*store.FindDiagram(number));
+      *store.FindDiagram(number) = spaced;
+      open = measure();
+      measured = true;
+      *store.FindDiagram(number) = std::move(compacted);
+    }
+    if (closed && (!open || !HasMoreFaults(*closed, *open))) return;
+  }
+  *store.FindDiagram(number) = spaced;
+}
+
 }  // namespace
 
 const ShownMessage* DiagramLayout::question() const {
@@ -627,17 +679,26 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       seed = own->second;
     }
     const uint64_t first = seed ? *seed : layout.first_seed.value_or(0);
-    const FinishRun finish = [&](const DiagramStore& saved) {
+    // The document as it will be written once this diagram's frame is
+    // fitted and its content moved into it.
+    const FinishRun framed = [&](const DiagramStore& saved) {
       DiagramStore finished = saved;
-      for (Symbol& symbol : finished.FindDiagram(number)->symbols) {
-        symbol.hidden_from_layout = false;
-      }
-      if (!settings.literal) PlaceArtifactsBesideTheirElements(*finished.FindDiagram(number));
       FitFrame(finished, number);
       std::set<int32_t> done = laid_out;
       done.insert(number);
       PlaceContentInFrames(store, finished, done);
       return finished;
+    };
+    const FinishRun finish = [&](const DiagramStore& saved) {
+      DiagramStore finished = saved;
+      for (Symbol& symbol : finished.FindDiagram(number)->symbols) {
+        symbol.hidden_from_layout = false;
+      }
+      if (!settings.literal) {
+        PlaceArtifactsBesideTheirElements(*finished.FindDiagram(number));
+        CloseUpUnlessWorse(finished, number, *store.FindDiagram(number), settings, framed);
+      }
+      return framed(finished);
     };
     auto run_on = [&](const DiagramStore& given, MessageBox& answers) {
       if (settings.tries > 1) {
@@ -690,8 +751,14 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
     if (run.outcome.saved) {
       layout.laid_out = std::move(run.saved);
       laid_out.insert(number);
-      // The literal layout leaves artifacts where the steps put them.
-      if (!settings.literal) PlaceArtifactsBesideTheirElements(*layout.laid_out.FindDiagram(number));
+      // The literal layout leaves artifacts where the steps put them, and
+      // its drawing as the grid spaced it. A run that failed leaves
+      // exactly what it saved.
+      if (!settings.literal && run.outcome.result.ok) {
+        PlaceArtifactsBesideTheirElements(*layout.laid_out.FindDiagram(number));
+        CloseUpUnlessWorse(layout.laid_out, number, *store.FindDiagram(number), settings,
+                           framed);
+      }
       FitFrame(layout.laid_out, number);
     }
     run.outcome.seconds =

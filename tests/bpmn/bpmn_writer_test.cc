@@ -209,27 +209,29 @@ TEST(BpmnWriter, NewDiUnderADrawnPlaneStandsOneItemALine) {
   EXPECT_EQ(again.Write(again.store()), written);
 }
 
-// A number too long for the usual form (a label a googol wide, kept as the
-// file has it while the label moves with its flow) is written whole.
-TEST(BpmnWriter, NumbersOfHundredsOfDigitsAreWrittenWhole) {
-  std::string body = R"(<bpmn:process id="P">
+// A flow without a name draws no text: the label bounds the file gives it
+// take no room once the flow is routed anew, so that they cover nothing
+// beside a short flow; a label a googol wide, which no coordinate holds,
+// goes the same way and the document still reads back.
+TEST(BpmnWriter, AnUnnamedFlowsLabelTakesNoRoom) {
+  for (const std::string width : {"90", "1e300"}) {
+    std::string body = R"(<bpmn:process id="P">
   <bpmn:startEvent id="S" /><bpmn:task id="T" />
   <bpmn:sequenceFlow id="F" sourceRef="S" targetRef="T" />
 </bpmn:process>
 )" + Plane("P", Shape("S", 10, 10, 36, 36) + Shape("T", 100, 100, 100, 80) +
-                    Edge("F", "<di:waypoint x=\"46\" y=\"28\" /><di:waypoint x=\"100\" y=\"140\" />"
-                              "<bpmndi:BPMNLabel><dc:Bounds x=\"50\" y=\"50\" width=\"1e300\" "
-                              "height=\"14\" /></bpmndi:BPMNLabel>"));
-  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "wide.bpmn");
-  DiagramStore laid_out = document.store();
-  MutableSymbolOf(document, laid_out, "T").position = {650, 340};
-  std::string written = document.Write(laid_out);
-  std::string label = Between(written, "bpmnElement=\"F\"", "<dc:Bounds", "/>");
-  ASSERT_FALSE(label.empty()) << written;
-  size_t x = label.find(" x=\"") + 4, width = label.find(" width=\"") + 8;
-  EXPECT_EQ(std::strtod(label.c_str() + width, nullptr), 1e300) << label;
-  EXPECT_LT(std::strtod(label.c_str() + x, nullptr), -1e299) << label;
-  EXPECT_NO_THROW(BpmnDocument::Parse(written, "again.bpmn"));
+                      Edge("F", "<di:waypoint x=\"46\" y=\"28\" /><di:waypoint x=\"100\" "
+                                "y=\"140\" /><bpmndi:BPMNLabel><dc:Bounds x=\"50\" y=\"50\" "
+                                "width=\"" + width + "\" height=\"14\" /></bpmndi:BPMNLabel>"));
+    BpmnDocument document = BpmnDocument::Parse(Definitions(body), "unnamed.bpmn");
+    DiagramStore laid_out = document.store();
+    MutableSymbolOf(document, laid_out, "T").position = {650, 340};
+    std::string written = document.Write(laid_out);
+    std::string label = Between(written, "bpmnElement=\"F\"", "<dc:Bounds", "/>");
+    ASSERT_FALSE(label.empty()) << written;
+    EXPECT_NE(label.find(" width=\"0\" height=\"0\""), std::string::npos) << width << label;
+    EXPECT_NO_THROW(BpmnDocument::Parse(written, "again.bpmn")) << width;
+  }
 }
 
 // Ids of new DI and the ids they name are written with entities where

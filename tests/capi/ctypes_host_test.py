@@ -318,7 +318,9 @@ class PythonHostTest(unittest.TestCase):
 
     def memory_host_layout(self, seed):
         text = json.dumps({"kovdgm": 1, "diagrams": [DIAGRAM]}).encode()
-        options = LayoutOptions(0, 1, seed, 1, 0, 0)
+        # The component's own Application lays out as its steps do: the
+        # memory host's literal layout, without the document's refinements.
+        options = LayoutOptions(0, 1, seed, 1, 0, 1)
         out, length = C.c_void_p(), C.c_size_t()
         code = self.lib.kovdgm_lay_out_buffer(
             text, len(text), b"json", C.byref(options), C.byref(out), C.byref(length))

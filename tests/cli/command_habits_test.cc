@@ -253,7 +253,7 @@ TEST_F(CommandHabits, CheckModeTellsWhichFilesLayingOutWouldChange) {
 }
 
 TEST_F(CommandHabits, FailingRunLeavesEveryOutputAsItWas) {
-  const std::string chain = Write("chain.json", LongChain(170));
+  const std::string chain = Write("chain.json", LongChain(240));
   const std::string small = Write("small.json", kSmall);
   const std::string kept = Write("kept.json", "old");
   struct Case {
@@ -282,7 +282,7 @@ TEST_F(CommandHabits, FailingRunLeavesEveryOutputAsItWas) {
   EXPECT_NE(err_.str().find("there is no folder"), std::string::npos) << err_.str();
   EXPECT_EQ(ReadFile(kept), "old");
   EXPECT_EQ(ReadFile(small), kSmall);
-  EXPECT_EQ(ReadFile(chain), LongChain(170));
+  EXPECT_EQ(ReadFile(chain), LongChain(240));
   EXPECT_FALSE(fs::exists(dir_ / "new.json"));
   EXPECT_FALSE(fs::exists(dir_ / "new.svg"));
   EXPECT_FALSE(fs::exists(dir_ / "nod"));

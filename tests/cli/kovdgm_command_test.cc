@@ -399,7 +399,8 @@ TEST_F(KovdgmCommand, UnwritableOutputFailsClearlyAndKeepsTheInput) {
 
 // One pool holding a chain of `length` tasks from a start symbol: each
 // column is 200 wide, so 170 of them pass the 16-bit width of a pool, which
-// --literal keeps to.
+// --literal keeps to; closed up, the refined layout gives each about 150,
+// so that it takes 240 to pass it.
 std::string LongChainInAPool(int length, bool modified) {
   std::string symbols =
       R"({"id": 1, "type": 779, "name": "P", "position": [2000, 400], "size": [2000, 400]},
@@ -487,14 +488,14 @@ TEST_F(KovdgmCommand, LayoutErrorIsToldBeforeTheSave) {
 // By default the chain is laid out in 32 bits; its JSON document cannot hold
 // the result, which the command says naming the place, and leaves the file.
 TEST_F(KovdgmCommand, WideLayoutBeyondTheJsonDocumentIsRefusedAndTheFileKept) {
-  fs::path input = Write("long.json", LongChainInAPool(170, false));
+  fs::path input = Write("long.json", LongChainInAPool(240, false));
   EXPECT_EQ(Run({"layout", input, "--seed", "1"}), kExitBadDocument);
   EXPECT_NE(err_.str().find("diagram 1, symbol 1 (id 1), key \"size\": ["), std::string::npos)
       << err_.str();
   EXPECT_NE(err_.str().find("is outside the JSON document's 16-bit range"), std::string::npos)
       << err_.str();
   EXPECT_EQ(err_.str().find("failed (overflow)"), std::string::npos) << err_.str();
-  EXPECT_EQ(ReadFile(input), LongChainInAPool(170, false));
+  EXPECT_EQ(ReadFile(input), LongChainInAPool(240, false));
 }
 
 TEST_F(KovdgmCommand, UnwritablePictureStillReportsTheWrittenDocument) {

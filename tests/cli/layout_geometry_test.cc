@@ -44,7 +44,7 @@ bool IsFlowSymbol(const Symbol& symbol) {
 }
 
 // Lays out a fixture through the command into a temporary file.
-Diagram LayOut(const std::string& fixture, uint64_t seed) {
+Diagram LayOut(const std::string& fixture, uint64_t seed, bool literal = false) {
   fs::path input = fs::path(KOVDGM_FIXTURES_DIR) / fixture;
   fs::path output = fs::temp_directory_path() /
                     ("kovdgm_geometry_" + std::to_string(::getpid()) + "_" +
@@ -52,9 +52,10 @@ Diagram LayOut(const std::string& fixture, uint64_t seed) {
   std::istringstream in;
   std::ostringstream out, err;
   Console console{in, out, err, false};
-  int status = RunKovdgm({"layout", input.string(), "-o", output.string(),
-                          "--seed", std::to_string(seed)},
-                         console);
+  std::vector<std::string> arguments = {"layout", input.string(), "-o", output.string(),
+                                       "--seed", std::to_string(seed)};
+  if (literal) arguments.push_back("--literal");
+  int status = RunKovdgm(arguments, console);
   EXPECT_EQ(status, kExitDone) << err.str();
   host::DiagramStore store = host::LoadJsonDocument(output.string());
   fs::remove(output);
@@ -93,7 +94,7 @@ void ExpectNoOverlaps(const Diagram& diagram, const std::string& name) {
 
 TEST(LayoutGeometry, WithoutLanesSymbolsAreCentredInTheirCells) {
   for (uint64_t seed : {1, 2, 3}) {
-    Diagram laid_out = LayOut("no_lanes.json", seed);
+    Diagram laid_out = LayOut("no_lanes.json", seed, true);
     std::string name = "seed " + std::to_string(seed);
     for (const Symbol& symbol : laid_out.symbols) {
       if (!IsFlowSymbol(symbol)) continue;

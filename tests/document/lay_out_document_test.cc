@@ -209,8 +209,10 @@ TEST(LayOutDocument, LaysOutWideUnlessLiteralAlsoInTheThreadsOfTries) {
   testing::GeneratorOptions options;
   options.symbols = 400;
   options.lanes_per_pool = 3;
-  options.min_thread_length = 200;
-  options.max_thread_length = 320;
+  // Long enough that the refined layout, closed up, is still wider than
+  // 16 bits.
+  options.min_thread_length = 300;
+  options.max_thread_length = 420;
   options.branch_chance = 0.02;
   options.back_loop_chance = 0;
   const DiagramStore store = testing::GenerateDiagram(options);

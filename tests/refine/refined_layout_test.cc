@@ -17,6 +17,7 @@
 #include "diagram_generator.h"
 #include "document/document_file.h"
 #include "document/document_quality.h"
+#include "document/drawing_compaction.h"
 #include "document/lay_out_document.h"
 #include "kovdgm/application.h"
 #include "process_generator.h"
@@ -172,7 +173,11 @@ TEST(RefinedLayout, LiteralSettingLaysOutAsTheStepsAlone) {
     EXPECT_EQ(*layout.laid_out.FindDiagram(1), RunOnce(store, seed, false)) << "seed " << seed;
     settings.literal = false;
     const host::DocumentLayout refined = host::LayOutDocument(store, settings, box);
-    EXPECT_EQ(*refined.laid_out.FindDiagram(1), RunOnce(store, seed, true)) << "seed " << seed;
+    // The refined layout is the run with its plan refined, its drawing then
+    // closed up.
+    Diagram compacted = RunOnce(store, seed, true);
+    host::CompactDrawing(compacted);
+    EXPECT_EQ(*refined.laid_out.FindDiagram(1), compacted) << "seed " << seed;
   }
 }
 

@@ -1,0 +1,36 @@
+// After the refined layout of a diagram: the drawing closed up to the room
+// its content needs.
+#pragma once
+
+#include "store/diagram_store.h"
+
+namespace kovdgm::host {
+
+// Room the compaction leaves, in diagram units.
+inline constexpr int32_t kShapeGapX = 50;   // between two shapes side by side
+inline constexpr int32_t kShapeGapY = 40;   // between two shapes one above the other
+inline constexpr int32_t kBandMarginY = 30; // above and below a lane's content
+inline constexpr int32_t kBandMarginX = 50; // right of a pool's content
+inline constexpr int32_t kEmptyBandHeight = 60;
+
+// The widest empty strips left between shapes.
+struct CompactionGaps {
+  double across = kShapeGapX;
+  double down = kShapeGapY;
+};
+
+// The layout stands every symbol in a cell of a grid of fixed pitch, shared
+// by all pools, so the drawing is far larger than its content. This moves
+// the symbols, without changing their order, so that no gap between them is
+// wider than needed: across each pool (pools joined by message flows
+// together, so that those flows keep their lines) every empty strip wider
+// than `gaps.across` between the shapes, their names below and the events
+// on their borders narrows to `gaps.across`, and down each lane every empty
+// strip taller than `gaps.down` narrows to `gaps.down`. Lanes shrink to
+// their content and margins, pools to their lanes, and pools stay stacked
+// in their order. A group box is fitted around what it frames, 20 units
+// clear of it and room for its name above. A diagram with a group box that frames nothing, or whose
+// bands overlap, is left as it is.
+void CompactDrawing(Diagram& diagram, const CompactionGaps& gaps = {});
+
+}  // namespace kovdgm::host
