@@ -468,6 +468,34 @@ void PrintFinished(const FileOutcome& outcome, const LayoutOptions& options,
   }
 }
 
+// The batch's end: what --check found or the summary table, the report's
+// lines, and the exit status, the worst of the files'.
+int ReportBatch(const BatchOptions& batch, const LayoutOptions& layout,
+                const std::vector<FileOutcome>& outcomes, const Summary& summary,
+                double seconds, size_t threads, Console& console) {
+  const size_t total = outcomes.size();
+  size_t would_change = 0;
+  for (const FileOutcome& outcome : outcomes) would_change += outcome.would_change ? 1 : 0;
+  if (layout.check) {
+    if (would_change > 0) {
+      console.err << "kovdgm: laying out would change " << would_change << " of "
+                  << total << " files; 'kovdgm layout FILE...' lays them out\n";
+    }
+  } else if (!layout.quiet) {
+    console.err << summary.Table(seconds, threads);
+  }
+  if (batch.report) {
+    std::string lines;
+    for (const FileOutcome& outcome : outcomes) lines += ReportLine(outcome) + "\n";
+    host::WriteFileAtomically(*batch.report, lines);
+  }
+  int status = would_change > 0 ? kExitWouldChange : kExitDone;
+  for (const FileOutcome& outcome : outcomes) {
+    status = std::max(status, outcome.exit_status);
+  }
+  return status;
+}
+
 }  // namespace
 
 bool IsBatch(const BatchOptions& batch) {
@@ -538,26 +566,7 @@ int RunBatch(const BatchOptions& batch, const LayoutOptions& layout,
   progress.Finish();
   const double seconds = SecondsSince(start);
 
-  size_t would_change = 0;
-  for (const FileOutcome& outcome : outcomes) would_change += outcome.would_change ? 1 : 0;
-  if (layout.check) {
-    if (would_change > 0) {
-      console.err << "kovdgm: laying out would change " << would_change << " of "
-                  << total << " files; 'kovdgm layout FILE...' lays them out\n";
-    }
-  } else if (!layout.quiet) {
-    console.err << summary.Table(seconds, threads);
-  }
-  if (batch.report) {
-    std::string lines;
-    for (const FileOutcome& outcome : outcomes) lines += ReportLine(outcome) + "\n";
-    host::WriteFileAtomically(*batch.report, lines);
-  }
-  int status = would_change > 0 ? kExitWouldChange : kExitDone;
-  for (const FileOutcome& outcome : outcomes) {
-    status = std::max(status, outcome.exit_status);
-  }
-  return status;
+  return ReportBatch(batch, layout, outcomes, summary, seconds, threads, console);
 }
 
 }  // namespace kovdgm::cli

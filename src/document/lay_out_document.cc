@@ -627,6 +627,65 @@ void CloseUpUnlessWorse(DiagramStore& store, int32_t number, const Diagram& befo
   *store.FindDiagram(number) = spaced;
 }
 
+// The seed of diagram `number`'s run: the one given, else (when asked) the
+// one its model gives, unless the diagram has a seed of its own.
+std::optional<uint64_t> DiagramSeed(const LayoutSettings& settings, const Diagram* given,
+                                    int32_t number) {
+  std::optional<uint64_t> seed = settings.seed;
+  if (!seed && settings.seed_from_model && given != nullptr) seed = ModelSeed(*given);
+  if (auto own = settings.diagram_seeds.find(number); own != settings.diagram_seeds.end()) {
+    seed = own->second;
+  }
+  return seed;
+}
+
+// One layout of a diagram of the store it is given, its questions answered
+// by the box it is given.
+using RunOn = std::function<Try(const DiagramStore& given, MessageBox& answers)>;
+
+// Following connections between pools, the run carried a symbol out of its
+// lane: run it again without them (they are routed all the same), with the
+// answers of the first run, and keep that run where it succeeds.
+void RunAgainIfItLeftTheBands(const DiagramStore& store, int32_t number, const Diagram& given,
+                              MessageBox& message_box, const RunOn& run_on, Try& run) {
+  if (!run.outcome.saved || !LeftTheirBands(given, *run.saved.FindDiagram(number))) return;
+  DiagramStore hidden = WithoutPoolCrossings(store, number);
+  ReplayMessageBox replay(message_box, run.outcome.messages);
+  Try again = run_on(hidden, replay);
+  if (again.outcome.result.ok && again.outcome.saved) {
+    for (Symbol& symbol : again.saved.FindDiagram(number)->symbols) {
+      symbol.hidden_from_layout = false;
+    }
+    run = std::move(again);
+  }
+}
+
+// Takes what a run saved into the document: a failed run's group fitting
+// finished, and unless literal the artifacts placed and the drawing closed
+// up; then the diagram's frame fitted.
+void KeepRun(const DiagramStore& store, int32_t number, const LayoutSettings& settings,
+             const FinishRun& framed, const std::optional<Diagram>& before, Try& run,
+             DocumentLayout& layout, std::set<int32_t>& laid_out) {
+  if (!run.outcome.result.ok && run.outcome.saved && before) {
+    FinishGroupFitting(*before, *run.saved.FindDiagram(number));
+  }
+  // The saved state starts as a copy of what the run was given, so it is
+  // the whole document with this run's saves in it.
+  if (run.outcome.saved) {
+    layout.laid_out = std::move(run.saved);
+    laid_out.insert(number);
+    // The literal layout leaves artifacts where the steps put them, and
+    // its drawing as the grid spaced it. A run that failed leaves
+    // exactly what it saved.
+    if (!settings.literal && run.outcome.result.ok) {
+      PlaceArtifactsBesideTheirElements(*layout.laid_out.FindDiagram(number));
+      CloseUpUnlessWorse(layout.laid_out, number, *store.FindDiagram(number), settings,
+                         framed);
+    }
+    FitFrame(layout.laid_out, number);
+  }
+}
+
 }  // namespace
 
 const ShownMessage* DiagramLayout::question() const {
@@ -673,11 +732,7 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
   for (int32_t number : DiagramsToRun(store, settings)) {
     const auto start = std::chrono::steady_clock::now();
     const Diagram* given = layout.laid_out.FindDiagram(number);
-    std::optional<uint64_t> seed = settings.seed;
-    if (!seed && settings.seed_from_model && given != nullptr) seed = ModelSeed(*given);
-    if (auto own = settings.diagram_seeds.find(number); own != settings.diagram_seeds.end()) {
-      seed = own->second;
-    }
+    const std::optional<uint64_t> seed = DiagramSeed(settings, given, number);
     const uint64_t first = seed ? *seed : layout.first_seed.value_or(0);
     // The document as it will be written once this diagram's frame is
     // fitted and its content moved into it.
@@ -700,7 +755,7 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       }
       return framed(finished);
     };
-    auto run_on = [&](const DiagramStore& given, MessageBox& answers) {
+    const RunOn run_on = [&](const DiagramStore& given, MessageBox& answers) {
       if (settings.tries > 1) {
         Try best = BestOfTries(given, number, first, settings, finish, answers, index);
         best.outcome.first_seed = first;
@@ -729,38 +784,8 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       run.outcome.messages = std::move(shown);
       run.outcome.seed = seed;
     }
-    // Following connections between pools, the run carried a symbol out of
-    // its lane: run it again without them (they are routed all the same).
-    if (crossings && run.outcome.saved &&
-        LeftTheirBands(*given, *run.saved.FindDiagram(number))) {
-      DiagramStore hidden = WithoutPoolCrossings(layout.laid_out, number);
-      ReplayMessageBox replay(message_box, run.outcome.messages);
-      Try again = run_on(hidden, replay);
-      if (again.outcome.result.ok && again.outcome.saved) {
-        for (Symbol& symbol : again.saved.FindDiagram(number)->symbols) {
-          symbol.hidden_from_layout = false;
-        }
-        run = std::move(again);
-      }
-    }
-    if (!run.outcome.result.ok && run.outcome.saved && before) {
-      FinishGroupFitting(*before, *run.saved.FindDiagram(number));
-    }
-    // The saved state starts as a copy of what the run was given, so it is
-    // the whole document with this run's saves in it.
-    if (run.outcome.saved) {
-      layout.laid_out = std::move(run.saved);
-      laid_out.insert(number);
-      // The literal layout leaves artifacts where the steps put them, and
-      // its drawing as the grid spaced it. A run that failed leaves
-      // exactly what it saved.
-      if (!settings.literal && run.outcome.result.ok) {
-        PlaceArtifactsBesideTheirElements(*layout.laid_out.FindDiagram(number));
-        CloseUpUnlessWorse(layout.laid_out, number, *store.FindDiagram(number), settings,
-                           framed);
-      }
-      FitFrame(layout.laid_out, number);
-    }
+    if (crossings) RunAgainIfItLeftTheBands(layout.laid_out, number, *given, message_box, run_on, run);
+    KeepRun(store, number, settings, framed, before, run, layout, laid_out);
     run.outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     layout.diagrams.push_back(std::move(run.outcome));
