@@ -2,6 +2,7 @@
 // shapes, edges and diagrams, with the namespace bindings they need.
 #include "bpmn/bpmn_di_edits.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/numbers.h"
 
@@ -113,19 +115,34 @@ std::string Number(double value) {
 struct Names {
   std::string bpmndi, dc, di, declarations;
 
+  // A namespace the scope binds is written with its prefix there; one it
+  // does not is declared on each new item under a prefix of its own, never
+  // one of the others' (a file may bind "di" to another namespace than
+  // DI's, and a declaration of "di" would then take the other's elements
+  // into the wrong namespace).
   explicit Names(const pugi::xml_node& scope) {
-    bpmndi = Bind(scope, kBpmnDiNamespace, "bpmndi");
-    dc = Bind(scope, kDcNamespace, "dc");
-    di = Bind(scope, kDiNamespace, "di");
+    const std::optional<std::string> found[] = {PrefixInScope(scope, kBpmnDiNamespace),
+                                                PrefixInScope(scope, kDcNamespace),
+                                                PrefixInScope(scope, kDiNamespace)};
+    std::vector<std::string> taken;
+    for (const std::optional<std::string>& prefix : found) {
+      if (prefix && !prefix->empty()) taken.push_back(*prefix);
+    }
+    bpmndi = Bind(found[0], kBpmnDiNamespace, "bpmndi", taken);
+    dc = Bind(found[1], kDcNamespace, "dc", taken);
+    di = Bind(found[2], kDiNamespace, "di", taken);
   }
 
-  std::string Bind(const pugi::xml_node& scope, const char* uri, const char* standard) {
-    std::optional<std::string> prefix = PrefixInScope(scope, uri);
-    if (!prefix) {
-      declarations += std::string(" xmlns:") + standard + "=\"" + uri + "\"";
-      return std::string(standard) + ":";
+  std::string Bind(const std::optional<std::string>& prefix, const char* uri,
+                   const std::string& standard, std::vector<std::string>& taken) {
+    if (prefix) return prefix->empty() ? "" : *prefix + ":";
+    std::string chosen = standard;
+    for (int n = 2; std::find(taken.begin(), taken.end(), chosen) != taken.end(); ++n) {
+      chosen = standard + std::to_string(n);
     }
-    return prefix->empty() ? "" : *prefix + ":";
+    taken.push_back(chosen);
+    declarations += " xmlns:" + chosen + "=\"" + uri + "\"";
+    return chosen + ":";
   }
 };
 
