@@ -367,6 +367,57 @@ TEST(BpmnWriter, NewDiBindsTheNamespacesItsScopeLacks) {
   EXPECT_TRUE(again.warnings().empty());
 }
 
+// A pool the file does not draw, of a process whose lanes it does, is read
+// with no height. Moved to sit right below another pool, it is spaced away
+// from it as its top is: its bounds keep a height of nought and read back.
+TEST(BpmnWriter, PoolOfNoHeightSpacedFromThePoolAboveKeepsItsHeight) {
+  const std::string body = R"(<bpmn:collaboration id="C">
+  <bpmn:participant id="Upper" processRef="P1" /><bpmn:participant id="Lower" processRef="P2" />
+</bpmn:collaboration>
+<bpmn:process id="P1"><bpmn:task id="Work" /></bpmn:process>
+<bpmn:process id="P2"><bpmn:laneSet id="LS"><bpmn:lane id="Drawn" /></bpmn:laneSet></bpmn:process>
+)" + Plane("C", Shape("Upper", 100, 100, 600, 200) + Shape("Work", 300, 160, 100, 80) +
+                Shape("Drawn", 130, 400, 570, 150));
+  BpmnDocument document = BpmnDocument::Parse(Definitions(body), "undrawn_pool.bpmn");
+  DiagramStore laid_out = document.store();
+  const Symbol& lower = SymbolOf(document, laid_out, "Lower");
+  ASSERT_EQ(lower.size[1], 0);
+  const int32_t lower_top = lower.position[1];
+  MutableSymbolOf(document, laid_out, "Upper").position[1] = lower_top;
+  std::string written;
+  ASSERT_NO_THROW(written = document.Write(laid_out));
+  EXPECT_EQ(written.find("height=\"-"), std::string::npos) << written;
+  EXPECT_NO_THROW(BpmnDocument::Parse(written, "again.bpmn")) << written;
+}
+
+// A file that binds "di" to the DC namespace (and not DI's at all): new DI
+// declares DI's namespace under another prefix, or its bounds, written with
+// the file's "di", would fall into DI's namespace and not be read back.
+TEST(BpmnWriter, NewDiDeclaresNoPrefixTheFileUsesForAnotherNamespace) {
+  std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<m:definitions xmlns:m="http://www.omg.org/spec/BPMN/20100524/MODEL" xmlns:bpmndi="http://www.omg.org/spec/BPMN/20100524/DI" xmlns:di="http://www.omg.org/spec/DD/20100524/DC" id="D">
+  <m:process id="P"><m:task id="Drawn" /><m:task id="New" />
+    <m:sequenceFlow id="F" sourceRef="Drawn" targetRef="New" /></m:process>
+  <bpmndi:BPMNDiagram id="BD">
+    <bpmndi:BPMNPlane id="BP" bpmnElement="P">
+      <bpmndi:BPMNShape id="S1" bpmnElement="Drawn"><di:Bounds x="10" y="10" width="100" height="80" /></bpmndi:BPMNShape>
+    </bpmndi:BPMNPlane>
+  </bpmndi:BPMNDiagram>
+</m:definitions>
+)";
+  BpmnDocument document = BpmnDocument::Parse(text, "di_is_dc.bpmn");
+  std::string written = document.Write(document.store());
+  EXPECT_NE(written.find("<bpmndi:BPMNShape xmlns:di2=\"http://www.omg.org/spec/DD/20100524/DI\" "
+                         "id=\"New_di\" bpmnElement=\"New\"><di:Bounds"),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find("<di2:waypoint"), std::string::npos) << written;
+  BpmnDocument again = BpmnDocument::Parse(written, "again.bpmn");
+  EXPECT_EQ(again.store(), document.store());
+  EXPECT_TRUE(again.warnings().empty());
+  EXPECT_EQ(again.Write(again.store()), written);
+}
+
 TEST(BpmnWriter, RefusesAStoreThatLacksASymbolOfTheDocument) {
   BpmnDocument document = BpmnDocument::Parse(Definitions(kFlowBody), "flow.bpmn");
   DiagramStore laid_out = document.store();
