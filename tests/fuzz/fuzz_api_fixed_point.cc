@@ -8,6 +8,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -21,20 +23,54 @@ using namespace kovdgm;
 
 constexpr size_t kHeader = 9;
 
-// The diagrams, each by its name and what it holds, in name order: a
-// sub-process drawn on a drill-down plane of its own the first time comes
-// after the other planes, and so its number may change once.
-std::string Describe(const std::vector<DiagramInfo>& diagrams) {
-  std::vector<std::string> lines;
+// What a diagram holds, found by its name: a sub-process drawn on a
+// drill-down plane of its own the first time comes after the other planes,
+// and so its number may change once.
+struct Held {
+  int32_t symbols = 0, connections = 0, pools = 0, lanes = 0;
+};
+
+std::vector<std::pair<std::string, Held>> Describe(const std::vector<DiagramInfo>& diagrams) {
+  std::vector<std::pair<std::string, Held>> held;
   for (const DiagramInfo& d : diagrams) {
-    lines.push_back("\"" + d.name + "\" " + std::to_string(d.symbol_count) + " " +
-                    std::to_string(d.connection_count) + " " + std::to_string(d.pool_count) +
-                    " " + std::to_string(d.lane_count) + "\n");
+    held.push_back({d.name, {d.symbol_count, d.connection_count, d.pool_count, d.lane_count}});
   }
-  std::sort(lines.begin(), lines.end());
+  std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.first, a.second.connections, a.second.pools, a.second.lanes,
+                    a.second.symbols) <
+           std::tie(b.first, b.second.connections, b.second.pools, b.second.lanes,
+                    b.second.symbols);
+  });
+  return held;
+}
+
+std::string Text(const std::vector<std::pair<std::string, Held>>& held) {
   std::string text;
-  for (const std::string& line : lines) text += line;
+  for (const auto& [name, h] : held) {
+    text += "\"" + name + "\" " + std::to_string(h.symbols) + " " +
+            std::to_string(h.connections) + " " + std::to_string(h.pools) + " " +
+            std::to_string(h.lanes) + "\n";
+  }
   return text;
+}
+
+// The document read back holds what was laid out: the same diagrams with
+// the same connections, pools and lanes, and no fewer symbols. The first
+// write may add a symbol the laid-out store does not hold: a group without
+// a drawing is drawn around the elements that name its category value, and
+// read back it is a symbol of its own.
+bool HoldsWhatWasLaidOut(const std::vector<std::pair<std::string, Held>>& before,
+                         const std::vector<std::pair<std::string, Held>>& after) {
+  if (before.size() != after.size()) return false;
+  for (size_t k = 0; k < before.size(); ++k) {
+    const Held& b = before[k].second;
+    const Held& a = after[k].second;
+    if (before[k].first != after[k].first || a.connections != b.connections ||
+        a.pools != b.pools || a.lanes != b.lanes || a.symbols < b.symbols) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::optional<Document> Read(const std::string& text, DocumentFormat format,
@@ -75,11 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const DocumentError& error) {
     kovdgm::fuzz::Finding("the laid-out document does not read back", error.what(), written);
   }
-  const std::string before = Describe(document->diagrams());
-  const std::string after = Describe(again->diagrams());
-  if (before != after) {
+  const auto before = Describe(document->diagrams());
+  const auto after = Describe(again->diagrams());
+  if (!HoldsWhatWasLaidOut(before, after)) {
     kovdgm::fuzz::Finding("the document read back holds other diagrams",
-                          "laid out:\n" + before + "read back:\n" + after, written);
+                          "laid out:\n" + Text(before) + "read back:\n" + Text(after), written);
   }
   const std::string rewritten = again->Serialize();
   if (rewritten != written) {
