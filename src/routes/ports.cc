@@ -9,13 +9,34 @@
 namespace kovdgm::host::routing {
 namespace {
 
-// An end on a side, with the place of its other end to order by.
+// An end on a side, with where its route turns to order by.
 struct Attachment {
   size_t edge;
   bool origin;
-  double key;
+  int group;   // 0: the other end lies before the side's span, 1: across it, 2: beyond
+  double key;  // within the group, the order along the side
   double tie;
 };
+
+// Where an end's route goes from a side of `own` towards `other`, in the
+// order along the side (left to right on a top or bottom, top to bottom on
+// a left or right side) that keeps the routes out of each other's way. A
+// route to an end before the side's span turns that way; the one that
+// turns soonest takes the outermost port, so that the others pass its turn
+// on the inside; past the span, the one that turns latest is outermost.
+// Ends straight across the side keep the order of their places.
+Attachment OrderOnSide(size_t edge, bool origin, int side, const SymbolBox& own,
+                       const SymbolBox& other, bool other_is_frame) {
+  const bool along_y = side == kLeft || side == kRight;
+  const double lateral = along_y ? other.CenterY() - own.CenterY() : other.CenterX() - own.CenterX();
+  const double across = along_y ? other.CenterX() - own.CenterX() : other.CenterY() - own.CenterY();
+  const double depth = side == kLeft || side == kTop ? -across : across;
+  const double lo = along_y ? other.y0 : other.x0, hi = along_y ? other.y1 : other.x1;
+  const double own_lo = along_y ? own.y0 : own.x0, own_hi = along_y ? own.y1 : own.x1;
+  if (other_is_frame || (lo < own_hi && own_lo < hi)) return {edge, origin, 1, lateral, depth};
+  if (hi <= own_lo) return {edge, origin, 0, depth, lateral};
+  return {edge, origin, 2, -depth, lateral};
+}
 
 }  // namespace
 
@@ -142,14 +163,13 @@ std::vector<uint32_t> RouterState::SpreadPorts() {
     if (w.from.side == kNoSide) continue;
     const SymbolBox& a = Box(w.from.node);
     const SymbolBox& b = Box(w.to.node);
-    const bool along_y_a = w.from.side == kLeft || w.from.side == kRight;
-    const bool along_y_b = w.to.side == kLeft || w.to.side == kRight;
-    ends[next[SideOf(w.from)]++] =
-        {e, true, along_y_a ? b.CenterY() : b.CenterX(), along_y_a ? b.CenterX() : b.CenterY()};
-    ends[next[SideOf(w.to)]++] =
-        {e, false, along_y_b ? a.CenterY() : a.CenterX(), along_y_b ? a.CenterX() : a.CenterY()};
+    const bool frame_a = IsFrameKind(nodes[static_cast<size_t>(w.from.node)].kind);
+    const bool frame_b = IsFrameKind(nodes[static_cast<size_t>(w.to.node)].kind);
+    ends[next[SideOf(w.from)]++] = OrderOnSide(e, true, w.from.side, a, b, frame_b);
+    ends[next[SideOf(w.to)]++] = OrderOnSide(e, false, w.to.side, b, a, frame_a);
   }
   const auto before = [](const Attachment& x, const Attachment& y) {
+    if (x.group != y.group) return x.group < y.group;
     return x.key != y.key ? x.key < y.key : x.tie < y.tie;
   };
   for (size_t k = 0; k + 1 < first.size(); ++k) {
