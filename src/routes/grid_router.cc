@@ -194,6 +194,22 @@ void RouterState::RouteEdgesOnEdges(RoutedDiagram& result) {
 GridRouter::GridRouter(const RouteInput& input)
     : state_(std::make_unique<routing::RouterState>(input)) {}
 GridRouter::~GridRouter() = default;
-RoutedDiagram GridRouter::Run() { return state_->Run(); }
+// A first drawing, then (when some back flow crosses fewer flows on other
+// sides of its ends) a second one with those sides, kept when it crosses
+// less and has no more faults.
+RoutedDiagram GridRouter::Run() {
+  RoutedDiagram drawn = state_->Run();
+  std::vector<std::pair<routing::Side, routing::Side>> sides = state_->ChooseLoopSides(drawn);
+  if (sides.empty()) return drawn;
+  auto again = std::make_unique<routing::RouterState>(state_->in);
+  again->loop_sides = std::move(sides);
+  RoutedDiagram redrawn = again->Run();
+  if (again->SequenceCrossings(redrawn) < state_->SequenceCrossings(drawn) &&
+      again->Faults(redrawn) <= state_->Faults(drawn)) {
+    state_ = std::move(again);
+    return redrawn;
+  }
+  return drawn;
+}
 
 }  // namespace kovdgm::host

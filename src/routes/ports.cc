@@ -101,11 +101,16 @@ void RouterState::Classify(size_t e) {
     w.to.side = kLeft;
     return;
   }
-  ClassifyAcross(w, boundary);
+  ClassifyAcross(e, boundary);
+  if (e < loop_sides.size() && loop_sides[e].first != kNoSide) {
+    w.from.side = loop_sides[e].first;
+    w.to.side = loop_sides[e].second;
+  }
 }
 
 // Back, vertical and message flows leave and enter by a top or bottom.
-void RouterState::ClassifyAcross(Work& w, bool boundary) {
+void RouterState::ClassifyAcross(size_t e, bool boundary) {
+  Work& w = work[e];
   const RouteNode& a = nodes[static_cast<size_t>(w.from.node)];
   const RouteNode& b = nodes[static_cast<size_t>(w.to.node)];
   w.shape = Shape::kAcross;

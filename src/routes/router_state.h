@@ -242,7 +242,7 @@ struct RouterState {
   void SeparateGatewaySides();
   bool MovesOffSide(Work& w, bool origin);
   bool KeepsGatewaySides(size_t e, const std::vector<RoutePoint>& route) const;
-  void ClassifyAcross(Work& w, bool boundary);
+  void ClassifyAcross(size_t e, bool boundary);
   void AssignPorts();
   std::vector<uint32_t> SpreadPorts();
   void LineUpLoneEnds(const std::vector<uint32_t>& first);
@@ -281,6 +281,13 @@ struct RouterState {
   bool Spread(size_t e, std::vector<RoutePoint>& points,
               const std::vector<std::vector<RoutePoint>>& routes) const;
   int CloseSegments(size_t e, const std::vector<RoutePoint>& points, int* first) const;
+
+  // Loop returns above or below their rows (loop_sides.cc).
+  std::vector<std::pair<Side, Side>> ChooseLoopSides(const RoutedDiagram& drawn);
+  std::vector<RoutePoint> SketchAcross(size_t e, Side from, Side to);
+  size_t CrossingsWith(size_t e, const std::vector<RoutePoint>& points) const;
+  size_t SequenceCrossings(const RoutedDiagram& drawn) const;
+  size_t Faults(const RoutedDiagram& drawn) const;
 
   // Edges that end on an edge (grid_router.cc).
   void RouteEdgesOnEdges(RoutedDiagram& result);
@@ -323,6 +330,10 @@ struct RouterState {
   // Per gateway side, by SideOf: whether flows come in there (1) and
   // leave there (2), once the sides are separated.
   std::vector<uint8_t> gateway_use;
+  // Per edge, the sides a back or vertical flow leaves and enters by,
+  // where they were chosen for it (kNoSide: the usual ones); empty when
+  // none were.
+  std::vector<std::pair<Side, Side>> loop_sides;
   // The segments of the routes (then of the result) by place, kept in
   // step with them.
   std::optional<RouteSegments> route_segments;
