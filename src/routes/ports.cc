@@ -173,6 +173,12 @@ std::vector<uint32_t> RouterState::SpreadPorts() {
     ends[next[SideOf(w.from)]++] = OrderOnSide(e, true, w.from.side, a, b, frame_b);
     ends[next[SideOf(w.to)]++] = OrderOnSide(e, false, w.to.side, b, a, frame_a);
   }
+  // The boundary events by the activity they sit on.
+  std::vector<std::pair<int, int>> events;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (anchor[i] != static_cast<int>(i)) events.emplace_back(anchor[i], static_cast<int>(i));
+  }
+  std::sort(events.begin(), events.end());
   const auto before = [](const Attachment& x, const Attachment& y) {
     if (x.group != y.group) return x.group < y.group;
     return x.key != y.key ? x.key < y.key : x.tie < y.tie;
@@ -183,10 +189,9 @@ std::vector<uint32_t> RouterState::SpreadPorts() {
     if (black_box[static_cast<size_t>(node)]) continue;  // placed per edge below
     const auto list_begin = ends.begin() + first[k], list_end = ends.begin() + first[k + 1];
     StableSort(list_begin, list_end, before);
-    const SymbolBox& box = Box(node);
-    const bool along_y = side == kLeft || side == kRight;
-    const double length = along_y ? box.Height() : box.Width();
-    const double middle = along_y ? box.CenterY() : box.CenterX();
+    const Band span = PortSpan(node, side, events);
+    const double length = span.hi - span.lo;
+    const double middle = (span.lo + span.hi) / 2;
     const size_t size = first[k + 1] - first[k];
     const double count = static_cast<double>(size);
     const double spacing = std::min(kPortSpacing, length / (count + 1));
@@ -198,6 +203,34 @@ std::vector<uint32_t> RouterState::SpreadPorts() {
     }
   }
   return first;
+}
+
+// The stretch of a side its ports spread over: the longest part of it
+// clear of the boundary events on it (`events`: (activity, event) pairs,
+// sorted), so that a flow into the activity meets neither an event nor
+// its outline; the whole side where the events leave less than a track.
+Band RouterState::PortSpan(int node, int side, const std::vector<std::pair<int, int>>& events) const {
+  const SymbolBox& box = Box(node);
+  const bool along_y = side == kLeft || side == kRight;
+  const Band whole = along_y ? Band{box.y0, box.y1} : Band{box.x0, box.x1};
+  const double line = side == kLeft ? box.x0 : side == kRight ? box.x1 : side == kTop ? box.y0 : box.y1;
+  std::vector<Band> taken;
+  for (auto it = std::lower_bound(events.begin(), events.end(), std::pair<int, int>{node, -1});
+       it != events.end() && it->first == node; ++it) {
+    const SymbolBox& event = Box(it->second);
+    const double lo = along_y ? event.x0 : event.y0, hi = along_y ? event.x1 : event.y1;
+    if (lo > line || hi < line) continue;  // not on this side
+    taken.push_back(along_y ? Band{event.y0 - 4, event.y1 + 4} : Band{event.x0 - 4, event.x1 + 4});
+  }
+  if (taken.empty()) return whole;
+  Band best{0, 0};
+  double from = whole.lo;
+  for (const Band& band : Merge(std::move(taken))) {
+    if (std::min(band.lo, whole.hi) - from > best.hi - best.lo) best = {from, std::min(band.lo, whole.hi)};
+    from = std::max(from, band.hi);
+  }
+  if (whole.hi - from > best.hi - best.lo) best = {from, whole.hi};
+  return best.hi - best.lo >= 10 ? best : whole;
 }
 
 // Lone ends facing each other over a shared span line up; ends on a

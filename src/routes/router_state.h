@@ -245,6 +245,7 @@ struct RouterState {
   void ClassifyAcross(size_t e, bool boundary);
   void AssignPorts();
   std::vector<uint32_t> SpreadPorts();
+  Band PortSpan(int node, int side, const std::vector<std::pair<int, int>>& events) const;
   void LineUpLoneEnds(const std::vector<uint32_t>& first);
   RoutePoint PortPoint(const End& end) const;
 

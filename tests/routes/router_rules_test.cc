@@ -265,6 +265,27 @@ TEST(RouteRules, FlowsOfABoundaryEventKeepOutOfItsActivity) {
 }
 
 
+TEST(RouteRules, PortsOnABorderWithABoundaryEventKeepClearOfTheEvent) {
+  // Two messages from a black-box pool below enter the task's bottom, where
+  // an event sits on its left part: spread over the whole border, one would
+  // run up the event's right side.
+  RouteInput input;
+  input.nodes = {Node(1, RouteNodeKind::kActivity, 0, 0, 100, 80),
+                 Node(2, RouteNodeKind::kEvent, 8, 62, 36, 36),
+                 Node(3, RouteNodeKind::kPool, -100, 300, 400, 100)};
+  input.nodes[1].attached_to = 1;
+  input.edges = {Flow(10, 3, 1, RouteEdgeKind::kMessage), Flow(11, 3, 1, RouteEdgeKind::kMessage)};
+  const RoutedDiagram routes = RouteDiagram(input);
+  for (const RoutedEdge& edge : routes.edges) {
+    ASSERT_GE(edge.points.size(), 2u) << edge.id;
+    const RoutePoint end = edge.points.back(), before = edge.points[edge.points.size() - 2];
+    EXPECT_EQ(end.y, 80) << edge.id << ": into the bottom";
+    EXPECT_EQ(before.x, end.x) << edge.id << ": from below";
+    EXPECT_GE(end.x, 44 + 4) << edge.id << ": clear of the event";
+  }
+  EXPECT_GE(std::abs(routes.edges[0].points.back().x - routes.edges[1].points.back().x), 10);
+}
+
 TEST(RouteRules, TheNameOfABoundaryEventDoesNotTurnAFlowIntoItsActivityAside) {
   // A named event on the top border of the task ahead: the place below it
   // that its name would take covers the task's left side, yet the flow from
