@@ -249,8 +249,17 @@ void RouterState::LineUpLoneEnds(const std::vector<uint32_t>& first) {
     const SymbolBox& b = Box(w.to.node);
     const bool along_y = w.from.side == kLeft || w.from.side == kRight;
     if (along_y != (w.to.side == kLeft || w.to.side == kRight)) continue;
-    const double lo = along_y ? std::max(a.y0, b.y0) : std::max(a.x0, b.x0);
-    const double hi = along_y ? std::min(a.y1, b.y1) : std::min(a.x1, b.x1);
+    // Ends meet a symbol away from its corners: a line into a circle or
+    // diamond near the end of its side would run along its bounds.
+    const auto inset = [&](int node, const SymbolBox& box) {
+      const double length = along_y ? box.Height() : box.Width();
+      const RouteNodeKind kind = nodes[static_cast<size_t>(node)].kind;
+      const bool round = kind == RouteNodeKind::kEvent || kind == RouteNodeKind::kGateway;
+      return round ? length / 4 : std::min(10.0, length / 4);
+    };
+    const double in_a = inset(w.from.node, a), in_b = inset(w.to.node, b);
+    const double lo = along_y ? std::max(a.y0 + in_a, b.y0 + in_b) : std::max(a.x0 + in_a, b.x0 + in_b);
+    const double hi = along_y ? std::min(a.y1 - in_a, b.y1 - in_b) : std::min(a.x1 - in_a, b.x1 - in_b);
     const bool bb_a = black_box[static_cast<size_t>(w.from.node)];
     const bool bb_b = black_box[static_cast<size_t>(w.to.node)];
     if (bb_b) {

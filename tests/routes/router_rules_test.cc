@@ -286,6 +286,37 @@ TEST(RouteRules, PortsOnABorderWithABoundaryEventKeepClearOfTheEvent) {
   EXPECT_GE(std::abs(routes.edges[0].points.back().x - routes.edges[1].points.back().x), 10);
 }
 
+TEST(RouteRules, NeighboursLinedUpMeetARoundSymbolAwayFromTheEndsOfItsSide) {
+  // A task's right side faces an event or gateway a little higher or
+  // lower: lined up with the task's middle, the flow would meet the round
+  // symbol near the top or bottom of its bounds and run along them.
+  struct Case {
+    const char* name;
+    RouteNodeKind kind;
+    double y, size;
+  };
+  const Case cases[] = {{"event lower", RouteNodeKind::kEvent, 38, 36},
+                        {"event higher", RouteNodeKind::kEvent, 6, 36},
+                        {"gateway lower", RouteNodeKind::kGateway, 37, 50}};
+  for (const Case& c : cases) {
+    RouteInput input;
+    input.nodes = {Node(1, RouteNodeKind::kActivity, 0, 0, 100, 80),
+                   Node(2, c.kind, 300, c.y, c.size, c.size)};
+    input.edges = {Flow(10, 1, 2)};
+    const RoutedDiagram routes = RouteDiagram(input);
+    const std::vector<RoutePoint>& points = routes.edges[0].points;
+    ASSERT_GE(points.size(), 2u) << c.name;
+    const double middle = c.y + c.size / 2;
+    EXPECT_LE(std::abs(points.back().y - middle), c.size / 4) << c.name;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+      const RoutePoint a = points[i], b = points[i + 1];
+      const bool along = a.y == b.y && (std::abs(a.y - c.y) <= 2 || std::abs(a.y - c.y - c.size) <= 2) &&
+                         std::max(a.x, b.x) > 310;
+      EXPECT_FALSE(along) << c.name << ": segment " << i << " along the symbol's bounds";
+    }
+  }
+}
+
 TEST(RouteRules, TheNameOfABoundaryEventDoesNotTurnAFlowIntoItsActivityAside) {
   // A named event on the top border of the task ahead: the place below it
   // that its name would take covers the task's left side, yet the flow from
