@@ -1,6 +1,6 @@
 // What the parts of the grid router share: the geometry of gutters, lines
 // and ends, the work on each edge, and the state every part reads and
-// fills, in the order Run calls them (gutters, ports, plans, tracks, the
+// fills, in the order Route and Name call them (gutters, ports, plans, tracks, the
 // fallback search, names).
 #pragma once
 
@@ -212,7 +212,8 @@ class IdIndex {
 struct RouterState {
   explicit RouterState(const RouteInput& input);
 
-  RoutedDiagram Run();
+  RoutedDiagram Route();              // the routes of the edges, without names
+  void Name(RoutedDiagram& result);  // the names, placed clear of the routes
 
   // The input's nodes filed (grid_router.cc).
   void FileNodes();
