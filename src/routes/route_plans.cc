@@ -174,7 +174,9 @@ void RouterState::PlanAcross(Work& w) {
     const double near_b = w.to.side == kBottom ? gutter.hi : gutter.lo;
     const bool a_ok = w.from.side == kBottom ? gutter.lo >= w.start.y - 0.5 : gutter.hi <= w.start.y + 0.5;
     const bool b_ok = w.to.side == kBottom ? gutter.lo >= w.end.y - 0.5 : gutter.hi <= w.end.y + 0.5;
-    if (!a_ok || !b_ok) continue;
+    // A strip narrower than a track (a band of artifacts hard above a row
+    // leaves one) would hold the route hard beside the symbols.
+    if (!a_ok || !b_ok || gutter.hi - gutter.lo < 10) continue;
     if (Free(w.start, {xs, near_a}, w) && Free({xt, near_b}, w.end, w)) {
       w.lines = {{true, -1, xs}, {false, g, 0}, {true, -1, xt}};
       return;

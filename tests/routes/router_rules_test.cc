@@ -317,6 +317,28 @@ TEST(RouteRules, NeighboursLinedUpMeetARoundSymbolAwayFromTheEndsOfItsSide) {
   }
 }
 
+TEST(RouteRules, ARouteTakesNoStripNarrowerThanATrack) {
+  // An annotation ends 3 units above the task's row, elsewhere along it:
+  // the strip between its band and the row is no gutter for the message
+  // from the task's top to the event in the pool above.
+  RouteInput input;
+  input.nodes = {Node(1, RouteNodeKind::kPool, 0, 0, 800, 200),
+                 Node(2, RouteNodeKind::kEvent, 500, 80, 36, 36),
+                 Node(3, RouteNodeKind::kPool, 0, 300, 800, 300),
+                 Node(4, RouteNodeKind::kAnnotation, 50, 357, 200, 40),
+                 Node(5, RouteNodeKind::kActivity, 300, 400, 100, 80)};
+  input.edges = {Flow(10, 5, 2, RouteEdgeKind::kMessage)};
+  const RoutedDiagram routes = RouteDiagram(input);
+  const std::vector<RoutePoint>& points = routes.edges[0].points;
+  ASSERT_GE(points.size(), 2u);
+  EXPECT_EQ(points.front().y, 400) << "out of the task's top";
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const RoutePoint a = points[i], b = points[i + 1];
+    if (a.y != b.y) continue;
+    EXPECT_GE(400 - a.y, 10) << "segment " << i << " runs hard along the task's top";
+  }
+}
+
 TEST(RouteRules, TheNameOfABoundaryEventDoesNotTurnAFlowIntoItsActivityAside) {
   // A named event on the top border of the task ahead: the place below it
   // that its name would take covers the task's left side, yet the flow from
