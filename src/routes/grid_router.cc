@@ -202,7 +202,7 @@ GridRouter::~GridRouter() = default;
 // less and has no more faults.
 RoutedDiagram GridRouter::Run() {
   RoutedDiagram drawn = state_->Route();
-  std::vector<std::pair<routing::Side, routing::Side>> sides = state_->ChooseLoopSides(drawn);
+  std::vector<routing::LoopWay> sides = state_->ChooseLoopSides(drawn);
   if (!sides.empty()) {
     auto again = std::make_unique<routing::RouterState>(state_->in);
     again->loop_sides = std::move(sides);

@@ -35,14 +35,15 @@ bool CrossInside(RoutePoint a, RoutePoint b, RoutePoint c, RoutePoint d) {
 
 }  // namespace
 
-// The route PlanAcross would give edge `e` leaving by `from` and entering
-// by `to`, out of and into the middles of those sides, each gutter line
-// on the middle of its gutter; empty when a part of it meets a symbol.
-std::vector<RoutePoint> RouterState::SketchAcross(size_t e, Side from, Side to) {
+// The route PlanAcross would give edge `e` going `way`, out of and into
+// the middles of its sides, each gutter line on the middle of its gutter;
+// empty when a part of it meets a symbol.
+std::vector<RoutePoint> RouterState::SketchAcross(size_t e, const LoopWay& way) {
   Work w = work[e];
   w.shape = Shape::kAcross;
-  w.from.side = from;
-  w.to.side = to;
+  w.from.side = way.from;
+  w.to.side = way.to;
+  w.turn_early = way.early;
   w.from.port = Box(w.from.node).CenterX();
   w.to.port = Box(w.to.node).CenterX();
   w.lines = {};
@@ -125,11 +126,11 @@ size_t RouterState::Faults(const RoutedDiagram& drawn) const {
   return faults;
 }
 
-// Per edge, the top or bottom sides a back or vertical sequence flow of
-// `drawn` crosses fewer flows by, where other sides than its own do;
-// empty when no flow would change.
-std::vector<std::pair<Side, Side>> RouterState::ChooseLoopSides(const RoutedDiagram& drawn) {
-  std::vector<std::pair<Side, Side>> chosen;
+// Per edge, the way by tops or bottoms (turning beside either end) that a
+// back or vertical sequence flow of `drawn` crosses fewer flows by, where
+// another way than its own does; empty when no flow would change.
+std::vector<LoopWay> RouterState::ChooseLoopSides(const RoutedDiagram& drawn) {
+  std::vector<LoopWay> chosen;
   for (size_t e = 0; e < work.size(); ++e) {
     const Work& w = work[e];
     if (w.shape != Shape::kAcross || in.edges[e].kind != RouteEdgeKind::kSequence ||
@@ -142,24 +143,27 @@ std::vector<std::pair<Side, Side>> RouterState::ChooseLoopSides(const RoutedDiag
     // A boundary event leaves by the border of its activity it sits on.
     const bool boundary = a.attached_to != 0 && Anchor(w.from.node) != w.from.node;
     size_t fewest = CrossingsWith(e, drawn.edges[e].points);
-    std::pair<Side, Side> best{kNoSide, kNoSide};
+    LoopWay best;
     for (const Side from : {kBottom, kTop}) {
       if (boundary && from != w.from.side) continue;
       if (a.kind == RouteNodeKind::kGateway && (gateway_use[SideOf(w.from.node, from)] & kIn)) continue;
       for (const Side to : {kBottom, kTop}) {
-        if ((from == w.from.side && to == w.to.side) || fewest == 0) continue;
         if (b.kind == RouteNodeKind::kGateway && (gateway_use[SideOf(w.to.node, to)] & kOut)) continue;
-        const std::vector<RoutePoint> sketch = SketchAcross(e, from, to);
-        if (sketch.size() < 2) continue;
-        const size_t crossings = CrossingsWith(e, sketch);
-        if (crossings < fewest) {
-          fewest = crossings;
-          best = {from, to};
+        for (const bool early : {false, true}) {
+          if ((from == w.from.side && to == w.to.side && early == w.turn_early) || fewest == 0) continue;
+          const LoopWay way{from, to, early};
+          const std::vector<RoutePoint> sketch = SketchAcross(e, way);
+          if (sketch.size() < 2) continue;
+          const size_t crossings = CrossingsWith(e, sketch);
+          if (crossings < fewest) {
+            fewest = crossings;
+            best = way;
+          }
         }
       }
     }
-    if (best.first == kNoSide) continue;
-    if (chosen.empty()) chosen.assign(work.size(), {kNoSide, kNoSide});
+    if (best.from == kNoSide) continue;
+    if (chosen.empty()) chosen.assign(work.size(), LoopWay{});
     chosen[e] = best;
   }
   return chosen;

@@ -102,9 +102,10 @@ void RouterState::Classify(size_t e) {
     return;
   }
   ClassifyAcross(e, boundary);
-  if (e < loop_sides.size() && loop_sides[e].first != kNoSide) {
-    w.from.side = loop_sides[e].first;
-    w.to.side = loop_sides[e].second;
+  if (e < loop_sides.size() && loop_sides[e].from != kNoSide) {
+    w.from.side = loop_sides[e].from;
+    w.to.side = loop_sides[e].to;
+    w.turn_early = loop_sides[e].early;
   }
 }
 

@@ -210,13 +210,14 @@ void RouterState::PlanAcross(Work& w) {
     return;
   }
   // Along the row gutter next to the origin to a column gutter beside the
-  // destination, along it to the row gutter next to the destination.
+  // destination (or, turning early, beside the origin), along it to the
+  // row gutter next to the destination.
   const int ca = Column(w.from.node), cb = Column(w.to.node);
   int column_gutter;
   if (cb < ca) {
-    column_gutter = GutterAfter(true, cb);
+    column_gutter = w.turn_early ? GutterBefore(true, ca) : GutterAfter(true, cb);
   } else if (cb > ca) {
-    column_gutter = GutterBefore(true, cb);
+    column_gutter = w.turn_early ? GutterAfter(true, ca) : GutterBefore(true, cb);
   } else {
     column_gutter = GutterAfter(true, cb);
   }

@@ -104,6 +104,15 @@ struct End {
   double port = 0;  // y on a left or right side, x on a top or bottom side
 };
 
+// The sides a back or vertical flow leaves and enters by, where they were
+// chosen for it, and whether it turns along the rows in the column gutter
+// beside its origin (early) rather than beside its destination.
+struct LoopWay {
+  Side from = kNoSide;
+  Side to = kNoSide;
+  bool early = false;
+};
+
 struct Work {
   Shape shape = Shape::kNone;
   End from, to;
@@ -111,6 +120,7 @@ struct Work {
   Lines lines;
   std::vector<RoutePoint> points;
   bool direct_first = false;
+  bool turn_early = false;  // a route across rows turns beside its origin
   // The innermost open sub-process that holds both ends (and is neither),
   // which the route keeps inside; -1 for none.
   int home = -1;
@@ -285,8 +295,8 @@ struct RouterState {
   int CloseSegments(size_t e, const std::vector<RoutePoint>& points, int* first) const;
 
   // Loop returns above or below their rows (loop_sides.cc).
-  std::vector<std::pair<Side, Side>> ChooseLoopSides(const RoutedDiagram& drawn);
-  std::vector<RoutePoint> SketchAcross(size_t e, Side from, Side to);
+  std::vector<LoopWay> ChooseLoopSides(const RoutedDiagram& drawn);
+  std::vector<RoutePoint> SketchAcross(size_t e, const LoopWay& way);
   size_t CrossingsWith(size_t e, const std::vector<RoutePoint>& points) const;
   size_t SequenceCrossings(const RoutedDiagram& drawn) const;
   size_t Faults(const RoutedDiagram& drawn) const;
@@ -332,10 +342,9 @@ struct RouterState {
   // Per gateway side, by SideOf: whether flows come in there (1) and
   // leave there (2), once the sides are separated.
   std::vector<uint8_t> gateway_use;
-  // Per edge, the sides a back or vertical flow leaves and enters by,
-  // where they were chosen for it (kNoSide: the usual ones); empty when
-  // none were.
-  std::vector<std::pair<Side, Side>> loop_sides;
+  // Per edge, the way chosen for a back or vertical flow (kNoSide: the
+  // usual one); empty when none was.
+  std::vector<LoopWay> loop_sides;
   // The segments of the routes (then of the result) by place, kept in
   // step with them.
   std::optional<RouteSegments> route_segments;

@@ -109,5 +109,24 @@ TEST(RouteCrossings, ABackFlowReturnsOnTheSideOfItsRowThatCrossesLess) {
   }
 }
 
+TEST(RouteCrossings, ABackFlowIntoAnotherRowTurnsBesideItsOriginWhereThatCrossesLess) {
+  // T (2), P (3) and Q (6) stand in the top row, G (5) in the middle one
+  // under Q, R (4) in the bottom one; P's flow down to R runs through the
+  // middle row. G's flow back to T turns up beside G and runs over the top
+  // row: along the middle row to a gutter beside T it would cross P's flow.
+  RouteInput input;
+  input.nodes = {Node(2, RouteNodeKind::kActivity, 0, 0, 100, 80),
+                 Node(3, RouteNodeKind::kActivity, 300, 0, 100, 80),
+                 Node(4, RouteNodeKind::kActivity, 300, 400, 100, 80),
+                 Node(5, RouteNodeKind::kActivity, 700, 200, 100, 80),
+                 Node(6, RouteNodeKind::kActivity, 700, 0, 100, 80)};
+  input.edges = {Flow(10, 2, 3), Flow(11, 3, 4), Flow(12, 5, 2)};
+  const RoutedDiagram routes = RouteDiagram(input);
+  EXPECT_EQ(Joined(CrossingPairs(routes)), "");
+  const std::vector<RoutePoint>& back = routes.FindEdge(12)->points;
+  ASSERT_GE(back.size(), 4u);
+  EXPECT_EQ(back.back().y, 0) << "into T's top, from over the top row";
+}
+
 }  // namespace
 }  // namespace kovdgm::host
