@@ -210,17 +210,11 @@ void RouterState::PlanAcross(Work& w) {
     return;
   }
   // Along the row gutter next to the origin to a column gutter beside the
-  // destination (or, turning early, beside the origin), along it to the
-  // row gutter next to the destination.
+  // destination (or the origin), along it to the one next to the destination.
   const int ca = Column(w.from.node), cb = Column(w.to.node);
-  int column_gutter;
-  if (cb < ca) {
-    column_gutter = w.turn_early ? GutterBefore(true, ca) : GutterAfter(true, cb);
-  } else if (cb > ca) {
-    column_gutter = w.turn_early ? GutterAfter(true, ca) : GutterBefore(true, cb);
-  } else {
-    column_gutter = GutterAfter(true, cb);
-  }
+  int column_gutter = GutterAfter(true, cb);
+  if (cb < ca && w.turn_early) column_gutter = GutterBefore(true, ca);
+  if (cb > ca) column_gutter = w.turn_early ? GutterAfter(true, ca) : GutterBefore(true, cb);
   w.lines = {{true, -1, xs}, {false, candidates[0], 0}, {true, column_gutter, 0},
              {false, candidates[1], 0}, {true, -1, xt}};
 }
