@@ -115,7 +115,8 @@ bool RouterState::Spread(size_t e, std::vector<RoutePoint>& points,
       }
       if (!clear) continue;
       const int left = CloseSegments(e, shifted, nullptr);
-      if (left >= close) continue;
+      // Apart, but not across another flow it did not cross.
+      if (left >= close || CrossingsWith(e, shifted) > CrossingsWith(e, points)) continue;
       points = std::move(shifted);
       close = left;
       moved = any = true;
