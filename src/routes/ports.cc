@@ -180,6 +180,7 @@ std::vector<uint32_t> RouterState::SpreadPorts() {
     if (anchor[i] != static_cast<int>(i)) events.emplace_back(anchor[i], static_cast<int>(i));
   }
   std::sort(events.begin(), events.end());
+  const std::vector<std::pair<size_t, double>> kept = KeptEnds();
   const auto before = [](const Attachment& x, const Attachment& y) {
     if (x.group != y.group) return x.group < y.group;
     return x.key != y.key ? x.key < y.key : x.tie < y.tie;
@@ -190,7 +191,7 @@ std::vector<uint32_t> RouterState::SpreadPorts() {
     if (black_box[static_cast<size_t>(node)]) continue;  // placed per edge below
     const auto list_begin = ends.begin() + first[k], list_end = ends.begin() + first[k + 1];
     StableSort(list_begin, list_end, before);
-    const Band span = PortSpan(node, side, events);
+    const Band span = PortSpan(node, side, events, kept);
     const double length = span.hi - span.lo;
     const double middle = (span.lo + span.hi) / 2;
     const size_t size = first[k + 1] - first[k];
@@ -210,12 +211,39 @@ std::vector<uint32_t> RouterState::SpreadPorts() {
 // clear of the boundary events on it (`events`: (activity, event) pairs,
 // sorted), so that a flow into the activity meets neither an event nor
 // its outline; the whole side where the events leave less than a track.
-Band RouterState::PortSpan(int node, int side, const std::vector<std::pair<int, int>>& events) const {
+// Where the routes kept as they were meet the sides of their ends: (side
+// by SideOf, place along it) pairs, sorted.
+std::vector<std::pair<size_t, double>> RouterState::KeptEnds() const {
+  std::vector<std::pair<size_t, double>> ends;
+  for (size_t e = 0; e < work.size(); ++e) {
+    const std::vector<RoutePoint>& route = work[e].points;
+    if (work[e].shape != Shape::kKept || route.size() < 2) continue;
+    for (const bool origin : {true, false}) {
+      const long node = node_of.Find(origin ? in.edges[e].from : in.edges[e].to);
+      if (node < 0) continue;
+      const RoutePoint end = origin ? route.front() : route.back();
+      const RoutePoint next = origin ? route[1] : route[route.size() - 2];
+      const int side = end.y == next.y ? (next.x > end.x ? kRight : kLeft) : (next.y > end.y ? kBottom : kTop);
+      ends.emplace_back(SideOf(static_cast<int>(node), side), side == kLeft || side == kRight ? end.y : end.x);
+    }
+  }
+  std::sort(ends.begin(), ends.end());
+  return ends;
+}
+
+Band RouterState::PortSpan(int node, int side, const std::vector<std::pair<int, int>>& events,
+                           const std::vector<std::pair<size_t, double>>& kept) const {
   const SymbolBox& box = Box(node);
   const bool along_y = side == kLeft || side == kRight;
   const Band whole = along_y ? Band{box.y0, box.y1} : Band{box.x0, box.x1};
   const double line = side == kLeft ? box.x0 : side == kRight ? box.x1 : side == kTop ? box.y0 : box.y1;
   std::vector<Band> taken;
+  // Nor do they run hard beside a route kept as it was.
+  const size_t key = SideOf(node, side);
+  for (auto it = std::lower_bound(kept.begin(), kept.end(), std::pair<size_t, double>{key, -kInfinity});
+       it != kept.end() && it->first == key; ++it) {
+    taken.push_back({it->second - 10, it->second + 10});
+  }
   for (auto it = std::lower_bound(events.begin(), events.end(), std::pair<int, int>{node, -1});
        it != events.end() && it->first == node; ++it) {
     const SymbolBox& event = Box(it->second);

@@ -256,7 +256,9 @@ struct RouterState {
   void ClassifyAcross(size_t e, bool boundary);
   void AssignPorts();
   std::vector<uint32_t> SpreadPorts();
-  Band PortSpan(int node, int side, const std::vector<std::pair<int, int>>& events) const;
+  Band PortSpan(int node, int side, const std::vector<std::pair<int, int>>& events,
+                const std::vector<std::pair<size_t, double>>& kept) const;
+  std::vector<std::pair<size_t, double>> KeptEnds() const;
   void LineUpLoneEnds(const std::vector<uint32_t>& first);
   RoutePoint PortPoint(const End& end) const;
 
