@@ -117,7 +117,7 @@ void RouterState::FindHoldersAndBlackBoxes() {
   }
 }
 
-RoutedDiagram RouterState::Run() {
+RoutedDiagram RouterState::Route() {
   FindBands();
   work.resize(in.edges.size());
   for (size_t e = 0; e < work.size(); ++e) Classify(e);
@@ -140,9 +140,12 @@ RoutedDiagram RouterState::Run() {
     result.edges[e].points = std::move(routes[e]);
   }
   RouteEdgesOnEdges(result);
+  return result;
+}
+
+void RouterState::Name(RoutedDiagram& result) {
   PlaceNodeLabels(result);
   PlaceEdgeLabels(result);
-  return result;
 }
 
 // Edges ending on an edge: from or to its midpoint, straight or with one turn.
@@ -194,6 +197,24 @@ void RouterState::RouteEdgesOnEdges(RoutedDiagram& result) {
 GridRouter::GridRouter(const RouteInput& input)
     : state_(std::make_unique<routing::RouterState>(input)) {}
 GridRouter::~GridRouter() = default;
-RoutedDiagram GridRouter::Run() { return state_->Run(); }
+// A first drawing, then (when some back flow crosses fewer flows on other
+// sides of its ends) a second one with those sides, kept when it crosses
+// less and has no more faults.
+RoutedDiagram GridRouter::Run() {
+  RoutedDiagram drawn = state_->Route();
+  std::vector<routing::LoopWay> sides = state_->ChooseLoopSides(drawn);
+  if (!sides.empty()) {
+    auto again = std::make_unique<routing::RouterState>(state_->in);
+    again->loop_sides = std::move(sides);
+    RoutedDiagram redrawn = again->Route();
+    if (again->SequenceCrossings(redrawn) < state_->SequenceCrossings(drawn) &&
+        again->Faults(redrawn) <= state_->Faults(drawn)) {
+      state_ = std::move(again);
+      drawn = std::move(redrawn);
+    }
+  }
+  state_->Name(drawn);
+  return drawn;
+}
 
 }  // namespace kovdgm::host

@@ -9,13 +9,34 @@
 namespace kovdgm::host::routing {
 namespace {
 
-// An end on a side, with the place of its other end to order by.
+// An end on a side, with where its route turns to order by.
 struct Attachment {
   size_t edge;
   bool origin;
-  double key;
+  int group;   // 0: the other end lies before the side's span, 1: across it, 2: beyond
+  double key;  // within the group, the order along the side
   double tie;
 };
+
+// Where an end's route goes from a side of `own` towards `other`, in the
+// order along the side (left to right on a top or bottom, top to bottom on
+// a left or right side) that keeps the routes out of each other's way. A
+// route to an end before the side's span turns that way; the one that
+// turns soonest takes the outermost port, so that the others pass its turn
+// on the inside; past the span, the one that turns latest is outermost.
+// Ends straight across the side keep the order of their places.
+Attachment OrderOnSide(size_t edge, bool origin, int side, const SymbolBox& own,
+                       const SymbolBox& other, bool other_is_frame) {
+  const bool along_y = side == kLeft || side == kRight;
+  const double lateral = along_y ? other.CenterY() - own.CenterY() : other.CenterX() - own.CenterX();
+  const double across = along_y ? other.CenterX() - own.CenterX() : other.CenterY() - own.CenterY();
+  const double depth = side == kLeft || side == kTop ? -across : across;
+  const double lo = along_y ? other.y0 : other.x0, hi = along_y ? other.y1 : other.x1;
+  const double own_lo = along_y ? own.y0 : own.x0, own_hi = along_y ? own.y1 : own.x1;
+  if (other_is_frame || (lo < own_hi && own_lo < hi)) return {edge, origin, 1, lateral, depth};
+  if (hi <= own_lo) return {edge, origin, 0, depth, lateral};
+  return {edge, origin, 2, -depth, lateral};
+}
 
 }  // namespace
 
@@ -80,11 +101,17 @@ void RouterState::Classify(size_t e) {
     w.to.side = kLeft;
     return;
   }
-  ClassifyAcross(w, boundary);
+  ClassifyAcross(e, boundary);
+  if (e < loop_sides.size() && loop_sides[e].from != kNoSide) {
+    w.from.side = loop_sides[e].from;
+    w.to.side = loop_sides[e].to;
+    w.turn_early = loop_sides[e].early;
+  }
 }
 
 // Back, vertical and message flows leave and enter by a top or bottom.
-void RouterState::ClassifyAcross(Work& w, bool boundary) {
+void RouterState::ClassifyAcross(size_t e, bool boundary) {
+  Work& w = work[e];
   const RouteNode& a = nodes[static_cast<size_t>(w.from.node)];
   const RouteNode& b = nodes[static_cast<size_t>(w.to.node)];
   w.shape = Shape::kAcross;
@@ -142,14 +169,20 @@ std::vector<uint32_t> RouterState::SpreadPorts() {
     if (w.from.side == kNoSide) continue;
     const SymbolBox& a = Box(w.from.node);
     const SymbolBox& b = Box(w.to.node);
-    const bool along_y_a = w.from.side == kLeft || w.from.side == kRight;
-    const bool along_y_b = w.to.side == kLeft || w.to.side == kRight;
-    ends[next[SideOf(w.from)]++] =
-        {e, true, along_y_a ? b.CenterY() : b.CenterX(), along_y_a ? b.CenterX() : b.CenterY()};
-    ends[next[SideOf(w.to)]++] =
-        {e, false, along_y_b ? a.CenterY() : a.CenterX(), along_y_b ? a.CenterX() : a.CenterY()};
+    const bool frame_a = IsFrameKind(nodes[static_cast<size_t>(w.from.node)].kind);
+    const bool frame_b = IsFrameKind(nodes[static_cast<size_t>(w.to.node)].kind);
+    ends[next[SideOf(w.from)]++] = OrderOnSide(e, true, w.from.side, a, b, frame_b);
+    ends[next[SideOf(w.to)]++] = OrderOnSide(e, false, w.to.side, b, a, frame_a);
   }
+  // The boundary events by the activity they sit on.
+  std::vector<std::pair<int, int>> events;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (anchor[i] != static_cast<int>(i)) events.emplace_back(anchor[i], static_cast<int>(i));
+  }
+  std::sort(events.begin(), events.end());
+  const std::vector<std::pair<size_t, double>> kept = KeptEnds();
   const auto before = [](const Attachment& x, const Attachment& y) {
+    if (x.group != y.group) return x.group < y.group;
     return x.key != y.key ? x.key < y.key : x.tie < y.tie;
   };
   for (size_t k = 0; k + 1 < first.size(); ++k) {
@@ -158,10 +191,9 @@ std::vector<uint32_t> RouterState::SpreadPorts() {
     if (black_box[static_cast<size_t>(node)]) continue;  // placed per edge below
     const auto list_begin = ends.begin() + first[k], list_end = ends.begin() + first[k + 1];
     StableSort(list_begin, list_end, before);
-    const SymbolBox& box = Box(node);
-    const bool along_y = side == kLeft || side == kRight;
-    const double length = along_y ? box.Height() : box.Width();
-    const double middle = along_y ? box.CenterY() : box.CenterX();
+    const Band span = PortSpan(node, side, events, kept);
+    const double length = span.hi - span.lo;
+    const double middle = (span.lo + span.hi) / 2;
     const size_t size = first[k + 1] - first[k];
     const double count = static_cast<double>(size);
     const double spacing = std::min(kPortSpacing, length / (count + 1));
@@ -173,6 +205,61 @@ std::vector<uint32_t> RouterState::SpreadPorts() {
     }
   }
   return first;
+}
+
+// The stretch of a side its ports spread over: the longest part of it
+// clear of the boundary events on it (`events`: (activity, event) pairs,
+// sorted), so that a flow into the activity meets neither an event nor
+// its outline; the whole side where the events leave less than a track.
+// Where the routes kept as they were meet the sides of their ends: (side
+// by SideOf, place along it) pairs, sorted.
+std::vector<std::pair<size_t, double>> RouterState::KeptEnds() const {
+  std::vector<std::pair<size_t, double>> ends;
+  for (size_t e = 0; e < work.size(); ++e) {
+    const std::vector<RoutePoint>& route = work[e].points;
+    if (work[e].shape != Shape::kKept || route.size() < 2) continue;
+    for (const bool origin : {true, false}) {
+      const long node = node_of.Find(origin ? in.edges[e].from : in.edges[e].to);
+      if (node < 0) continue;
+      const RoutePoint end = origin ? route.front() : route.back();
+      const RoutePoint next = origin ? route[1] : route[route.size() - 2];
+      const int side = end.y == next.y ? (next.x > end.x ? kRight : kLeft) : (next.y > end.y ? kBottom : kTop);
+      ends.emplace_back(SideOf(static_cast<int>(node), side), side == kLeft || side == kRight ? end.y : end.x);
+    }
+  }
+  std::sort(ends.begin(), ends.end());
+  return ends;
+}
+
+Band RouterState::PortSpan(int node, int side, const std::vector<std::pair<int, int>>& events,
+                           const std::vector<std::pair<size_t, double>>& kept) const {
+  const SymbolBox& box = Box(node);
+  const bool along_y = side == kLeft || side == kRight;
+  const Band whole = along_y ? Band{box.y0, box.y1} : Band{box.x0, box.x1};
+  const double line = side == kLeft ? box.x0 : side == kRight ? box.x1 : side == kTop ? box.y0 : box.y1;
+  std::vector<Band> taken;
+  // Nor do they run hard beside a route kept as it was.
+  const size_t key = SideOf(node, side);
+  for (auto it = std::lower_bound(kept.begin(), kept.end(), std::pair<size_t, double>{key, -kInfinity});
+       it != kept.end() && it->first == key; ++it) {
+    taken.push_back({it->second - 10, it->second + 10});
+  }
+  for (auto it = std::lower_bound(events.begin(), events.end(), std::pair<int, int>{node, -1});
+       it != events.end() && it->first == node; ++it) {
+    const SymbolBox& event = Box(it->second);
+    const double lo = along_y ? event.x0 : event.y0, hi = along_y ? event.x1 : event.y1;
+    if (lo > line || hi < line) continue;  // not on this side
+    taken.push_back(along_y ? Band{event.y0 - 4, event.y1 + 4} : Band{event.x0 - 4, event.x1 + 4});
+  }
+  if (taken.empty()) return whole;
+  Band best{0, 0};
+  double from = whole.lo;
+  for (const Band& band : Merge(std::move(taken))) {
+    if (std::min(band.lo, whole.hi) - from > best.hi - best.lo) best = {from, std::min(band.lo, whole.hi)};
+    from = std::max(from, band.hi);
+  }
+  if (whole.hi - from > best.hi - best.lo) best = {from, whole.hi};
+  return best.hi - best.lo >= 10 ? best : whole;
 }
 
 // Lone ends facing each other over a shared span line up; ends on a
@@ -191,8 +278,17 @@ void RouterState::LineUpLoneEnds(const std::vector<uint32_t>& first) {
     const SymbolBox& b = Box(w.to.node);
     const bool along_y = w.from.side == kLeft || w.from.side == kRight;
     if (along_y != (w.to.side == kLeft || w.to.side == kRight)) continue;
-    const double lo = along_y ? std::max(a.y0, b.y0) : std::max(a.x0, b.x0);
-    const double hi = along_y ? std::min(a.y1, b.y1) : std::min(a.x1, b.x1);
+    // Ends meet a symbol away from its corners: a line into a circle or
+    // diamond near the end of its side would run along its bounds.
+    const auto inset = [&](int node, const SymbolBox& box) {
+      const double length = along_y ? box.Height() : box.Width();
+      const RouteNodeKind kind = nodes[static_cast<size_t>(node)].kind;
+      const bool round = kind == RouteNodeKind::kEvent || kind == RouteNodeKind::kGateway;
+      return round ? length / 4 : std::min(10.0, length / 4);
+    };
+    const double in_a = inset(w.from.node, a), in_b = inset(w.to.node, b);
+    const double lo = along_y ? std::max(a.y0 + in_a, b.y0 + in_b) : std::max(a.x0 + in_a, b.x0 + in_b);
+    const double hi = along_y ? std::min(a.y1 - in_a, b.y1 - in_b) : std::min(a.x1 - in_a, b.x1 - in_b);
     const bool bb_a = black_box[static_cast<size_t>(w.from.node)];
     const bool bb_b = black_box[static_cast<size_t>(w.to.node)];
     if (bb_b) {

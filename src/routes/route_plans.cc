@@ -174,7 +174,9 @@ void RouterState::PlanAcross(Work& w) {
     const double near_b = w.to.side == kBottom ? gutter.hi : gutter.lo;
     const bool a_ok = w.from.side == kBottom ? gutter.lo >= w.start.y - 0.5 : gutter.hi <= w.start.y + 0.5;
     const bool b_ok = w.to.side == kBottom ? gutter.lo >= w.end.y - 0.5 : gutter.hi <= w.end.y + 0.5;
-    if (!a_ok || !b_ok) continue;
+    // A strip narrower than a track (a band of artifacts hard above a row
+    // leaves one) would hold the route hard beside the symbols.
+    if (!a_ok || !b_ok || gutter.hi - gutter.lo < 10) continue;
     if (Free(w.start, {xs, near_a}, w) && Free({xt, near_b}, w.end, w)) {
       w.lines = {{true, -1, xs}, {false, g, 0}, {true, -1, xt}};
       return;
@@ -208,16 +210,11 @@ void RouterState::PlanAcross(Work& w) {
     return;
   }
   // Along the row gutter next to the origin to a column gutter beside the
-  // destination, along it to the row gutter next to the destination.
+  // destination (or the origin), along it to the one next to the destination.
   const int ca = Column(w.from.node), cb = Column(w.to.node);
-  int column_gutter;
-  if (cb < ca) {
-    column_gutter = GutterAfter(true, cb);
-  } else if (cb > ca) {
-    column_gutter = GutterBefore(true, cb);
-  } else {
-    column_gutter = GutterAfter(true, cb);
-  }
+  int column_gutter = GutterAfter(true, cb);
+  if (cb < ca && w.turn_early) column_gutter = GutterBefore(true, ca);
+  if (cb > ca) column_gutter = w.turn_early ? GutterAfter(true, ca) : GutterBefore(true, cb);
   w.lines = {{true, -1, xs}, {false, candidates[0], 0}, {true, column_gutter, 0},
              {false, candidates[1], 0}, {true, -1, xt}};
 }

@@ -71,6 +71,17 @@ class RouteSegments {
     });
   }
 
+  // Calls visit(segment) for the segments of routes whose boxes meet
+  // `query`; some maybe more than once.
+  template <typename Visit>
+  void Meeting(const SymbolBox& query, const Visit& visit) const {
+    index_.Any(query, [&](const SymbolBox&, int64_t tag) {
+      const Segment& segment = segments_[static_cast<size_t>(tag)];
+      if (segment.edge != kGone) visit(segment);
+      return false;
+    });
+  }
+
   // Whether visit(box) answers true for the box of a segment of a route
   // that meets `query`.
   template <typename Visit>

@@ -98,7 +98,10 @@ bool RouterState::Spread(size_t e, std::vector<RoutePoint>& points,
       return std::abs(x - at) != std::abs(y - at) ? std::abs(x - at) < std::abs(y - at) : x < y;
     });
     bool moved = false;
-    for (double place : places) {
+    // A place that crosses no flow the route did not cross first; then,
+    // rather than a doubled line, any.
+    const size_t crossed = CrossingsWith(e, points);
+    for (int attempt = 0; attempt < 2 && !moved; ++attempt) for (double place : places) {
       if (place == at || std::abs(place - at) > kFarthest * kTrack) continue;
       std::vector<RoutePoint> shifted = points;
       for (size_t k : {i, i + 1}) (vertical ? shifted[k].x : shifted[k].y) = place;
@@ -115,7 +118,7 @@ bool RouterState::Spread(size_t e, std::vector<RoutePoint>& points,
       }
       if (!clear) continue;
       const int left = CloseSegments(e, shifted, nullptr);
-      if (left >= close) continue;
+      if (left >= close || (attempt == 0 && CrossingsWith(e, shifted) > crossed)) continue;
       points = std::move(shifted);
       close = left;
       moved = any = true;

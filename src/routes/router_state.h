@@ -1,6 +1,6 @@
 // What the parts of the grid router share: the geometry of gutters, lines
 // and ends, the work on each edge, and the state every part reads and
-// fills, in the order Run calls them (gutters, ports, plans, tracks, the
+// fills, in the order Route and Name call them (gutters, ports, plans, tracks, the
 // fallback search, names).
 #pragma once
 
@@ -104,6 +104,15 @@ struct End {
   double port = 0;  // y on a left or right side, x on a top or bottom side
 };
 
+// The sides a back or vertical flow leaves and enters by, where they were
+// chosen for it, and whether it turns along the rows in the column gutter
+// beside its origin (early) rather than beside its destination.
+struct LoopWay {
+  Side from = kNoSide;
+  Side to = kNoSide;
+  bool early = false;
+};
+
 struct Work {
   Shape shape = Shape::kNone;
   End from, to;
@@ -111,6 +120,7 @@ struct Work {
   Lines lines;
   std::vector<RoutePoint> points;
   bool direct_first = false;
+  bool turn_early = false;  // a route across rows turns beside its origin
   // The innermost open sub-process that holds both ends (and is neither),
   // which the route keeps inside; -1 for none.
   int home = -1;
@@ -212,7 +222,8 @@ class IdIndex {
 struct RouterState {
   explicit RouterState(const RouteInput& input);
 
-  RoutedDiagram Run();
+  RoutedDiagram Route();              // the routes of the edges, without names
+  void Name(RoutedDiagram& result);  // the names, placed clear of the routes
 
   // The input's nodes filed (grid_router.cc).
   void FileNodes();
@@ -242,9 +253,12 @@ struct RouterState {
   void SeparateGatewaySides();
   bool MovesOffSide(Work& w, bool origin);
   bool KeepsGatewaySides(size_t e, const std::vector<RoutePoint>& route) const;
-  void ClassifyAcross(Work& w, bool boundary);
+  void ClassifyAcross(size_t e, bool boundary);
   void AssignPorts();
   std::vector<uint32_t> SpreadPorts();
+  Band PortSpan(int node, int side, const std::vector<std::pair<int, int>>& events,
+                const std::vector<std::pair<size_t, double>>& kept) const;
+  std::vector<std::pair<size_t, double>> KeptEnds() const;
   void LineUpLoneEnds(const std::vector<uint32_t>& first);
   RoutePoint PortPoint(const End& end) const;
 
@@ -281,6 +295,13 @@ struct RouterState {
   bool Spread(size_t e, std::vector<RoutePoint>& points,
               const std::vector<std::vector<RoutePoint>>& routes) const;
   int CloseSegments(size_t e, const std::vector<RoutePoint>& points, int* first) const;
+
+  // Loop returns above or below their rows (loop_sides.cc).
+  std::vector<LoopWay> ChooseLoopSides(const RoutedDiagram& drawn);
+  std::vector<RoutePoint> SketchAcross(size_t e, const LoopWay& way);
+  size_t CrossingsWith(size_t e, const std::vector<RoutePoint>& points) const;
+  size_t SequenceCrossings(const RoutedDiagram& drawn) const;
+  size_t Faults(const RoutedDiagram& drawn) const;
 
   // Edges that end on an edge (grid_router.cc).
   void RouteEdgesOnEdges(RoutedDiagram& result);
@@ -323,6 +344,9 @@ struct RouterState {
   // Per gateway side, by SideOf: whether flows come in there (1) and
   // leave there (2), once the sides are separated.
   std::vector<uint8_t> gateway_use;
+  // Per edge, the way chosen for a back or vertical flow (kNoSide: the
+  // usual one); empty when none was.
+  std::vector<LoopWay> loop_sides;
   // The segments of the routes (then of the result) by place, kept in
   // step with them.
   std::optional<RouteSegments> route_segments;

@@ -204,7 +204,9 @@ TEST(RenderSvg, RoutesFromSideToFacingSide) {
       {"right and lower", {400, 200}, "100,60 200,60 200,160 300,160"},
       {"left and higher", {-200, -100}, "50,20 50,-40 -250,-40 -250,-100"},
       {"left and lower", {-200, 250}, "50,100 50,135 -250,135 -250,170"},
-      {"far below, overlapping", {150, 500}, "50,100 50,420"},
+      // In the middle of the overlap: at the origin's middle the line
+      // would meet the destination on its corner.
+      {"far below, overlapping", {150, 500}, "75,100 75,420"},
       {"straight above", {100, -200}, "50,20 50,-200"},
       {"back at the same height",
        {-300, 110},

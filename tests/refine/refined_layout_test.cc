@@ -286,11 +286,12 @@ TEST(RefinedLayout, GeneratedProcessesHoldTheZeros) {
 }
 
 TEST(RefinedLayout, APlanTooWideForSixteenBitsIsLaidOutRefinedOnTheWideCanvas) {
-  // 150 tasks in 5 lanes: one row of the flow's columns is wider than
-  // 32,767 units, while the steps' plan of this seed fits.
+  // 200 tasks in 5 lanes: one row of the flow's columns is wider than
+  // 32,767 units, even closed up around routes that cross less, while the
+  // steps' plan of this seed fits (at 150 tasks the closed-up drawing fits).
   testing::ProcessOptions options;
   options.seed = 3;
-  options.activities = 150;
+  options.activities = 200;
   options.lanes = 5;
   const auto format = host::DocumentFormat::kBpmn;
   const host::DocumentFile document =

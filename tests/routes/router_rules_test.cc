@@ -265,6 +265,80 @@ TEST(RouteRules, FlowsOfABoundaryEventKeepOutOfItsActivity) {
 }
 
 
+TEST(RouteRules, PortsOnABorderWithABoundaryEventKeepClearOfTheEvent) {
+  // Two messages from a black-box pool below enter the task's bottom, where
+  // an event sits on its left part: spread over the whole border, one would
+  // run up the event's right side.
+  RouteInput input;
+  input.nodes = {Node(1, RouteNodeKind::kActivity, 0, 0, 100, 80),
+                 Node(2, RouteNodeKind::kEvent, 8, 62, 36, 36),
+                 Node(3, RouteNodeKind::kPool, -100, 300, 400, 100)};
+  input.nodes[1].attached_to = 1;
+  input.edges = {Flow(10, 3, 1, RouteEdgeKind::kMessage), Flow(11, 3, 1, RouteEdgeKind::kMessage)};
+  const RoutedDiagram routes = RouteDiagram(input);
+  for (const RoutedEdge& edge : routes.edges) {
+    ASSERT_GE(edge.points.size(), 2u) << edge.id;
+    const RoutePoint end = edge.points.back(), before = edge.points[edge.points.size() - 2];
+    EXPECT_EQ(end.y, 80) << edge.id << ": into the bottom";
+    EXPECT_EQ(before.x, end.x) << edge.id << ": from below";
+    EXPECT_GE(end.x, 44 + 4) << edge.id << ": clear of the event";
+  }
+  EXPECT_GE(std::abs(routes.edges[0].points.back().x - routes.edges[1].points.back().x), 10);
+}
+
+TEST(RouteRules, NeighboursLinedUpMeetARoundSymbolAwayFromTheEndsOfItsSide) {
+  // A task's right side faces an event or gateway a little higher or
+  // lower: lined up with the task's middle, the flow would meet the round
+  // symbol near the top or bottom of its bounds and run along them.
+  struct Case {
+    const char* name;
+    RouteNodeKind kind;
+    double y, size;
+  };
+  const Case cases[] = {{"event lower", RouteNodeKind::kEvent, 38, 36},
+                        {"event higher", RouteNodeKind::kEvent, 6, 36},
+                        {"gateway lower", RouteNodeKind::kGateway, 37, 50}};
+  for (const Case& c : cases) {
+    RouteInput input;
+    input.nodes = {Node(1, RouteNodeKind::kActivity, 0, 0, 100, 80),
+                   Node(2, c.kind, 300, c.y, c.size, c.size)};
+    input.edges = {Flow(10, 1, 2)};
+    const RoutedDiagram routes = RouteDiagram(input);
+    const std::vector<RoutePoint>& points = routes.edges[0].points;
+    ASSERT_GE(points.size(), 2u) << c.name;
+    const double middle = c.y + c.size / 2;
+    EXPECT_LE(std::abs(points.back().y - middle), c.size / 4) << c.name;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+      const RoutePoint a = points[i], b = points[i + 1];
+      const bool along = a.y == b.y && (std::abs(a.y - c.y) <= 2 || std::abs(a.y - c.y - c.size) <= 2) &&
+                         std::max(a.x, b.x) > 310;
+      EXPECT_FALSE(along) << c.name << ": segment " << i << " along the symbol's bounds";
+    }
+  }
+}
+
+TEST(RouteRules, ARouteTakesNoStripNarrowerThanATrack) {
+  // An annotation ends 3 units above the task's row, elsewhere along it:
+  // the strip between its band and the row is no gutter for the message
+  // from the task's top to the event in the pool above.
+  RouteInput input;
+  input.nodes = {Node(1, RouteNodeKind::kPool, 0, 0, 800, 200),
+                 Node(2, RouteNodeKind::kEvent, 500, 80, 36, 36),
+                 Node(3, RouteNodeKind::kPool, 0, 300, 800, 300),
+                 Node(4, RouteNodeKind::kAnnotation, 50, 357, 200, 40),
+                 Node(5, RouteNodeKind::kActivity, 300, 400, 100, 80)};
+  input.edges = {Flow(10, 5, 2, RouteEdgeKind::kMessage)};
+  const RoutedDiagram routes = RouteDiagram(input);
+  const std::vector<RoutePoint>& points = routes.edges[0].points;
+  ASSERT_GE(points.size(), 2u);
+  EXPECT_EQ(points.front().y, 400) << "out of the task's top";
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const RoutePoint a = points[i], b = points[i + 1];
+    if (a.y != b.y) continue;
+    EXPECT_GE(400 - a.y, 10) << "segment " << i << " runs hard along the task's top";
+  }
+}
+
 TEST(RouteRules, TheNameOfABoundaryEventDoesNotTurnAFlowIntoItsActivityAside) {
   // A named event on the top border of the task ahead: the place below it
   // that its name would take covers the task's left side, yet the flow from
