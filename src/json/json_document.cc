@@ -543,8 +543,10 @@ std::string SymbolLine(const Symbol& symbol, const Location& at) {
     return line + Member("origin", DecimalText(symbol.origin)) +
            Member("destination", DecimalText(symbol.destination)) + " }";
   }
-  line += Member("position", PairJson(symbol.position, at, "position")) +
-          Member("size", PairJson(symbol.size, at, "size"));
+  // One member after the other, so that a pair out of range is told in the
+  // keys' order whatever order a compiler evaluates the operands of + in.
+  line += Member("position", PairJson(symbol.position, at, "position"));
+  line += Member("size", PairJson(symbol.size, at, "size"));
   if (symbol.label) line += Member("label", PairJson(*symbol.label, at, "label"));
   if (symbol.type == kTypeSwimlane && symbol.pool != 0) {
     line += Member("pool", DecimalText(symbol.pool));

@@ -490,7 +490,9 @@ TEST_F(KovdgmCommand, LayoutErrorIsToldBeforeTheSave) {
 TEST_F(KovdgmCommand, WideLayoutBeyondTheJsonDocumentIsRefusedAndTheFileKept) {
   fs::path input = Write("long.json", LongChainInAPool(240, false));
   EXPECT_EQ(Run({"layout", input, "--seed", "1"}), kExitBadDocument);
-  EXPECT_NE(err_.str().find("diagram 1, symbol 1 (id 1), key \"size\": ["), std::string::npos)
+  // The pool is too wide on both counts; the first key in the symbol's
+  // order is told, whatever compiler built the command.
+  EXPECT_NE(err_.str().find("diagram 1, symbol 1 (id 1), key \"position\": ["), std::string::npos)
       << err_.str();
   EXPECT_NE(err_.str().find("is outside the JSON document's 16-bit range"), std::string::npos)
       << err_.str();
