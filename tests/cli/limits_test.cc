@@ -169,8 +169,18 @@ TEST_F(CommandAtLimits, InputWithoutEndIsReadUpToTheLimit) {
 // Out of memory while reading is an error of that file, status 3, never
 // an abort, alone as in a batch (where it is told as such, not as
 // "std::bad_alloc").
-TEST_F(CommandAtLimits, OutOfMemoryIsAnErrorOfTheFile) {
+// GCC tells an AddressSanitizer build by __SANITIZE_ADDRESS__, clang by
+// __has_feature(address_sanitizer).
 #if defined(__SANITIZE_ADDRESS__)
+#define KOVDGM_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOVDGM_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+TEST_F(CommandAtLimits, OutOfMemoryIsAnErrorOfTheFile) {
+#if defined(KOVDGM_TEST_UNDER_ASAN)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
 #else
   const std::string other = Write("small.json", R"({"kovdgm": 1, "diagrams": []})").string();
