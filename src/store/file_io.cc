@@ -291,6 +291,20 @@ int RenameOver(const std::string& temporary, const std::string& target) {
   return ::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
+// Swaps two paths' files in one step where the system can (Linux's
+// renameat2); elsewhere (WebAssembly's file system, say) it fails with
+// ENOSYS, and the caller checks, then renames.
+int ExchangeFiles(const std::string& first, const std::string& second) {
+#if defined(RENAME_EXCHANGE)
+  return ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE);
+#else
+  (void)first;
+  (void)second;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
 // Puts the temporary in the target's place only while the target is the
 // file that was read. The two trade places in one step, and the file that
 // comes out is checked: someone else's (saved since the read) goes back,
@@ -303,8 +317,7 @@ int ExchangeIfUnchanged(const std::string& temporary, const std::string& target,
   changed = false;
   struct stat ours {};
   if (::stat(temporary.c_str(), &ours) != 0) return errno;
-  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(),
-                  RENAME_EXCHANGE) != 0) {
+  if (ExchangeFiles(temporary, target) != 0) {
     if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) return errno;
     try {
       CheckUnchanged(target, options, nullptr);
@@ -326,7 +339,7 @@ int ExchangeIfUnchanged(const std::string& temporary, const std::string& target,
   struct stat now {};
   if (::stat(target.c_str(), &now) == 0 && now.st_dev == ours.st_dev &&
       now.st_ino == ours.st_ino) {
-    ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+    ExchangeFiles(temporary, target);
   }
   return 0;
 }
