@@ -33,6 +33,9 @@ else
   echo "note: $shared not found; only tests/corpus is compared" >&2
 fi
 
+if [[ ! -f $strip ]]; then
+  echo "note: $strip not found; the files are compared as drawn only" >&2
+fi
 stripped=$(mktemp -d)
 lay_out() {  # NAME INPUT
   local name=$1 input=$2

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/kovdgm_command.h"
+#include "command_test_files.h"
 #include "process_generator.h"
 
 namespace kovdgm::cli {
@@ -26,13 +27,6 @@ constexpr const char* kSmall = R"({"kovdgm": 1, "diagrams": [
     {"id": 2, "type": 6, "name": "Work", "position": [300, 900], "size": [100, 80]},
     {"id": 3, "type": 781, "name": "", "origin": 1, "destination": 2}]}]})";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -43,11 +37,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class CommandOnFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kovdgm_batch_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("kovdgm_batch");
   }
   void TearDown() override { fs::remove_all(dir_); }
 

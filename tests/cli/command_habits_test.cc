@@ -17,6 +17,7 @@
 
 #include "cli/check_command.h"
 #include "cli/kovdgm_command.h"
+#include "command_test_files.h"
 #include "corpus_files.h"
 #include "document/model_seed.h"
 #include "json/json_document.h"
@@ -43,13 +44,6 @@ constexpr const char* kThree = R"({"kovdgm": 1, "diagrams": [
   {"number": 3, "name": "Also alone", "symbols": [
     {"id": 21, "type": 12, "name": "S", "position": [700, 500], "size": [36, 36]}]}]})";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string LongChain(int length) {
   std::string symbols =
       R"({"id": 1, "type": 779, "name": "P", "position": [2000, 400], "size": [2000, 400]},
@@ -68,11 +62,7 @@ std::string LongChain(int length) {
 class CommandHabits : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kovdgm_habits_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("kovdgm_habits");
   }
   void TearDown() override { fs::remove_all(dir_); }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/kovdgm_command.h"
+#include "command_test_files.h"
 #include "document/document_file.h"
 #include "process_generator.h"
 #include "store/file_io.h"
@@ -32,13 +33,6 @@ constexpr const char* kSmall = R"({"kovdgm": 1, "diagrams": [
     {"id": 1, "type": 12, "name": "Start", "position": [700, 500], "size": [36, 36]},
     {"id": 2, "type": 6, "name": "Work", "position": [300, 900], "size": [100, 80]},
     {"id": 3, "type": 781, "name": "", "origin": 1, "destination": 2}]}]})";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Named(const std::string& name) {
   std::string text = kSmall;
@@ -103,11 +97,7 @@ pid_t StartCommand(const std::vector<std::string>& args, const fs::path& log) {
 class FilesAndLinks : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kovdgm_links_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("kovdgm_links");
   }
   void TearDown() override {
     std::error_code error;

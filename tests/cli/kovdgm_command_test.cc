@@ -16,6 +16,7 @@
 #include "document/lay_out_document.h"
 #include "scripted_services.h"
 #include "cli/messages.h"
+#include "command_test_files.h"
 #include "json/json_document.h"
 
 namespace kovdgm::cli {
@@ -40,21 +41,10 @@ std::string SmallDiagram(bool modified) {
   return text;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class KovdgmCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kovdgm_cli_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("kovdgm_cli");
   }
   void TearDown() override { fs::remove_all(dir_); }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/kovdgm_command.h"
+#include "command_test_files.h"
 #include "process_generator.h"
 
 namespace kovdgm::cli {
@@ -22,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Runs `body` in a child process and answers its exit status; a child
 // that has not ended within `bound` is killed (-1).
@@ -77,11 +71,7 @@ bool ForbidNewThreads() {
 class CommandAtLimits : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kovdgm_limits_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("kovdgm_limits");
     fs::permissions(dir_, fs::perms::all);
   }
   void TearDown() override { fs::remove_all(dir_); }

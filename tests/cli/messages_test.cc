@@ -14,6 +14,7 @@
 
 #include "cli/jobs.h"
 #include "cli/kovdgm_command.h"
+#include "command_test_files.h"
 
 namespace kovdgm::cli {
 namespace {
@@ -26,21 +27,10 @@ constexpr const char* kSmall = R"({"kovdgm": 1, "diagrams": [
     {"id": 2, "type": 6, "name": "Work", "position": [300, 900], "size": [100, 80]},
     {"id": 3, "type": 781, "name": "", "origin": 1, "destination": 2}]}]})";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class CommandMessages : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("kovdgm_messages_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("kovdgm_messages");
   }
   void TearDown() override { fs::remove_all(dir_); }
 
