@@ -19,216 +19,15 @@
 #include "bpmn/bpmn_artifact_places.h"
 #include "document/document_quality.h"
 #include "document/drawing_compaction.h"
+#include "document/frame_fitting.h"
 #include "document/model_seed.h"
+#include "document/try_answers.h"
 #include "core/numbers.h"
 #include "refine/flow_refinement.h"
 #include "store/memory_host.h"
 
 namespace kovdgm::host {
 namespace {
-
-// Passes every message on to the caller's box and keeps what was shown.
-class RecordingMessageBox : public MessageBox {
- public:
-  RecordingMessageBox(MessageBox& inner, std::vector<ShownMessage>& shown)
-      : inner_(inner), shown_(shown) {}
-
-  int32_t Show(const std::string& text, const std::string& title,
-               int32_t style) override {
-    int32_t answer = inner_.Show(text, title, style);
-    shown_.push_back(ShownMessage{text, title, style, answer});
-    return answer;
-  }
-
- private:
-  MessageBox& inner_;
-  std::vector<ShownMessage>& shown_;
-};
-
-// Room around the content of a symbol that draws a diagram inside it: the
-// sides and the bottom, and the top, which leaves room for its name.
-constexpr int32_t kContentMargin = 30;
-constexpr int32_t kContentTop = 40;
-
-// A rectangle in whole units: left, top, right, bottom.
-struct Extent {
-  int64_t left, top, right, bottom;
-};
-
-Extent ExtentOf(const Symbol& symbol) {
-  return {int64_t{symbol.position[0]} - symbol.size[0],
-          int64_t{symbol.position[1]} - symbol.size[1], symbol.position[0],
-          symbol.position[1]};
-}
-
-// What a diagram's symbols cover, connections aside; none when it has none.
-std::optional<Extent> ContentExtent(const Diagram& diagram) {
-  std::optional<Extent> extent;
-  for (const Symbol& symbol : diagram.symbols) {
-    if (IsConnectionType(symbol.type)) continue;
-    Extent e = ExtentOf(symbol);
-    if (!extent) {
-      extent = e;
-      continue;
-    }
-    extent->left = std::min(extent->left, e.left);
-    extent->top = std::min(extent->top, e.top);
-    extent->right = std::max(extent->right, e.right);
-    extent->bottom = std::max(extent->bottom, e.bottom);
-  }
-  return extent;
-}
-
-// `value` held to the canvas the document is laid out on.
-int32_t OnCanvas(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, CanvasMin(), CanvasMax()));
-}
-
-// The symbol with `id` in any diagram but `except`, or nullptr.
-const Symbol* FindFrame(const DiagramStore& store, int32_t id, int32_t except) {
-  if (id == 0) return nullptr;
-  for (const Diagram& diagram : store.diagrams()) {
-    if (diagram.number == except) continue;
-    if (const Symbol* symbol = diagram.FindSymbol(id)) return symbol;
-  }
-  return nullptr;
-}
-
-Symbol* FindFrame(DiagramStore& store, int32_t id, int32_t except) {
-  return const_cast<Symbol*>(
-      FindFrame(static_cast<const DiagramStore&>(store), id, except));
-}
-
-// How many frames hold a diagram: 0 for one drawn inside no symbol. A
-// chain that comes back to where it started counts no further.
-int Depth(const DiagramStore& store, const Diagram& diagram) {
-  // Most diagrams are drawn inside nothing: no need to file every symbol.
-  if (diagram.inside == 0) return 0;
-  std::map<int32_t, int32_t> diagram_of_symbol;
-  for (const Diagram& d : store.diagrams()) {
-    for (const Symbol& symbol : d.symbols) diagram_of_symbol.emplace(symbol.id, d.number);
-  }
-  int depth = 0;
-  std::set<int32_t> seen = {diagram.number};
-  for (const Diagram* current = &diagram; current->inside != 0;) {
-    auto holder = diagram_of_symbol.find(current->inside);
-    if (holder == diagram_of_symbol.end() || !seen.insert(holder->second).second) break;
-    ++depth;
-    current = store.FindDiagram(holder->second);
-  }
-  return depth;
-}
-
-// The answers of the tries of one diagram. The caller's box is shown
-// messages on the caller's thread only: a try on another thread hands its
-// question over and waits while the caller's thread (in Serve) asks it.
-// Each distinct question is asked once, whichever try asks first, and every
-// try gets its answer (or what the caller's box threw); other messages are
-// answered OK here and shown later for the kept try only.
-class SharedAnswers {
- public:
-  explicit SharedAnswers(MessageBox& inner) : inner_(inner) {}
-
-  int32_t Answer(const std::string& text, const std::string& title, int32_t style) {
-    if (style != kStyleYesNoCancelQuestion) return kAnswerOk;
-    Question question = std::make_tuple(text, title, style);
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (std::this_thread::get_id() == caller_ && replies_.count(question) == 0) {
-      lock.unlock();
-      Reply reply = Ask(question);
-      lock.lock();
-      replies_.emplace(question, reply);
-      changed_.notify_all();
-    } else if (replies_.count(question) == 0 && asked_.insert(question).second) {
-      pending_.push_back(question);
-      changed_.notify_all();
-    }
-    changed_.wait(lock, [&] { return replies_.count(question) != 0; });
-    const Reply& reply = replies_.at(question);
-    if (reply.error) std::rethrow_exception(reply.error);
-    return reply.answer;
-  }
-
-  // A try's thread begins and ends its share of the tries.
-  void Begin() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++working_;
-  }
-  void End() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    --working_;
-    changed_.notify_all();
-  }
-
-  // On the caller's thread while the tries run: asks each question handed
-  // over, until no try's thread is left.
-  void Serve() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
-      changed_.wait(lock, [&] { return !pending_.empty() || working_ == 0; });
-      if (pending_.empty()) return;
-      const Question question = pending_.front();
-      pending_.erase(pending_.begin());
-      if (replies_.count(question) != 0) continue;
-      lock.unlock();
-      Reply reply = Ask(question);
-      lock.lock();
-      replies_.emplace(question, reply);
-      changed_.notify_all();
-    }
-  }
-
-  // Shows the kept try's messages that were not questions.
-  void ShowWarnings(const std::vector<ShownMessage>& messages) {
-    for (const ShownMessage& message : messages) {
-      if (!message.is_question()) inner_.Show(message.text, message.title, message.style);
-    }
-  }
-
- private:
-  using Question = std::tuple<std::string, std::string, int32_t>;
-  struct Reply {
-    int32_t answer = 0;
-    std::exception_ptr error;
-  };
-
-  Reply Ask(const Question& question) {
-    Reply reply;
-    try {
-      reply.answer = inner_.Show(std::get<0>(question), std::get<1>(question),
-                                 std::get<2>(question));
-    } catch (...) {
-      reply.error = std::current_exception();
-    }
-    return reply;
-  }
-
-  MessageBox& inner_;
-  const std::thread::id caller_ = std::this_thread::get_id();
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  size_t working_ = 0;
-  std::vector<Question> pending_;
-  std::set<Question> asked_;
-  std::map<Question, Reply> replies_;
-};
-
-class TryMessageBox : public MessageBox {
- public:
-  TryMessageBox(SharedAnswers& answers, std::vector<ShownMessage>& shown)
-      : answers_(answers), shown_(shown) {}
-
-  int32_t Show(const std::string& text, const std::string& title,
-               int32_t style) override {
-    const int32_t answer = answers_.Answer(text, title, style);
-    shown_.push_back(ShownMessage{text, title, style, answer});
-    return answer;
-  }
-
- private:
-  SharedAnswers& answers_;
-  std::vector<ShownMessage>& shown_;
-};
 
 // Counts the numbers a run draws from its source.
 class CountingRandomSource : public RandomSource {
@@ -331,10 +130,6 @@ Try RunOnce(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
 
 // `tries` runs with the seeds first, first + 1, ..., on as many threads as
 // the machine has (at most one a try); the best saved try, else the first.
-void FitFrame(DiagramStore& store, int32_t number);
-void PlaceContentInFrames(const DiagramStore& before, DiagramStore& after,
-                          const std::set<int32_t>& laid_out);
-
 // What the document layout does to a run's saved store after the run
 // (frames fitted, content moved into them), so that a try is scored as it
 // will be written.
@@ -433,61 +228,6 @@ std::vector<int32_t> DiagramsToRun(const DiagramStore& store,
   std::vector<int32_t> numbers;
   for (const auto& entry : order) numbers.push_back(entry.second);
   return numbers;
-}
-
-// Sizes the frame of a just laid-out diagram to its content plus the
-// margin. Its position (right and bottom edge) stays: the layout files a
-// symbol under a lane by the y of its position, so a frame growing down
-// would leave its lane.
-void FitFrame(DiagramStore& store, int32_t number) {
-  const Diagram* diagram = store.FindDiagram(number);
-  if (diagram == nullptr) return;
-  std::optional<Extent> content = ContentExtent(*diagram);
-  Symbol* frame = FindFrame(store, diagram->inside, number);
-  if (!content || frame == nullptr) return;
-  int32_t width = OnCanvas(content->right - content->left + 2 * kContentMargin);
-  int32_t height = OnCanvas(content->bottom - content->top + kContentTop + kContentMargin);
-  frame->size = {width, height};
-}
-
-void ShiftDiagram(Diagram& diagram, int64_t dx, int64_t dy) {
-  if (dx == 0 && dy == 0) return;
-  for (Symbol& symbol : diagram.symbols) {
-    if (IsConnectionType(symbol.type)) continue;
-    symbol.position = {OnCanvas(symbol.position[0] + dx), OnCanvas(symbol.position[1] + dy)};
-    if (symbol.label) {
-      *symbol.label = {OnCanvas((*symbol.label)[0] + dx), OnCanvas((*symbol.label)[1] + dy)};
-    }
-  }
-}
-
-// Moves the content of every diagram drawn inside a symbol into it,
-// outermost first, so that a frame is in its final place before its
-// content follows it.
-void PlaceContentInFrames(const DiagramStore& before, DiagramStore& after,
-                          const std::set<int32_t>& laid_out) {
-  std::vector<std::pair<int, int32_t>> order;
-  for (const Diagram& diagram : after.diagrams()) {
-    if (diagram.inside != 0) order.emplace_back(Depth(after, diagram), diagram.number);
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [depth, number] : order) {
-    Diagram& diagram = *after.FindDiagram(number);
-    const Symbol* frame = FindFrame(after, diagram.inside, number);
-    std::optional<Extent> content = ContentExtent(diagram);
-    if (frame == nullptr || !content) continue;
-    Extent now = ExtentOf(*frame);
-    if (laid_out.count(number)) {
-      ShiftDiagram(diagram, now.left + kContentMargin - content->left,
-                   now.top + kContentTop - content->top);
-      continue;
-    }
-    const Symbol* was = FindFrame(before, diagram.inside, number);
-    if (was == nullptr) continue;
-    Extent then = ExtentOf(*was);
-    ShiftDiagram(diagram, now.left - then.left, now.top - then.top);
-  }
 }
 
 // The lane (else the pool) whose band holds the bottom edge of `symbol`,
