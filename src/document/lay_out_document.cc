@@ -128,8 +128,6 @@ Try RunOnce(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
   return one;
 }
 
-// `tries` runs with the seeds first, first + 1, ..., on as many threads as
-// the machine has (at most one a try); the best saved try, else the first.
 // What the document layout does to a run's saved store after the run
 // (frames fitted, content moved into them), so that a try is scored as it
 // will be written.
@@ -151,6 +149,8 @@ std::optional<quality::QualityReport> Score(const DiagramStore& store, int32_t n
   return quality::MeasureQuality(DrawingOfLayout(*finished.FindDiagram(number), *before));
 }
 
+// `tries` runs with the seeds first, first + 1, ..., on as many threads as
+// the machine has (at most one a try); the best saved try, else the first.
 Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first,
                 const LayoutSettings& settings, const FinishRun& finish,
                 MessageBox& message_box, const SharedIndex& index) {
