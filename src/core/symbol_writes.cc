@@ -46,14 +46,9 @@ void SaveDiagramQuietly(HostModel& model, int32_t diagram_id) {
   model.SaveDiagram(diagram_id, flag, status);
 }
 
-bool GetNameLabelOffset(HostModel& model, int32_t diagram_id, int32_t reference,
-                        std::string_view name, Coord& x_offset,
-                        Coord& y_offset) {
+bool NameLabelOffset(int32_t type_code, std::string_view name, Coord& x_offset,
+                     Coord& y_offset) {
   int64_t n = CharacterCount(name);
-  std::string type_text;
-  ReadProperty(model, diagram_id, reference, kPropertyType, kValueBufferLength,
-               type_text);
-  int32_t type_code = TextTo32(type_text, "type code");
   if (type_code == kTypeStartSymbol) {
     x_offset = Checked16(5 * n - 25, "name label x offset");
     y_offset = 60;
@@ -65,6 +60,15 @@ bool GetNameLabelOffset(HostModel& model, int32_t diagram_id, int32_t reference,
     return true;
   }
   return false;
+}
+
+bool GetNameLabelOffset(HostModel& model, int32_t diagram_id, int32_t reference,
+                        std::string_view name, Coord& x_offset,
+                        Coord& y_offset) {
+  std::string type_text;
+  ReadProperty(model, diagram_id, reference, kPropertyType, kValueBufferLength,
+               type_text);
+  return NameLabelOffset(TextTo32(type_text, "type code"), name, x_offset, y_offset);
 }
 
 void WritePositionAndNameLabel(HostModel& model, int32_t diagram_id,

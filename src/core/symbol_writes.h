@@ -30,12 +30,16 @@ void SetPropertyQuietly(HostModel& model, int32_t diagram_id, int32_t reference,
 void RefreshDiagramQuietly(HostModel& model, int32_t diagram_id);
 void SaveDiagramQuietly(HostModel& model, int32_t diagram_id);
 
-// Label offset of an open symbol from its own position, by its type code
-// (property 0, read into 10 blanks, status not examined): type 12 gives
-// (5n - 25, 60), type 6 gives (6n - 75, 100) for a name of n characters
-// (UTF-8 sequences count as one). Other types: false, offsets untouched.
-// The label goes to (X + x_offset, Y - y_offset). Overflow error beyond the
-// canvas.
+// Label offset of a symbol of type `type_code` from its own position: type
+// 12 gives (5n - 25, 60), type 6 gives (6n - 75, 100) for a name of n
+// characters (UTF-8 sequences count as one). Other types: false, offsets
+// untouched. The label goes to (X + x_offset, Y - y_offset). Overflow error
+// beyond the canvas.
+bool NameLabelOffset(int32_t type_code, std::string_view name, Coord& x_offset,
+                     Coord& y_offset);
+
+// The same for an open symbol, by its type code (property 0, read into 10
+// blanks, status not examined).
 bool GetNameLabelOffset(HostModel& model, int32_t diagram_id, int32_t reference,
                         std::string_view name, Coord& x_offset,
                         Coord& y_offset);

@@ -20,6 +20,7 @@
 #include "document/document_quality.h"
 #include "document/drawing_compaction.h"
 #include "document/frame_fitting.h"
+#include "document/implicit_starts.h"
 #include "document/model_seed.h"
 #include "document/try_answers.h"
 #include "core/numbers.h"
@@ -55,13 +56,22 @@ struct Try {
 using SharedIndex = std::shared_ptr<const MemoryHost::SymbolIndex>;
 
 // One run of the component on diagram `number` of `store`, its plan refined
-// or not. When the run saves nothing, `unsaved` receives its store as it
-// came.
+// or not, and unless `literal` with the symbols that begin a flow taken as
+// start symbols where the diagram has none (implicit_starts.h). When the
+// run saves nothing, `unsaved` receives its store as it came.
 Try RunApplication(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
-                   bool refined, MessageBox& box, const SharedIndex& index,
+                   bool refined, bool literal, MessageBox& box, const SharedIndex& index,
                    DiagramStore& unsaved) {
   Try one;
   one.outcome.diagram = number;
+  std::vector<ImplicitStart> starts;
+  if (!literal) {
+    if (Diagram* diagram = store.FindDiagram(number)) starts = MarkImplicitStarts(*diagram);
+  }
+  const auto own_types = [&](DiagramStore& of) {
+    if (starts.empty()) return;
+    if (Diagram* diagram = of.FindDiagram(number)) UnmarkImplicitStarts(starts, *diagram);
+  };
   MemoryHost model(std::move(store), number, index);
   MemoryLauncher launcher(model);
   MemoryStringTable strings;
@@ -75,8 +85,10 @@ Try RunApplication(DiagramStore store, int32_t number, std::optional<uint64_t> s
   one.outcome.saved = model.has_saved();
   if (one.outcome.saved) {
     one.saved = std::move(model).TakeSaved();
+    own_types(one.saved);
   } else {
     unsaved = std::move(model).TakeSaved();
+    own_types(unsaved);
   }
   return one;
 }
@@ -119,10 +131,11 @@ Try RunOnce(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
   std::vector<ShownMessage> shown;
   RecordingMessageBox recording(box, shown);
   DiagramStore given;
-  Try one = RunApplication(std::move(store), number, seed, !literal, recording, index, given);
+  Try one =
+      RunApplication(std::move(store), number, seed, !literal, literal, recording, index, given);
   if (!literal && !one.outcome.saved && one.outcome.result.code == ErrorCode::kOverflow) {
     ReplayMessageBox replay(box, shown);
-    one = RunApplication(std::move(given), number, seed, false, replay, index, given);
+    one = RunApplication(std::move(given), number, seed, false, false, replay, index, given);
   }
   if (!one.outcome.saved && unsaved != nullptr) *unsaved = std::move(given);
   return one;

@@ -7,6 +7,7 @@
 
 #include "core/numbers.h"
 #include "refine/flow_columns.h"
+#include "refine/loose_nodes.h"
 #include "refine/plan_graph.h"
 #include "refine/row_alignment.h"
 #include "refine/row_order.h"
@@ -78,7 +79,7 @@ void FlowRefinement::Refine(PlacedPlan& plan) {
   if (!CollectPlanNodes(plan, graph) || graph.nodes.empty()) return;
   ReadPlanConnections(plan.model, plan.diagramId, graph);
   const std::vector<bool> loop_returns = FindLoopReturns(graph);
-  const int32_t layer_count = AssignFlowLayers(graph, loop_returns);
+  const int32_t layer_count = SpreadLooseNodes(graph, AssignFlowLayers(graph, loop_returns));
   const std::vector<PlanEdge> segments = SplitLongFlows(graph, loop_returns);
   LayerOrder order = OrderRows(graph, segments, layer_count);
   const BandRows rows = BandRowsOf(plan);
