@@ -160,9 +160,31 @@ std::string DiagramName(const BpmnModel& model, const DiagramSource& source) {
   return element.name.empty() ? element.id : element.name;
 }
 
+// A process's own inputs and outputs (its ioSpecification's, not an
+// activity's) that the file draws are shown as data objects are: laid out
+// as artifacts beside what their data associations join them to, rather
+// than left where they were drawn while the flow around them moves. Those
+// the file does not draw stay out of the layout, as the viewers leave them
+// out of the picture.
+void TakeDrawnProcessData(BpmnModel& model) {
+  for (BpmnElement& element : model.elements) {
+    if (element.kind != BpmnKind::kOther || element.diagram == 0 || element.owner >= 0 ||
+        (element.tag != "dataInput" && element.tag != "dataOutput")) {
+      continue;
+    }
+    const int shape = model.ShapeIn(model.PlaneOfDiagram(element.diagram), element.id);
+    if (shape < 0) continue;
+    const DiItem& di = model.di[static_cast<size_t>(shape)];
+    if (di.edge || !di.bounds) continue;
+    element.kind = BpmnKind::kArtifact;
+    element.type = kTypeArtifact;
+  }
+}
+
 }  // namespace
 
 void MapSymbols(BpmnModel& model) {
+  TakeDrawnProcessData(model);
   std::vector<bool> mapped(model.elements.size(), false);
   for (size_t i = 0; i < model.elements.size(); ++i) {
     const BpmnElement& element = model.elements[i];

@@ -8,7 +8,8 @@ namespace kovdgm::host {
 
 // Gives `store_id` 1, 2, 3 ... in document order to the elements of a
 // diagram that are symbols: participants, lanes without child lanes, flow
-// nodes, artifacts, groups drawn with bounds, and connections between two
+// nodes, artifacts (with a process's own data inputs and outputs where the
+// file draws them), groups drawn with bounds, and connections between two
 // such symbols of the same diagram (a boundary event's flows run from its
 // activity). Connections ending on a connection are left to the writer.
 // What is dropped is named in a warning.

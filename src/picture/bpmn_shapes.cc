@@ -388,6 +388,22 @@ void DataObject(Shapes& s, const SymbolBox& box) {
          false, Style("none", "#555555", 1.2));
 }
 
+// A process's data input (an open arrow at the page's top left) or output
+// (a filled one).
+void DataInOut(Shapes& s, const SymbolBox& box, bool output) {
+  DataObject(s, box);
+  const double x = box.x0 + 4, y = box.y0 + 4;
+  const double w = std::min(12.0, box.Width() / 3), h = std::min(10.0, box.Height() / 4);
+  s.Poly({{x, y + h * 0.3},
+          {x + w * 0.55, y + h * 0.3},
+          {x + w * 0.55, y},
+          {x + w, y + h / 2},
+          {x + w * 0.55, y + h},
+          {x + w * 0.55, y + h * 0.7},
+          {x, y + h * 0.7}},
+         true, Style(output ? "#555555" : "#ffffff", "#555555", 1));
+}
+
 void TextAnnotation(Shapes& s, const SymbolBox& box) {
   const double arm = std::min(10.0, box.Width() / 4);
   s.Rect(box.x0, box.y0, box.Width(), box.Height(), 0,
@@ -412,6 +428,8 @@ std::string BpmnShape(const SymbolKind& kind, const SymbolBox& box) {
     DataStore(shapes, box);
   } else if (tag == "dataObjectReference" || tag == "dataObject") {
     DataObject(shapes, box);
+  } else if (tag == "dataInput" || tag == "dataOutput") {
+    DataInOut(shapes, box, tag == "dataOutput");
   } else if (tag == "textAnnotation") {
     TextAnnotation(shapes, box);
   }

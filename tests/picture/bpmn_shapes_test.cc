@@ -132,7 +132,13 @@ TEST(BpmnShape, CollapsedSubProcessGetsItsPlusAndNamesStayInside) {
   EXPECT_TRUE(BpmnNameInside(Kind("textAnnotation")));
   EXPECT_FALSE(BpmnNameInside(Kind("endEvent")));
   // A kind the notation has no shape for leaves the drawing to the caller.
-  EXPECT_EQ(BpmnShape(Kind("dataInput"), kTaskBox), "");
+  EXPECT_EQ(BpmnShape(Kind("group"), kTaskBox), "");
+  // A process's data input and output are pages with an open and a filled
+  // arrow.
+  const std::string input = BpmnShape(Kind("dataInput"), kTaskBox);
+  const std::string output = BpmnShape(Kind("dataOutput"), kTaskBox);
+  EXPECT_NE(input.find("fill=\"#ffffff\" stroke=\"#555555\" stroke-width=\"1\""), std::string::npos) << input;
+  EXPECT_NE(output.find("fill=\"#555555\" stroke=\"#555555\" stroke-width=\"1\""), std::string::npos) << output;
   EXPECT_EQ(BpmnShape(SymbolKind{}, kTaskBox), "");
 }
 
