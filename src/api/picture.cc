@@ -8,16 +8,24 @@
 #include "picture/svg_renderer.h"
 
 namespace kovdgm {
+namespace {
+
+// The document's diagrams as it writes them.
+host::DiagramStore Drawn(const Document& document) {
+  return DocumentAccess::File(document).AsWritten(DocumentAccess::Current(document));
+}
+
+}  // namespace
 
 std::string RenderSvg(const Document& document, int32_t diagram) {
   DiagramOf(document, diagram);  // refuses a number the document lacks
-  return host::RenderSvg(host::DiagramWithContent(DocumentAccess::Current(document), diagram));
+  return host::RenderSvg(host::DiagramWithContent(Drawn(document), diagram));
 }
 
 void SaveSvg(const Document& document, int32_t diagram,
              const std::string& path) {
   DiagramOf(document, diagram);
-  host::WriteSvgFile(host::DiagramWithContent(DocumentAccess::Current(document), diagram), path);
+  host::WriteSvgFile(host::DiagramWithContent(Drawn(document), diagram), path);
 }
 
 std::string RenderPng(const Document& document, int32_t diagram,

@@ -3,6 +3,7 @@
 
 #include "bpmn/bpmn_reader.h"
 #include "bpmn/bpmn_writer.h"
+#include "bpmn/bpmn_written_store.h"
 #include "store/file_io.h"
 
 namespace kovdgm::host {
@@ -30,6 +31,10 @@ const std::vector<std::string>& BpmnDocument::warnings() const {
 
 std::string BpmnDocument::Write(const DiagramStore& laid_out) const {
   return WriteBpmnText(*model_, laid_out);
+}
+
+DiagramStore BpmnDocument::WrittenStore(const DiagramStore& laid_out) const {
+  return host::WrittenStore(*model_, laid_out);
 }
 
 std::string BpmnDocument::ElementId(int32_t symbol_id) const {

@@ -54,6 +54,11 @@ class BpmnDocument {
   // `laid_out` lacks a diagram or symbol of the document.
   std::string Write(const DiagramStore& laid_out) const;
 
+  // `laid_out` as Write draws it, for pictures: shapes where it writes
+  // them, pools apart, and the groups it fits after the layout added as
+  // group boxes (see WrittenStore). Throws DocumentError as Write does.
+  DiagramStore WrittenStore(const DiagramStore& laid_out) const;
+
   // The text id of a store symbol, empty when no element has that id (an
   // own pool has none).
   std::string ElementId(int32_t symbol_id) const;

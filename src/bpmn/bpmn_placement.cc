@@ -357,7 +357,7 @@ bool Inside(const Box& inner, const Box& outer) {
 
 bool IsFrameable(int32_t type) {
   return type == kTypeActivity || type == kTypeStartSymbol || type == kTypeEvent ||
-         type == kTypeGateway;
+         type == kTypeGateway || type == kTypeArtifact;
 }
 
 // A text annotation as large as its text, which the viewers draw from its

@@ -23,8 +23,8 @@ Box DefaultSize(const BpmnElement& element);
 // range.
 void PlaceMissingShapes(BpmnModel& model);
 
-// Fills `framed` of every group symbol: the symbols of kinds 6, 12, 777 and
-// 778 of its diagram whose box lies inside the group's box.
+// Fills `framed` of every group symbol: the symbols of kinds 6, 12, 777,
+// 778 and 900 of its diagram whose box lies inside the group's box.
 void FindFramedSymbols(BpmnModel& model);
 
 }  // namespace kovdgm::host

@@ -265,10 +265,25 @@ std::pair<int, int> PlaceOf(const BpmnModel& model, int index) {
 void SeparateFittedGroups(BpmnModel& model) {
   std::set<int32_t> fitted_ids;
   for (BpmnElement& group : model.elements) {
-    if (group.kind != BpmnKind::kGroup || group.store_id == 0 || group.framed.empty()) continue;
+    if (group.kind != BpmnKind::kGroup || group.store_id == 0) continue;
+    if (group.framed.empty()) {
+      // A drawn group that frames nothing has nothing to keep it anywhere
+      // in the layout; the writer keeps it where it is drawn, clear of what
+      // comes to lie under it.
+      group.fitted_group = true;
+      fitted_ids.insert(group.store_id);
+      group.store_id = 0;
+      continue;
+    }
+    // Artifacts are placed beside their elements after the layout, so a
+    // group holding one is fitted after it too.
     std::set<std::pair<int, int>> places;
-    for (int framed : group.framed) places.insert(PlaceOf(model, framed));
-    if (places.size() <= 1) continue;
+    bool artifacts = false;
+    for (int framed : group.framed) {
+      places.insert(PlaceOf(model, framed));
+      artifacts = artifacts || model.elements[static_cast<size_t>(framed)].kind == BpmnKind::kArtifact;
+    }
+    if (places.size() <= 1 && !artifacts) continue;
     group.fitted_group = true;
     fitted_ids.insert(group.store_id);
     group.store_id = 0;

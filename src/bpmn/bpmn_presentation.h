@@ -21,9 +21,11 @@ namespace kovdgm::host {
 void PresentModelGeometry(BpmnModel& model);
 
 // Marks as `fitted_group` every group whose framed nodes do not all lie in
-// one lane of one process; those are left out of the store (their store id
-// becomes 0, like a connection to one) and get their bounds fitted around
-// the nodes they frame when the document is written. Run after
+// one lane of one process, that frames an artifact, or that frames nothing;
+// those are left out of the store (their store id becomes 0, like a
+// connection to one) and get their bounds fitted around the nodes they
+// frame when the document is written (one that frames nothing keeps its
+// bounds, moved right of the content where it would enclose a node). Run after
 // FindFramedSymbols, before PresentModelGeometry.
 void SeparateFittedGroups(BpmnModel& model);
 

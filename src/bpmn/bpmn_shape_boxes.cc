@@ -296,6 +296,10 @@ class ShapePlacer {
 
   // A group spanning lanes or pools is fitted around the nodes it frames.
   void FitGroup(size_t i) {
+    if (El(i).framed.empty()) {
+      KeepEmptyGroupEmpty(i);
+      return;
+    }
     std::optional<Box> around;
     bool moved = false;
     for (int framed : El(i).framed) {
@@ -308,6 +312,32 @@ class ShapePlacer {
     Box box{around->x - kGroupMargin, around->y - kGroupMargin,
             around->width + 2 * kGroupMargin, around->height + 2 * kGroupMargin};
     g_.whole[i] = g_.final_box[i] = box;
+    g_.moved[i] = true;
+  }
+
+  // A drawn group that frames nothing keeps its bounds while what lies
+  // under it moves, unless it would then enclose a node or artifact, which
+  // a group read back from its bounds frames: then it moves right of
+  // everything its plane draws, at the same height.
+  void KeepEmptyGroupEmpty(size_t i) {
+    const std::optional<Box> drawn = OriginalBox(i);
+    if (!drawn) return;
+    bool encloses = false;
+    double right = drawn->right();
+    for (size_t k = 0; k < m_.elements.size(); ++k) {
+      const BpmnElement& other = El(k);
+      if (k == i || other.diagram == 0 || !g_.whole[k] ||
+          m_.PlaneOfDiagram(other.diagram) != m_.PlaneOfDiagram(El(i).diagram)) {
+        continue;
+      }
+      const Box& box = *g_.whole[k];
+      right = std::max(right, box.right());
+      const bool frameable = other.kind == BpmnKind::kFlowNode || other.kind == BpmnKind::kArtifact;
+      encloses = encloses || (frameable && Contains(*drawn, box));
+    }
+    if (!encloses) return;
+    const Box moved = Shifted(*drawn, right + kGroupMargin - drawn->x, 0);
+    g_.whole[i] = g_.final_box[i] = moved;
     g_.moved[i] = true;
   }
 

@@ -132,14 +132,25 @@ struct FileTargets {
 };
 
 // The pictures of a laid-out document: its first diagram, or --diagram's.
-void DrawPictures(FileOutcome& outcome, const host::DiagramStore& laid_out,
-                  const FileTargets& targets, const LayoutOptions& options) {
+void DrawPictures(FileOutcome& outcome, const host::SettledLayout& settled,
+                  host::DocumentFormat format, const FileTargets& targets,
+                  const LayoutOptions& options) {
+  if (!targets.svg && !targets.png) return;
+  const host::DiagramStore& laid_out = settled.layout.laid_out;
   if (laid_out.diagrams().empty()) return;
   const host::Diagram* diagram = options.diagram ? laid_out.FindDiagram(*options.diagram)
                                                  : &laid_out.diagrams().front();
   if (diagram == nullptr) return;
-  // Drawn with the content of its expanded sub-processes, as the viewers show it.
-  const host::Diagram shown = host::DiagramWithContent(laid_out, diagram->number);
+  // Drawn as the saved document draws it, with the content of its expanded
+  // sub-processes, as the viewers show it.
+  host::Diagram shown;
+  try {
+    shown = host::DiagramWithContent(host::DocumentFile::AsSaved(settled.text, format, laid_out),
+                                     diagram->number);
+  } catch (const host::DocumentError& error) {
+    Fail(outcome, "picture cannot be drawn", error.what(), kExitBadDocument);
+    return;
+  }
   host::WriteOptions write_options;
   write_options.force = options.force;
   for (const std::optional<std::string>& picture : {targets.svg, targets.png}) {
@@ -198,7 +209,7 @@ void LayOutAndSave(FileOutcome& outcome, const host::DocumentFile& document,
     }
   }
   if (!options.check && layout.all_ok() && outcome.status != FileStatus::kFailed) {
-    DrawPictures(outcome, layout.laid_out, targets, options);
+    DrawPictures(outcome, settled, document.format(), targets, options);
   }
 }
 

@@ -465,8 +465,13 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   if (layout.all_ok()) {
     // The pictures are files of their own: no document was read from them.
     write_options.unchanged_since.reset();
-    WritePictures(host::DiagramWithContent(layout.laid_out, diagram), options.pictures,
-                  write_options);
+    // Drawn as the saved document draws it.
+    if (options.pictures.any()) {
+      WritePictures(host::DiagramWithContent(
+                        host::DocumentFile::AsSaved(settled.text, format, layout.laid_out),
+                        diagram),
+                    options.pictures, write_options);
+    }
   }
   return exit_status;
 }
@@ -482,7 +487,8 @@ int RunRenderJob(const RenderOptions& options, Console& console) {
                                   options.input);
   host::WriteOptions write_options;
   write_options.force = options.force;
-  host::WritePictureFile(host::DiagramWithContent(document.store(), diagram), options.output,
+  host::WritePictureFile(host::DiagramWithContent(document.AsWritten(document.store()), diagram),
+                         options.output,
                          options.sizes.png_size(), write_options);
   if (options.output != "-") {
     console.err << "drew diagram " << diagram << " of " << ShownInput(options.input)

@@ -85,6 +85,18 @@ DocumentFile DocumentFile::Parse(std::string text, const std::string& name,
   return file;
 }
 
+DiagramStore DocumentFile::AsWritten(const DiagramStore& laid_out) const {
+  if (bpmn_) return bpmn_->WrittenStore(laid_out);
+  return laid_out;
+}
+
+DiagramStore DocumentFile::AsSaved(const std::string& text, DocumentFormat format,
+                                   const DiagramStore& laid_out) {
+  if (format != DocumentFormat::kBpmn) return laid_out;
+  const DocumentFile saved = Parse(text, "the saved document", format);
+  return saved.AsWritten(saved.store());
+}
+
 std::string DocumentFile::Serialize(const DiagramStore& laid_out) const {
   if (bpmn_) return bpmn_->Write(laid_out);
   return WriteJsonDocument(laid_out);

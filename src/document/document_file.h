@@ -58,6 +58,16 @@ class DocumentFile {
 
   // The document's text with the geometry of `laid_out`.
   std::string Serialize(const DiagramStore& laid_out) const;
+  // `laid_out` drawn as Serialize writes it, for pictures: for BPMN what
+  // the writer does after the layout (pools apart, groups fitted around what
+  // they frame, as group boxes of their own) put into a copy; for JSON
+  // `laid_out` itself. Throws DocumentError as Serialize does.
+  DiagramStore AsWritten(const DiagramStore& laid_out) const;
+  // What a picture of `text`, the saved text of `laid_out`, draws: for BPMN
+  // the text read back, drawn as written (AsWritten of the store it reads
+  // as), so that the picture shows what the file does; for JSON `laid_out`.
+  static DiagramStore AsSaved(const std::string& text, DocumentFormat format,
+                              const DiagramStore& laid_out);
   // Serialize, then save into `path` as WriteFileAtomically does ("-"
   // writes standard output).
   void Save(const DiagramStore& laid_out, const std::string& path,

@@ -199,9 +199,13 @@ TEST(BpmnReader, GroupsFrameTheFlowNodesInsideTheirShape) {
   <bpmn:textAnnotation id="Note" />
   <bpmn:group id="Group_1" />
   <bpmn:group id="Group_Undrawn" />
+  <bpmn:group id="Group_Of_Note" />
+  <bpmn:group id="Group_Of_Nothing" />
 </bpmn:process>)" + Plane("P", Shape("Inside_1", 100, 100, 100, 80) + Shape("Inside_2", 250, 115, 50, 50) +
-                                Shape("Outside", 400, 100, 100, 80) + Shape("Note", 120, 120, 100, 30) +
-                                Shape("Group_1", 80, 80, 240, 120));
+                                Shape("Outside", 400, 100, 100, 80) + Shape("Note", 120, 320, 100, 30) +
+                                Shape("Group_1", 80, 80, 240, 120) +
+                                Shape("Group_Of_Note", 100, 300, 150, 70) +
+                                Shape("Group_Of_Nothing", 600, 300, 100, 100));
   BpmnDocument document = BpmnDocument::Parse(Definitions(body), "groups.bpmn");
   const Symbol& group = SymbolOf(document, document.store(), "Group_1");
   EXPECT_EQ(group.type, kTypeGroupBox);
@@ -210,6 +214,20 @@ TEST(BpmnReader, GroupsFrameTheFlowNodesInsideTheirShape) {
   EXPECT_EQ(document.SymbolId("Group_Undrawn"), 0);
   ASSERT_EQ(document.warnings().size(), 1u);
   EXPECT_NE(document.warnings()[0].find("Group_Undrawn"), std::string::npos);
+  // A group holding an artifact (placed after the layout) and one holding
+  // nothing are no group boxes for the layout; a picture of the document
+  // draws them, the first framing its artifact.
+  EXPECT_EQ(document.SymbolId("Group_Of_Note"), 0);
+  EXPECT_EQ(document.SymbolId("Group_Of_Nothing"), 0);
+  std::vector<std::vector<int32_t>> pictured;
+  const DiagramStore written = document.WrittenStore(document.store());
+  for (const Symbol& symbol : written.FindDiagram(1)->symbols) {
+    if (symbol.type == kTypeGroupBox) pictured.push_back(symbol.frames);
+  }
+  EXPECT_EQ(pictured, (std::vector<std::vector<int32_t>>{
+                          {document.SymbolId("Inside_1"), document.SymbolId("Inside_2")},
+                          {document.SymbolId("Note")},
+                          {}}));
 }
 
 TEST(BpmnReader, ExpandedSubProcessesAreDiagramsOfTheirOwn) {
