@@ -5,14 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "../bpmn/bpmn_test_support.h"
+#include "corpus_files.h"
 #include "document/document_file.h"
 #include "document/lay_out_document.h"
+#include "kovdgm/host_model.h"
+#include "picture/picture_content.h"
+#include "picture/svg_renderer.h"
 #include "scripted_services.h"
 
 namespace kovdgm::host {
@@ -52,6 +60,21 @@ std::optional<Bounds> BoundsOf(const std::string& text, const std::string& id) {
   if (tag.empty()) return std::nullopt;
   size_t shape = text.find(tag);
   size_t bounds = text.find("Bounds", shape);
+  std::string bounds_tag = text.substr(bounds, text.find('>', bounds) - bounds);
+  return Bounds{Attribute(bounds_tag, "x"), Attribute(bounds_tag, "y"),
+                Attribute(bounds_tag, "width"), Attribute(bounds_tag, "height")};
+}
+
+// The bounds of the label of the first BPMNShape of `id`.
+std::optional<Bounds> LabelOf(const std::string& text, const std::string& id) {
+  std::string tag = ShapeTag(text, id);
+  if (tag.empty()) return std::nullopt;
+  size_t shape = text.find(tag);
+  size_t end = text.find("</bpmndi:BPMNShape>", shape);
+  size_t label = text.find("BPMNLabel", shape);
+  if (label == std::string::npos || label > end) return std::nullopt;
+  size_t bounds = text.find("Bounds", label);
+  if (bounds == std::string::npos || bounds > end) return std::nullopt;
   std::string bounds_tag = text.substr(bounds, text.find('>', bounds) - bounds);
   return Bounds{Attribute(bounds_tag, "x"), Attribute(bounds_tag, "y"),
                 Attribute(bounds_tag, "width"), Attribute(bounds_tag, "height")};
@@ -366,6 +389,171 @@ TEST(BpmnDocumentLayout, MessageFlowBetweenTouchingPoolsKeepsTwoWaypoints) {
   EXPECT_GE(waypoints, 2u) << drawn;
   DocumentFile again = DocumentFile::Parse(written, "written.bpmn", DocumentFormat::kBpmn);
   EXPECT_EQ(again.Serialize(again.store()), written);
+}
+
+// The gap between two boxes, 0 where they touch or overlap.
+double Gap(const Bounds& a, const Bounds& b) {
+  const double dx = std::max({0.0, b.x - a.right(), a.x - b.right()});
+  const double dy = std::max({0.0, b.y - a.bottom(), a.y - b.bottom()});
+  return std::max(dx, dy);
+}
+
+// A process's own data input and output, drawn far from the activities
+// their data associations join them to, follow those activities: each is
+// laid out beside its activity, and its name gets bounds the viewer need
+// not break.
+TEST(BpmnDocumentLayout, ProcessDataInputsAndOutputsGoBesideTheirActivities) {
+  const std::string body = R"(
+<bpmn:process id="P">
+  <bpmn:ioSpecification>
+    <bpmn:dataInput id="In" name="Request"/><bpmn:dataOutput id="Out" name="Output"/>
+    <bpmn:inputSet id="IS"><bpmn:dataInputRefs>In</bpmn:dataInputRefs></bpmn:inputSet>
+    <bpmn:outputSet id="OS"><bpmn:dataOutputRefs>Out</bpmn:dataOutputRefs></bpmn:outputSet>
+  </bpmn:ioSpecification>
+  <bpmn:startEvent id="S"/>
+  <bpmn:task id="A">
+    <bpmn:ioSpecification><bpmn:dataInput id="A_In"/><bpmn:inputSet id="AIS"/><bpmn:outputSet id="AOS"/></bpmn:ioSpecification>
+    <bpmn:dataInputAssociation id="DA"><bpmn:sourceRef>In</bpmn:sourceRef><bpmn:targetRef>A_In</bpmn:targetRef></bpmn:dataInputAssociation>
+  </bpmn:task>
+  <bpmn:task id="B">
+    <bpmn:dataOutputAssociation id="DB"><bpmn:targetRef>Out</bpmn:targetRef></bpmn:dataOutputAssociation>
+  </bpmn:task>
+  <bpmn:endEvent id="E"/>
+)" + Chain("F", {"S", "A", "B", "E"}) + "</bpmn:process>" +
+                           Plane("P", Shape("S", 100, 120, 36, 36) + Shape("A", 200, 98, 100, 80) +
+                                          Shape("B", 400, 98, 100, 80) + Shape("E", 600, 120, 36, 36) +
+                                          Shape("In", 900, 400, 36, 50) +
+                                          "<bpmndi:BPMNShape id=\"Out_di\" bpmnElement=\"Out\">"
+                                          "<dc:Bounds x=\"20\" y=\"400\" width=\"36\" height=\"50\"/>"
+                                          "<bpmndi:BPMNLabel><dc:Bounds x=\"20\" y=\"455\" width=\"20\" "
+                                          "height=\"14\"/></bpmndi:BPMNLabel></bpmndi:BPMNShape>\n");
+  DocumentFile document = DocumentFile::Parse(Definitions(body), "data.bpmn", DocumentFormat::kBpmn);
+  testing::ScriptedMessageBox box;
+  const DocumentLayout layout = LayOutDocument(document.store(), {{}, 1}, box);
+  ASSERT_TRUE(layout.all_ok());
+  const std::string text = document.Serialize(layout.laid_out);
+  const std::optional<Bounds> a = BoundsOf(text, "A"), b = BoundsOf(text, "B");
+  const std::optional<Bounds> in = BoundsOf(text, "In"), out = BoundsOf(text, "Out");
+  ASSERT_TRUE(a && b && in && out);
+  EXPECT_LE(Gap(*in, *a), 60) << "In at " << in->x << "," << in->y << ", A at " << a->x << "," << a->y;
+  EXPECT_LE(Gap(*out, *b), 60) << "Out at " << out->x << "," << out->y << ", B at " << b->x << "," << b->y;
+  EXPECT_LT(Gap(*in, *a), Gap(*in, *b));
+  EXPECT_LT(Gap(*out, *b), Gap(*out, *a));
+  const std::optional<Bounds> name = LabelOf(text, "Out");
+  ASSERT_TRUE(name);
+  EXPECT_GE(name->width, 34) << "the viewer would break \"Output\"";
+  // Without its drawing the file lays out as before: the inputs and outputs
+  // are drawn nowhere.
+  const std::string stripped = Definitions(body.substr(0, body.find("<bpmndi:BPMNDiagram")));
+  DocumentFile bare = DocumentFile::Parse(stripped, "bare.bpmn", DocumentFormat::kBpmn);
+  const DocumentLayout bare_layout = LayOutDocument(bare.store(), {{}, 1}, box);
+  const std::string bare_text = bare.Serialize(bare_layout.laid_out);
+  EXPECT_FALSE(BoundsOf(bare_text, "In"));
+  EXPECT_FALSE(BoundsOf(bare_text, "Out"));
+}
+
+// Pools and groups of a picture of a laid-out document, as the picture of
+// the written file read back draws them.
+std::map<int32_t, std::array<int32_t, 4>> FramesOf(const DiagramStore& store) {
+  std::map<int32_t, std::array<int32_t, 4>> frames;
+  for (const Diagram& diagram : store.diagrams()) {
+    for (const Symbol& symbol : diagram.symbols) {
+      if (symbol.type != kTypePool && symbol.type != kTypeGroupBox) continue;
+      frames[symbol.id] = {symbol.position[0] - symbol.size[0], symbol.position[1] - symbol.size[1],
+                           symbol.position[0], symbol.position[1]};
+    }
+  }
+  return frames;
+}
+
+void ExpectSameFrames(const DiagramStore& a, const DiagramStore& b, const std::string& what) {
+  const auto fa = FramesOf(a), fb = FramesOf(b);
+  ASSERT_EQ(fa.size(), fb.size()) << what;
+  for (const auto& [id, box] : fa) {
+    auto other = fb.find(id);
+    ASSERT_NE(other, fb.end()) << what << ": frame " << id;
+    for (size_t k = 0; k < 4; ++k) {
+      EXPECT_NEAR(box[k], other->second[k], 1) << what << ": frame " << id << " edge " << k;
+    }
+  }
+}
+
+// Two pools drawn edge to edge, a group around nodes of both (fitted after
+// the layout), one around an annotation and one around nothing: the picture
+// of the laid-out document shows the pools apart and the groups where the
+// written file has them.
+TEST(BpmnDocumentLayout, PicturesDrawPoolsAndGroupsWhereTheWrittenFileHasThem) {
+  const std::string body = R"(
+<bpmn:collaboration id="C">
+  <bpmn:participant id="PoolA" processRef="PA"/><bpmn:participant id="PoolB" processRef="PB"/>
+  <bpmn:group id="Across"/><bpmn:group id="Empty"/>
+</bpmn:collaboration>
+<bpmn:process id="PA"><bpmn:startEvent id="SA"/><bpmn:task id="A1"/><bpmn:endEvent id="EA"/>
+  <bpmn:textAnnotation id="Note"><bpmn:text>Note</bpmn:text></bpmn:textAnnotation>
+  <bpmn:association id="N" sourceRef="A1" targetRef="Note"/><bpmn:group id="Noted"/>
+)" + Chain("FA", {"SA", "A1", "EA"}) + R"(</bpmn:process>
+<bpmn:process id="PB"><bpmn:startEvent id="SB"/><bpmn:task id="B1"/><bpmn:endEvent id="EB"/>
+)" + Chain("FB", {"SB", "B1", "EB"}) + "</bpmn:process>" +
+                           Plane("C", Shape("PoolA", 0, 0, 800, 200) + Shape("PoolB", 0, 200, 800, 200) +
+                                          Shape("SA", 100, 80, 36, 36) + Shape("A1", 300, 60, 100, 80) +
+                                          Shape("EA", 600, 80, 36, 36) + Shape("SB", 100, 280, 36, 36) +
+                                          Shape("B1", 300, 260, 100, 80) + Shape("EB", 600, 280, 36, 36) +
+                                          Shape("Note", 460, 20, 100, 30) + Shape("Noted", 450, 10, 120, 50) +
+                                          Shape("Across", 280, 40, 140, 320) +
+                                          Shape("Empty", 900, 100, 100, 100));
+  for (const bool literal : {false, true}) {
+    SCOPED_TRACE(literal ? "literal" : "refined");
+    DocumentFile document = DocumentFile::Parse(Definitions(body), "groups.bpmn", DocumentFormat::kBpmn);
+    testing::ScriptedMessageBox box;
+    LayoutSettings settings{{}, 1};
+    settings.literal = literal;
+    const DocumentLayout layout = LayOutDocument(document.store(), settings, box);
+    ASSERT_TRUE(layout.all_ok());
+    const DiagramStore pictured = document.AsWritten(layout.laid_out);
+    const std::string text = document.Serialize(layout.laid_out);
+    const DocumentFile written = DocumentFile::Parse(text, "written.bpmn", DocumentFormat::kBpmn);
+    ExpectSameFrames(pictured, written.AsWritten(written.store()), "laid out and read back");
+    EXPECT_EQ(DocumentFile::AsSaved(text, DocumentFormat::kBpmn, layout.laid_out), written.AsWritten(written.store()));
+    // The pools stand apart and all three groups are drawn.
+    const Diagram& diagram = *pictured.FindDiagram(1);
+    std::vector<const Symbol*> pools;
+    size_t groups = 0;
+    for (const Symbol& symbol : diagram.symbols) {
+      if (symbol.type == kTypePool) pools.push_back(&symbol);
+      groups += symbol.type == kTypeGroupBox;
+    }
+    ASSERT_EQ(pools.size(), 2u);
+    EXPECT_GE(pools[1]->position[1] - pools[1]->size[1] - pools[0]->position[1], 30);
+    EXPECT_EQ(groups, 3u);
+    const std::string svg = RenderSvg(DiagramWithContent(pictured, 1));
+    size_t drawn = 0;
+    for (size_t at = svg.find("stroke-dasharray=\"8 4 2 4\""); at != std::string::npos;
+         at = svg.find("stroke-dasharray=\"8 4 2 4\"", at + 1)) {
+      ++drawn;
+    }
+    EXPECT_EQ(drawn, 3u);
+  }
+}
+
+// Over the corpus, stripped of its drawing and as drawn: the pictures of
+// the laid-out documents and of their written files read back agree on
+// every pool and group.
+TEST(BpmnDocumentLayout, CorpusPicturesAgreeWithTheWrittenFiles) {
+  for (const std::filesystem::path& path : testing::CorpusFiles()) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    for (const bool stripped : {true, false}) {
+      const std::string name = path.filename().string() + (stripped ? " stripped" : " as drawn");
+      DocumentFile document = DocumentFile::Parse(
+          stripped ? testing::WithoutDrawing(text.str()) : text.str(), name, DocumentFormat::kBpmn);
+      testing::ScriptedMessageBox box;
+      const DocumentLayout layout = LayOutDocument(document.store(), {{}, 1}, box);
+      const DocumentFile written = DocumentFile::Parse(document.Serialize(layout.laid_out), name,
+                                                       DocumentFormat::kBpmn);
+      ExpectSameFrames(document.AsWritten(layout.laid_out), written.AsWritten(written.store()), name);
+    }
+  }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ struct Judged {
   QualityReport written;  // the BPMN file as written
   DrawnDiagram written_drawing;
   QualityReport drawn;    // the pictures' drawing of the laid-out store
+  bool laid_out = true;   // false for a diagram the layout found nothing to lay out in
 };
 
 // Lays out every diagram of `bpmn` (seed 1) and judges each diagram.
@@ -45,10 +46,15 @@ std::vector<Judged> LayOutAndJudge(const std::string& bpmn, const std::string& n
   std::vector<Judged> judged;
   for (const host::Diagram& diagram : layout.laid_out.diagrams()) {
     DrawnDiagram drawing = host::DrawingAsItStands(written, diagram.number);
+    bool saved = false;
+    for (const host::DiagramLayout& run : layout.diagrams) {
+      saved = saved || (run.diagram == diagram.number && run.saved);
+    }
     judged.push_back(
         {name + " diagram " + std::to_string(diagram.number), MeasureQuality(drawing), drawing,
          MeasureQuality(host::DrawingOfLayout(
-             diagram, *document.store().FindDiagram(diagram.number)))});
+             diagram, *document.store().FindDiagram(diagram.number))),
+         saved});
   }
   return judged;
 }
@@ -128,6 +134,27 @@ TEST(DrawingInvariants, CorpusFilesStrippedOfTheirDrawing) {
     for (const Judged& j :
          LayOutAndJudge(testing::WithoutDrawing(text.str()), path.filename().string())) {
       ExpectInvariants(j, true);
+    }
+  }
+}
+
+// Laid out with their drawing kept, the corpus's files hold the zeros too,
+// as written: labels clear of nodes and each other (data inputs and outputs
+// and groups among them), no overlapping nodes, no segment on a border or
+// diagonal. A diagram the layout finds nothing to lay out in is written as
+// its authors drew it, and is not judged.
+TEST(DrawingInvariants, CorpusFilesAsDrawn) {
+  for (const std::filesystem::path& path : testing::CorpusFiles()) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    for (const Judged& j : LayOutAndJudge(text.str(), path.filename().string() + " as drawn")) {
+      if (!j.laid_out) continue;
+      for (const Invariant& invariant : Invariants()) {
+        if (!invariant.in_corpus) continue;
+        EXPECT_EQ(invariant.count(j.written), 0)
+            << invariant.figure << ", " << j.what << " as written: " << Summary(j.written);
+      }
     }
   }
 }
