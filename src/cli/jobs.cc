@@ -258,6 +258,18 @@ int ReportCheck(const std::string& input, bool unchanged, int exit_status,
   return kExitWouldChange;
 }
 
+// The pictures of diagram `diagram` of a laid-out document, drawn as the
+// saved document draws it; none asked for, nothing read again.
+void WriteLaidOutPictures(const host::SettledLayout& settled, host::DocumentFormat format,
+                          int32_t diagram, const PictureOptions& pictures,
+                          const host::WriteOptions& write_options) {
+  if (!pictures.any()) return;
+  WritePictures(host::DiagramWithContent(
+                    host::DocumentFile::AsSaved(settled.text, format, settled.layout.laid_out),
+                    diagram),
+                pictures, write_options);
+}
+
 }  // namespace
 
 host::LayoutSettings SettingsOf(const LayoutOptions& options,
@@ -465,13 +477,7 @@ int RunLayoutJob(const LayoutOptions& options, Console& console) {
   if (layout.all_ok()) {
     // The pictures are files of their own: no document was read from them.
     write_options.unchanged_since.reset();
-    // Drawn as the saved document draws it.
-    if (options.pictures.any()) {
-      WritePictures(host::DiagramWithContent(
-                        host::DocumentFile::AsSaved(settled.text, format, layout.laid_out),
-                        diagram),
-                    options.pictures, write_options);
-    }
+    WriteLaidOutPictures(settled, format, diagram, options.pictures, write_options);
   }
   return exit_status;
 }
