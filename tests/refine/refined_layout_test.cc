@@ -271,6 +271,15 @@ TEST(RefinedLayout, CorpusFilesStrippedOfTheirDrawingHoldTheZeros) {
   }
 }
 
+TEST(RefinedLayout, CorpusFilesAsDrawnHoldTheZeros) {
+  for (const std::filesystem::path& path : testing::CorpusFiles()) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ExpectRefinedBpmnHolds(text.str(), path.filename().string() + " as drawn");
+  }
+}
+
 TEST(RefinedLayout, GeneratedProcessesHoldTheZeros) {
   for (auto [activities, lanes] : {std::pair{30, 0}, {60, 2}, {90, 4}, {120, 5}}) {
     for (uint64_t seed : {1, 2, 3}) {
