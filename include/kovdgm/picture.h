@@ -15,7 +15,9 @@ namespace kovdgm {
 // Threads: these may be called from any thread, for a Document that no
 // other thread uses meanwhile.
 
-// The SVG text of diagram `diagram` as it stands now. Throws DocumentError
+// The SVG text of diagram `diagram` as it stands now, drawn as Serialize
+// writes it (a BPMN document's pools apart, groups fitted around what they
+// frame, as the written file shows them). Throws DocumentError
 // when the document has no such diagram (the message names the numbers it
 // has).
 KOVDGM_API std::string RenderSvg(const Document& document, int32_t diagram);
