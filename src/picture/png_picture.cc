@@ -58,8 +58,12 @@ std::string RenderPngHere(const std::string& svg, const PngSize& size,
   }
   double scale = size.scale.value_or(1.0);
   if (size.width) scale = static_cast<double>(*size.width) / svg_width;
-  const double width = std::ceil(svg_width * scale);
-  const double height = std::ceil(svg_height * scale);
+  // A width asked for is the width drawn: the scale's rounding error must not
+  // add a column of pixels (400 / w * w can come out a hair above 400).
+  constexpr double kRoundingSlack = 1e-6;
+  const double width =
+      size.width ? static_cast<double>(*size.width) : std::ceil(svg_width * scale - kRoundingSlack);
+  const double height = std::ceil(svg_height * scale - kRoundingSlack);
   if (!(width >= 1 && height >= 1)) {
     throw DocumentError(name, "", "the picture would be smaller than a pixel");
   }

@@ -43,6 +43,14 @@ TEST(PngHelper, DrawsThePictureAtTheSizeAsked) {
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(PngWidth(png), 400u);
   EXPECT_EQ(PngWidth(DrawPngWith(kHelper, Square(), {.scale = 2.5}, "out.png")), 100u);
+  // Pictures whose scale to 400 pixels, times their width, comes out a hair
+  // above 400.
+  for (int svg_width : {302, 312}) {
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                            std::to_string(svg_width) + "\" height=\"20\"/>";
+    EXPECT_EQ(PngWidth(DrawPngWith(kHelper, svg, {.width = 400}, "out.png")), 400u)
+        << svg_width;
+  }
 }
 
 TEST(PngHelper, LargePicturesGoBothWaysWithoutStalling) {
