@@ -20,6 +20,8 @@ namespace {
 constexpr double kNameGap = 4;  // between a symbol and the name drawn below it
 constexpr double kGroupMargin = 20;  // around what a group box frames
 constexpr double kGroupNameHeight = 2 * kLabelLineHeight;
+// Along a flow, before and after its name as the router sets it.
+constexpr double kFlowNameRoom = 10;
 
 struct Span {
   double lo, hi;
@@ -60,20 +62,34 @@ std::optional<Rect> NameBelow(const std::string& name, const Rect& box) {
               box.y1 + kNameGap + height};
 }
 
-// What a symbol takes up: its box, the events on its border and the names
-// drawn below it and them.
+// The room a name below `box` takes: its height below the box, no wider than
+// the box. A name wider than its symbol reaches into the gaps beside it,
+// under the flows that run level with the symbol's middle, as drawings by
+// hand have it; the router keeps it clear of what lies there.
+Rect DownOnly(Rect name, const Rect& box) {
+  name.x0 = std::max(name.x0, box.x0);
+  name.x1 = std::min(name.x1, box.x1);
+  return name;
+}
+
+// What a symbol takes up: its box, the events on its border and, down, the
+// names drawn below it and them.
 Rect Footprint(const Symbol& symbol) {
   const Rect box = RectOf(symbol);
   Rect room = box;
   if (HasNameBelow(symbol.type) && !IsAnnotation(symbol)) {
-    if (std::optional<Rect> name = NameBelow(symbol.name, box)) room = Union(room, *name);
+    if (std::optional<Rect> name = NameBelow(symbol.name, box)) {
+      room = Union(room, DownOnly(*name, box));
+    }
   }
   for (const AttachedEvent& event : symbol.attached) {
     const Rect on{box.x0 + event.offset[0], box.y0 + event.offset[1],
                   box.x0 + event.offset[0] + event.size[0],
                   box.y0 + event.offset[1] + event.size[1]};
     room = Union(room, on);
-    if (std::optional<Rect> name = NameBelow(event.name, on)) room = Union(room, *name);
+    if (std::optional<Rect> name = NameBelow(event.name, on)) {
+      room = Union(room, DownOnly(*name, on));
+    }
   }
   return room;
 }
@@ -128,14 +144,19 @@ class AxisMap {
 
 // Adds to `map` the joined spans from `start` on: the first at `start` less
 // what is missing of `margin` before it, each next no farther than `gap`
-// from the one before. Returns where the last ends (`start` for none).
+// from the one before (nor nearer than `least[k]` before span k, where
+// given). Returns where the last ends (`start` for none).
 double AddSpans(AxisMap& map, const std::vector<Span>& spans, double start, double margin,
-                double first_room, double gap) {
+                double first_room, double gap, const std::vector<double>& least = {}) {
   double at = start;
   for (size_t k = 0; k < spans.size(); ++k) {
     const Span& span = spans[k];
-    at += k == 0 ? std::min(margin, std::max(0.0, first_room))
-                 : std::min(gap, span.lo - spans[k - 1].hi);
+    if (k == 0) {
+      at += std::min(margin, std::max(0.0, first_room));
+    } else {
+      const double wanted = k < least.size() ? least[k] : 0.0;
+      at += std::max(wanted, std::min(gap, span.lo - spans[k - 1].hi));
+    }
     map.Add(span.lo, at);
     at += span.hi - span.lo;
     map.Add(span.hi, at);
@@ -332,10 +353,49 @@ class Compaction {
         margin = diagram_.lanes_from_pool_band ? 0.0 : static_cast<double>(kShapeGapX);
       }
       AxisMap& map = across_[pool];
-      const double end =
-          AddSpans(map, joined, start, margin, joined.front().lo - start, gaps_.across);
+      const double end = AddSpans(map, joined, start, margin, joined.front().lo - start,
+                                  gaps_.across, RoomForFlowNames(pool, joined));
       content_right_[pool] = end;
     }
+  }
+
+  // Per gap between two of `joined` (before span k), the room that the
+  // names of the sequence flows crossing it need: a flow from a symbol to
+  // the next one level with it runs on one short line, and its name, set
+  // beside that line a little after its start, must fit before the
+  // destination.
+  std::vector<double> RoomForFlowNames(int32_t group, const std::vector<Span>& joined) const {
+    std::vector<double> least(joined.size(), 0.0);
+    const auto span_of = [&](double x) {
+      for (size_t k = 0; k < joined.size(); ++k) {
+        if (x >= joined[k].lo && x <= joined[k].hi) return static_cast<long>(k);
+      }
+      return -1L;
+    };
+    for (const Symbol& flow : s_) {
+      if (flow.type != kTypeSequenceConnection || flow.name.empty() || flow.origin_event != 0) {
+        continue;
+      }
+      const Symbol* from = diagram_.FindSymbol(flow.origin);
+      const Symbol* to = diagram_.FindSymbol(flow.destination);
+      if (from == nullptr || to == nullptr || !InGroup(*from, group)) continue;
+      const Rect a = RectOf(*from), b = RectOf(*to);
+      if (std::abs((a.y0 + a.y1) - (b.y0 + b.y1)) > 1 || b.x0 <= a.x1) continue;
+      const long k = span_of(a.x1);
+      if (k < 0 || span_of(b.x0) != k + 1) continue;
+      const double name = LabelWidth(WrapLabel(flow.name, kOutsideLabelWidth)) + kFlowNameRoom;
+      // What the symbols' own columns leave beside them counts too.
+      const double beside = (joined[k].hi - a.x1) + (b.x0 - joined[k + 1].lo);
+      least[k + 1] = std::max(least[k + 1], name - beside);
+    }
+    return least;
+  }
+
+  bool InGroup(const Symbol& symbol, int32_t group) const {
+    const auto at = std::find_if(s_.begin(), s_.end(),
+                                 [&](const Symbol& other) { return &other == &symbol; });
+    const long band = band_of_[static_cast<size_t>(at - s_.begin())];
+    return band >= 0 && Group(bands_[static_cast<size_t>(band)].pool) == group;
   }
 
   // Where the content of the pools of group `group` may start: the left

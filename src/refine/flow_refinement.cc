@@ -11,6 +11,7 @@
 #include "refine/plan_graph.h"
 #include "refine/row_alignment.h"
 #include "refine/row_order.h"
+#include "refine/straight_paths.h"
 
 namespace kovdgm {
 namespace {
@@ -72,6 +73,27 @@ void WritePlan(PlacedPlan& plan, const PlanGraph& graph, const LayerOrder& order
   plan.GridRowBound = lowest;
 }
 
+// The paths to keep straight whose order crosses least: the longest by
+// symbols, else by the steps' rows, else none (every node free to move).
+StraightPaths StraightestOrder(const PlanGraph& graph, const std::vector<PlanEdge>& segments,
+                               int32_t layer_count) {
+  StraightPaths best;
+  int64_t fewest = INT64_MAX;
+  for (PathWays ways : {PathWays::kMostSymbols, PathWays::kStepsRows}) {
+    StraightPaths paths = FindStraightPaths(graph, segments, ways);
+    const int64_t crossings =
+        CountCrossings(graph, segments, OrderRows(graph, segments, layer_count, paths.rank));
+    if (crossings < fewest) {
+      fewest = crossings;
+      best = std::move(paths);
+    }
+  }
+  if (CountCrossings(graph, segments, OrderRows(graph, segments, layer_count)) < fewest) {
+    return {};
+  }
+  return best;
+}
+
 }  // namespace
 
 void FlowRefinement::Refine(PlacedPlan& plan) {
@@ -81,13 +103,15 @@ void FlowRefinement::Refine(PlacedPlan& plan) {
   const std::vector<bool> loop_returns = FindLoopReturns(graph);
   const int32_t layer_count = SpreadLooseNodes(graph, AssignFlowLayers(graph, loop_returns));
   const std::vector<PlanEdge> segments = SplitLongFlows(graph, loop_returns);
-  LayerOrder order = OrderRows(graph, segments, layer_count);
+  const StraightPaths paths = StraightestOrder(graph, segments, layer_count);
+  LayerOrder order = OrderRows(graph, segments, layer_count, paths.rank);
   const BandRows rows = BandRowsOf(plan);
   if (!FitsBands(graph, order, rows)) {
     order = WithoutSlots(graph, std::move(order));
     if (!FitsBands(graph, order, rows)) return;
   }
-  WritePlan(plan, graph, order, AlignRows(graph, segments, order, rows), rows, layer_count);
+  const std::vector<size_t> slots = AlignRows(graph, segments, order, rows, paths.leader);
+  WritePlan(plan, graph, order, slots, rows, layer_count);
 }
 
 }  // namespace kovdgm

@@ -19,9 +19,12 @@ using BandRows = std::map<Coord, std::vector<Coord>>;
 // layer by layer from the left: in the order given, each node as near the
 // row of its left neighbours in its band as the nodes above it and the rows
 // left for the nodes below it allow, so that a flow runs straight on where
-// it can; a node without such a neighbour takes the next free row.
+// it can; a node without such a neighbour takes the next free row. A node
+// with a leader (StraightPaths) keeps to its leader's row rather than to
+// the middle of its left neighbours'.
 // Requires: every layer's nodes of a band fit the band's rows.
 std::vector<size_t> AlignRows(const PlanGraph& graph, const std::vector<PlanEdge>& segments,
-                              const LayerOrder& order, const BandRows& rows);
+                              const LayerOrder& order, const BandRows& rows,
+                              const std::vector<int32_t>& leader = {});
 
 }  // namespace kovdgm

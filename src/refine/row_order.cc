@@ -2,6 +2,7 @@
 #include "refine/row_order.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <tuple>
 #include <utility>
@@ -31,7 +32,23 @@ Neighbours NeighboursOf(const PlanGraph& graph, const std::vector<PlanEdge>& seg
   return neighbours;
 }
 
-LayerOrder StartingOrder(const PlanGraph& graph, int32_t layer_count) {
+// Per node: whether it is the node of the lowest path rank of its layer and
+// band, the one that stands first in its band. None without ranks.
+std::vector<bool> PinnedFirst(const PlanGraph& graph, const std::vector<int32_t>& path_rank) {
+  std::vector<bool> pinned(graph.nodes.size(), false);
+  if (path_rank.size() != graph.nodes.size()) return pinned;
+  std::map<std::pair<int32_t, Coord>, int32_t> first;  // (layer, band) -> node
+  for (size_t v = 0; v < graph.nodes.size(); ++v) {
+    const auto key = std::pair(graph.nodes[v].layer, graph.nodes[v].band);
+    auto [at, added] = first.emplace(key, static_cast<int32_t>(v));
+    if (!added && path_rank[v] < path_rank[at->second]) at->second = static_cast<int32_t>(v);
+  }
+  for (const auto& [key, v] : first) pinned[v] = true;
+  return pinned;
+}
+
+LayerOrder StartingOrder(const PlanGraph& graph, const std::vector<bool>& pinned,
+                         int32_t layer_count) {
   LayerOrder order(static_cast<size_t>(layer_count) + 1);
   for (size_t v = 0; v < graph.nodes.size(); ++v) {
     order[graph.nodes[v].layer].push_back(static_cast<int32_t>(v));
@@ -40,7 +57,9 @@ LayerOrder StartingOrder(const PlanGraph& graph, int32_t layer_count) {
     std::stable_sort(layer.begin(), layer.end(), [&](int32_t a, int32_t b) {
       const PlanNode& x = graph.nodes[a];
       const PlanNode& y = graph.nodes[b];
-      return std::tie(x.band, x.row, x.column) < std::tie(y.band, y.row, y.column);
+      const bool later_a = !pinned[a], later_b = !pinned[b];
+      return std::tie(x.band, later_a, x.row, x.column) <
+             std::tie(y.band, later_b, y.row, y.column);
     });
   }
   return order;
@@ -63,8 +82,10 @@ class Positions {
 
 // Sorts one layer's nodes within their bands by the mean position of their
 // neighbours on one side; a node with none keeps its own position as key.
-void SortLayer(const PlanGraph& graph, const std::vector<std::vector<int32_t>>& side,
-               const Positions& positions, std::vector<int32_t>& layer) {
+// A pinned node stays first in its band.
+void SortLayer(const PlanGraph& graph, const std::vector<bool>& pinned,
+               const std::vector<std::vector<int32_t>>& side, const Positions& positions,
+               std::vector<int32_t>& layer) {
   std::vector<std::pair<double, int32_t>> keyed;
   for (int32_t v : layer) {
     double key = positions[v];
@@ -79,17 +100,19 @@ void SortLayer(const PlanGraph& graph, const std::vector<std::vector<int32_t>>& 
     const Coord band_a = graph.nodes[a.second].band;
     const Coord band_b = graph.nodes[b.second].band;
     if (band_a != band_b) return band_a < band_b;
+    if (pinned[a.second] != pinned[b.second]) return pinned[a.second];
     return a.first < b.first;
   });
   for (size_t i = 0; i < layer.size(); ++i) layer[i] = keyed[i].second;
 }
 
-void Sweep(const PlanGraph& graph, const Neighbours& neighbours, bool down,
-           LayerOrder& order, Positions& positions) {
+void Sweep(const PlanGraph& graph, const std::vector<bool>& pinned, const Neighbours& neighbours,
+           bool down, LayerOrder& order, Positions& positions) {
   const int32_t count = static_cast<int32_t>(order.size()) - 1;
   for (int32_t step = 2; step <= count; ++step) {
     const int32_t layer = down ? step : count + 1 - step;
-    SortLayer(graph, down ? neighbours.left : neighbours.right, positions, order[layer]);
+    SortLayer(graph, pinned, down ? neighbours.left : neighbours.right, positions,
+              order[layer]);
     positions.Take(order[layer]);
   }
 }
@@ -107,15 +130,15 @@ int32_t PairCrossings(const Neighbours& neighbours, const Positions& positions,
   return crossings;
 }
 
-void ExchangeNeighbours(const PlanGraph& graph, const Neighbours& neighbours,
-                        LayerOrder& order, Positions& positions) {
+void ExchangeNeighbours(const PlanGraph& graph, const std::vector<bool>& pinned,
+                        const Neighbours& neighbours, LayerOrder& order, Positions& positions) {
   for (int round = 0; round < kExchangeRounds; ++round) {
     bool changed = false;
     for (auto& layer : order) {
       for (size_t i = 0; i + 1 < layer.size(); ++i) {
         const int32_t a = layer[i];
         const int32_t b = layer[i + 1];
-        if (graph.nodes[a].band != graph.nodes[b].band) continue;
+        if (graph.nodes[a].band != graph.nodes[b].band || pinned[a] || pinned[b]) continue;
         if (PairCrossings(neighbours, positions, b, a) <
             PairCrossings(neighbours, positions, a, b)) {
           std::swap(layer[i], layer[i + 1]);
@@ -126,6 +149,29 @@ void ExchangeNeighbours(const PlanGraph& graph, const Neighbours& neighbours,
     }
     if (!changed) return;
   }
+}
+
+// The order of fewest crossings met over the sweeps, then neighbours
+// exchanged; pinned nodes keep the top of their bands.
+LayerOrder OrderWith(const PlanGraph& graph, const std::vector<PlanEdge>& segments,
+                     const Neighbours& neighbours, const std::vector<bool>& pinned,
+                     int32_t layer_count) {
+  LayerOrder order = StartingOrder(graph, pinned, layer_count);
+  Positions positions(graph.nodes.size());
+  positions.TakeAll(order);
+  LayerOrder best = order;
+  int64_t fewest = CountCrossings(graph, segments, order);
+  for (int sweep = 0; sweep < kSweeps && fewest > 0; ++sweep) {
+    Sweep(graph, pinned, neighbours, sweep % 2 == 0, order, positions);
+    const int64_t crossings = CountCrossings(graph, segments, order);
+    if (crossings < fewest) {
+      fewest = crossings;
+      best = order;
+    }
+  }
+  positions.TakeAll(best);
+  ExchangeNeighbours(graph, pinned, neighbours, best, positions);
+  return best;
 }
 
 }  // namespace
@@ -172,24 +218,9 @@ int64_t CountCrossings(const PlanGraph& graph, const std::vector<PlanEdge>& segm
 }
 
 LayerOrder OrderRows(const PlanGraph& graph, const std::vector<PlanEdge>& segments,
-                     int32_t layer_count) {
-  const Neighbours neighbours = NeighboursOf(graph, segments);
-  LayerOrder order = StartingOrder(graph, layer_count);
-  Positions positions(graph.nodes.size());
-  positions.TakeAll(order);
-  LayerOrder best = order;
-  int64_t fewest = CountCrossings(graph, segments, order);
-  for (int sweep = 0; sweep < kSweeps && fewest > 0; ++sweep) {
-    Sweep(graph, neighbours, sweep % 2 == 0, order, positions);
-    const int64_t crossings = CountCrossings(graph, segments, order);
-    if (crossings < fewest) {
-      fewest = crossings;
-      best = order;
-    }
-  }
-  positions.TakeAll(best);
-  ExchangeNeighbours(graph, neighbours, best, positions);
-  return best;
+                     int32_t layer_count, const std::vector<int32_t>& path_rank) {
+  return OrderWith(graph, segments, NeighboursOf(graph, segments), PinnedFirst(graph, path_rank),
+                   layer_count);
 }
 
 }  // namespace kovdgm

@@ -26,9 +26,11 @@ std::vector<PlanEdge> SplitLongFlows(PlanGraph& graph,
 // down and up the layers, each sorting a band's nodes by the mean position
 // of their neighbours in the layer before; then neighbours in a band swap
 // while that removes crossings. Equal keys keep their order, so the result
-// depends on the plan alone.
+// depends on the plan alone. Given each node's path rank (StraightPaths),
+// the node of the lowest rank of each layer and band stays first in its
+// band, so that the main path keeps the band's top row.
 LayerOrder OrderRows(const PlanGraph& graph, const std::vector<PlanEdge>& segments,
-                     int32_t layer_count);
+                     int32_t layer_count, const std::vector<int32_t>& path_rank = {});
 
 // Crossings of `segments` in `order`: pairs of segments between the same
 // two layers whose ends are in opposite orders.

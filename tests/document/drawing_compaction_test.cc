@@ -9,6 +9,8 @@
 #include "document/drawing_compaction.h"
 #include "document/lay_out_document.h"
 #include "kovdgm/host_model.h"
+#include "routes/label_text.h"
+#include "routes/router.h"
 #include "scripted_services.h"
 
 namespace kovdgm::host {
@@ -147,19 +149,52 @@ TEST(DrawingCompaction, ColumnsCloseUpInEachPoolAndBandsShrinkToTheirContent) {
   }
 }
 
-// A name drawn below an event takes room like the event: the next column
-// keeps the gap from the name's edge, not from the event's.
-TEST(DrawingCompaction, NamesBelowSymbolsKeepTheirRoom) {
+// A name drawn below an event takes room down, like the event, and not
+// across: the task beside the event keeps the gap from the event's edge
+// (the name reaches under the flow between them), the event below keeps it
+// from the name's last line.
+TEST(DrawingCompaction, NamesBelowSymbolsTakeRoomDownNotAcross) {
   Diagram diagram;
   Symbol event = Frame(10, kTypeEvent, {182, 82, 218, 118});
   event.name = "A rather long name of an end event";
-  diagram.symbols = {event, Task(11, 400, 100)};
+  diagram.symbols = {Frame(1, kTypePool, {0, 0, 700, 600}), event, Task(11, 400, 100),
+                     Frame(12, kTypeEvent, {182, 382, 218, 418})};
   CompactDrawing(diagram);
   const Rect e = RectOf(*diagram.FindSymbol(10));
-  const int centre = (e.left + e.right) / 2;
-  // The name is wrapped at about 90 units, centred under the event.
-  EXPECT_GE(RectOf(*diagram.FindSymbol(11)).left - centre, 45 + kShapeGapX - 10);
-  EXPECT_LT(GapBetween(diagram, 10, 11), 200 - 68);
+  EXPECT_EQ(GapBetween(diagram, 10, 11), kShapeGapX);
+  // The name is wrapped at about 90 units into three lines below the event.
+  const int name_bottom = e.bottom + 4 + 3 * static_cast<int>(kLabelLineHeight);
+  EXPECT_EQ(RectOf(*diagram.FindSymbol(12)).top, name_bottom + kShapeGapY);
+}
+
+// A named sequence flow from a symbol to the next one level with it runs on
+// one short line: the gap keeps room for its name, set beside the line;
+// without a name, or to a symbol in another row, the gap closes up.
+TEST(DrawingCompaction, AFlowsNameKeepsRoomBetweenTheSymbolsItJoins) {
+  struct Case {
+    const char* name;
+    int destination_y;
+    bool wide;  // the gap holds the name
+  } cases[] = {
+      {"Approved by finance", 100, true},
+      {"", 100, false},
+      {"Approved by finance", 300, false},
+  };
+  for (const Case& c : cases) {
+    Diagram diagram;
+    Symbol flow = Connection(30, kTypeSequenceConnection, 10, 11);
+    flow.name = c.name;
+    diagram.symbols = {Frame(1, kTypePool, {0, 0, 700, 600}),
+                       Frame(10, kTypeGateway, {175, 75, 225, 125}),
+                       Task(11, 500, c.destination_y), flow};
+    CompactDrawing(diagram);
+    const int room = static_cast<int>(LabelWidth(WrapLabel(c.name, kOutsideLabelWidth)));
+    if (c.wide) {
+      EXPECT_GE(GapBetween(diagram, 10, 11), room + 6) << c.name;
+    } else {
+      EXPECT_EQ(GapBetween(diagram, 10, 11), kShapeGapX) << c.name << " " << c.destination_y;
+    }
+  }
 }
 
 // Generated diagrams laid out on the grid, then closed up: nothing changes

@@ -43,7 +43,11 @@ void LayOutAndJudge(const std::string& bpmn, const std::string& name, Judge judg
   const auto format = host::DocumentFormat::kBpmn;
   const host::DocumentFile document = host::DocumentFile::Parse(bpmn, name, format);
   YesBox box;
-  const host::DocumentLayout layout = host::LayOutDocument(document.store(), {{}, 1}, box);
+  // Scored as the file will be written, as the command and the public
+  // interface lay out a BPMN document.
+  host::LayoutSettings settings{{}, 1};
+  settings.scored_as_written_by = &document;
+  const host::DocumentLayout layout = host::LayOutDocument(document.store(), settings, box);
   const host::DocumentFile written =
       host::DocumentFile::Parse(document.Serialize(layout.laid_out), name, format);
   for (const host::Diagram& diagram : layout.laid_out.diagrams()) {

@@ -115,5 +115,32 @@ TEST(FlowRefinement, WithoutLanesTheGridShrinksToTheRowsAndColumnsInUse) {
   EXPECT_EQ(grid.LastColumn(), 2);
 }
 
+TEST(FlowRefinement, TheLongestPathRunsOnOneRowAboveTheBranchesOffIt) {
+  // 1 -> 2 -> 3 -> 4 -> 5, and 2 -> 6 (as a boundary event's flow to an
+  // end): the steps put 6 above 3, and the merge 5 is fed from below too
+  // (2 -> 7 -> 5). The main path keeps one row, the first; 6 and 7 go below.
+  host::MemoryHost model(Flows(7, {{1, 2}, {2, 6}, {2, 3}, {3, 4}, {4, 5}, {2, 7}, {7, 5}}), 1);
+  LayoutGrid grid(10, 6);
+  grid.Set(3, 1, "1");
+  grid.Set(3, 2, "2");
+  grid.Set(1, 3, "6");
+  grid.Set(2, 3, "7");
+  grid.Set(3, 3, "3");
+  grid.Set(3, 4, "4");
+  grid.Set(3, 5, "5");
+  Coord rows = 10;
+  Coord columns = 6;
+  PlacedPlan plan{model, 1, false, grid, rows, columns};
+  FlowRefinement().Refine(plan);
+  const std::multimap<std::string, CellPosition> cells = Cells(grid);
+  for (const char* id : {"1", "2", "3", "4", "5"}) {
+    ASSERT_EQ(cells.count(id), 1u) << id;
+    EXPECT_EQ(cells.find(id)->second.row, 1) << id << " leaves the main row";
+  }
+  EXPECT_GT(cells.find("6")->second.row, 1);
+  EXPECT_GT(cells.find("7")->second.row, 1);
+  EXPECT_EQ(cells.find("6")->second.column, 3);
+}
+
 }  // namespace
 }  // namespace kovdgm

@@ -236,7 +236,11 @@ void ExpectRefinedBpmnHolds(const std::string& bpmn, const std::string& name) {
   const auto format = host::DocumentFormat::kBpmn;
   const host::DocumentFile document = host::DocumentFile::Parse(bpmn, name, format);
   YesBox box;
-  const host::DocumentLayout layout = host::LayOutDocument(document.store(), {{}, 1}, box);
+  // Scored as the file will be written, as the command and the public
+  // interface lay out a BPMN document.
+  host::LayoutSettings settings{{}, 1};
+  settings.scored_as_written_by = &document;
+  const host::DocumentLayout layout = host::LayOutDocument(document.store(), settings, box);
   for (const host::DiagramLayout& run : layout.diagrams) {
     ASSERT_TRUE(run.result.ok) << name << " diagram " << run.diagram << ": " << run.result.message;
   }
@@ -295,12 +299,12 @@ TEST(RefinedLayout, GeneratedProcessesHoldTheZeros) {
 }
 
 TEST(RefinedLayout, APlanTooWideForSixteenBitsIsLaidOutRefinedOnTheWideCanvas) {
-  // 200 tasks in 5 lanes: one row of the flow's columns is wider than
+  // 230 tasks in 5 lanes: one row of the flow's columns is wider than
   // 32,767 units, even closed up around routes that cross less, while the
   // steps' plan of this seed fits (at 150 tasks the closed-up drawing fits).
   testing::ProcessOptions options;
   options.seed = 3;
-  options.activities = 200;
+  options.activities = 230;
   options.lanes = 5;
   const auto format = host::DocumentFormat::kBpmn;
   const host::DocumentFile document =

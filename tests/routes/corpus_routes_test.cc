@@ -283,7 +283,11 @@ TEST(CorpusRoutes, KeepOffNodesOffEachOtherAndInsideTheirSubProcesses) {
       const DocumentFile document = DocumentFile::Parse(
           stripped ? testing::WithoutDrawing(text.str()) : text.str(), name, DocumentFormat::kBpmn);
       YesBox box;
-      const DocumentLayout layout = LayOutDocument(document.store(), {{}, 1}, box);
+      // Scored as the file will be written, as the command and the public
+      // interface lay out a BPMN document.
+      LayoutSettings settings{{}, 1};
+      settings.scored_as_written_by = &document;
+      const DocumentLayout layout = LayOutDocument(document.store(), settings, box);
       const Written written = Read(document.Serialize(layout.laid_out));
       EXPECT_EQ(Joined(RouteFaults(written)), "") << name;
       EXPECT_EQ(Joined(LineFaults(written)), "") << name;
