@@ -2,6 +2,8 @@
 #include "refine/flow_refinement.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <map>
 #include <vector>
 
@@ -73,22 +75,40 @@ void WritePlan(PlacedPlan& plan, const PlanGraph& graph, const LayerOrder& order
   plan.GridRowBound = lowest;
 }
 
-// The paths to keep straight whose order crosses least: the longest by
-// symbols, else by the steps' rows, else none (every node free to move).
+// How far the rows of `paths` leave straight lines in `order`: the rows
+// between each node and the node before it on its path, summed; 0 where the
+// order does not fit the bands.
+int64_t RowSteps(const PlanGraph& graph, const std::vector<PlanEdge>& segments,
+                 const LayerOrder& order, const BandRows& rows, const StraightPaths& paths) {
+  if (paths.leader.empty() || !FitsBands(graph, order, rows)) return 0;
+  const std::vector<size_t> slot = AlignRows(graph, segments, order, rows, paths.leader);
+  int64_t steps = 0;
+  for (size_t v = 0; v < graph.nodes.size(); ++v) {
+    const int32_t leader = paths.leader[v];
+    if (leader < 0) continue;
+    steps += std::abs(static_cast<int64_t>(slot[v]) - static_cast<int64_t>(slot[leader]));
+  }
+  return steps;
+}
+
+// The paths to keep straight whose order crosses least, then keeps them
+// straightest: the longest by symbols, else by the steps' rows, else none
+// (every node free to move).
 StraightPaths StraightestOrder(const PlanGraph& graph, const std::vector<PlanEdge>& segments,
-                               int32_t layer_count) {
+                               int32_t layer_count, const BandRows& rows) {
   StraightPaths best;
-  int64_t fewest = INT64_MAX;
+  std::pair<int64_t, int64_t> fewest{INT64_MAX, INT64_MAX};
   for (PathWays ways : {PathWays::kMostSymbols, PathWays::kStepsRows}) {
     StraightPaths paths = FindStraightPaths(graph, segments, ways);
-    const int64_t crossings =
-        CountCrossings(graph, segments, OrderRows(graph, segments, layer_count, paths.rank));
-    if (crossings < fewest) {
-      fewest = crossings;
+    const LayerOrder order = OrderRows(graph, segments, layer_count, paths.rank);
+    const std::pair<int64_t, int64_t> score{CountCrossings(graph, segments, order),
+                                            RowSteps(graph, segments, order, rows, paths)};
+    if (score < fewest) {
+      fewest = score;
       best = std::move(paths);
     }
   }
-  if (CountCrossings(graph, segments, OrderRows(graph, segments, layer_count)) < fewest) {
+  if (CountCrossings(graph, segments, OrderRows(graph, segments, layer_count)) < fewest.first) {
     return {};
   }
   return best;
@@ -103,9 +123,9 @@ void FlowRefinement::Refine(PlacedPlan& plan) {
   const std::vector<bool> loop_returns = FindLoopReturns(graph);
   const int32_t layer_count = SpreadLooseNodes(graph, AssignFlowLayers(graph, loop_returns));
   const std::vector<PlanEdge> segments = SplitLongFlows(graph, loop_returns);
-  const StraightPaths paths = StraightestOrder(graph, segments, layer_count);
-  LayerOrder order = OrderRows(graph, segments, layer_count, paths.rank);
   const BandRows rows = BandRowsOf(plan);
+  const StraightPaths paths = StraightestOrder(graph, segments, layer_count, rows);
+  LayerOrder order = OrderRows(graph, segments, layer_count, paths.rank);
   if (!FitsBands(graph, order, rows)) {
     order = WithoutSlots(graph, std::move(order));
     if (!FitsBands(graph, order, rows)) return;

@@ -142,5 +142,37 @@ TEST(FlowRefinement, TheLongestPathRunsOnOneRowAboveTheBranchesOffIt) {
   EXPECT_EQ(cells.find("6")->second.column, 3);
 }
 
+TEST(FlowRefinement, OfPathsThatCrossAsLittleTheStraighterOnesAreKept) {
+  // 1 splits into 2 and 3; 2 runs long (over columns 3 to 5) into the merge
+  // 10, 3 -> 4, then 4 -> 5 -> 6 -> 10 and 4 -> 7 -> 8 -> 10. The steps put 2
+  // above 3. Taking the path with the most symbols (1, 3, 4, 5, 6, 10) as the
+  // main one would push the long flow down a row where 7 comes in above it;
+  // the steps' main path (1, 2, 10) keeps every path straight.
+  host::MemoryHost model(Flows(10, {{1, 2}, {1, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 10},
+                                    {4, 7}, {7, 8}, {8, 10}, {2, 10}}),
+                         1);
+  LayoutGrid grid(10, 7);
+  grid.Set(1, 1, "1");
+  grid.Set(1, 2, "2");
+  grid.Set(2, 2, "3");
+  grid.Set(2, 3, "4");
+  grid.Set(2, 4, "5");
+  grid.Set(2, 5, "6");
+  grid.Set(3, 4, "7");
+  grid.Set(3, 5, "8");
+  grid.Set(1, 6, "10");
+  Coord rows = 10;
+  Coord columns = 7;
+  PlacedPlan plan{model, 1, false, grid, rows, columns};
+  FlowRefinement().Refine(plan);
+  const std::multimap<std::string, CellPosition> cells = Cells(grid);
+  const auto row = [&](const char* id) { return cells.find(id)->second.row; };
+  for (const char* id : {"2", "10"}) EXPECT_EQ(row(id), row("1")) << id;
+  for (const char* id : {"4", "5", "6"}) EXPECT_EQ(row(id), row("3")) << id;
+  EXPECT_EQ(row("7"), row("8"));
+  EXPECT_LT(row("1"), row("3"));
+  EXPECT_LT(row("3"), row("7"));
+}
+
 }  // namespace
 }  // namespace kovdgm
