@@ -9,8 +9,8 @@ namespace kovdgm::host {
 // Room the compaction leaves, in diagram units.
 inline constexpr int32_t kShapeGapX = 40;   // between two shapes side by side
 inline constexpr int32_t kShapeGapY = 20;   // between two shapes one above the other
-inline constexpr int32_t kBandMarginY = 30; // above and below a lane's content
-inline constexpr int32_t kBandMarginX = 50; // right of a pool's content
+inline constexpr int32_t kBandMarginY = 20; // above and below a lane's content
+inline constexpr int32_t kBandMarginX = 30; // right of a pool's content
 inline constexpr int32_t kEmptyBandHeight = 60;
 
 // The widest empty strips left between shapes.

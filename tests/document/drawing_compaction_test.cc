@@ -167,6 +167,20 @@ TEST(DrawingCompaction, NamesBelowSymbolsTakeRoomDownNotAcross) {
   EXPECT_EQ(RectOf(*diagram.FindSymbol(12)).top, name_bottom + kShapeGapY);
 }
 
+// The pool closes up to its content and margin, yet the name below its last
+// event, wider than the event, still ends inside it.
+TEST(DrawingCompaction, TheNameBelowThePoolsLastEventEndsInsideThePool) {
+  Diagram diagram;
+  Symbol event = Frame(10, kTypeEvent, {482, 82, 518, 118});
+  event.name = "Expense reimbursement rejected";
+  diagram.symbols = {Frame(1, kTypePool, {0, 0, 900, 300}), Task(11, 300, 100), event};
+  CompactDrawing(diagram);
+  const Rect e = RectOf(*diagram.FindSymbol(10));
+  const double half = LabelWidth(WrapLabel(event.name, kOutsideLabelWidth)) / 2;
+  EXPECT_LE((e.left + e.right) / 2.0 + half, RectOf(*diagram.FindSymbol(1)).right);
+  EXPECT_EQ(RectOf(*diagram.FindSymbol(1)).right, e.right + kBandMarginX);
+}
+
 // A named sequence flow from a symbol to the next one level with it runs on
 // one short line: the gap keeps room for its name, set beside the line;
 // without a name, or to a symbol in another row, the gap closes up.
