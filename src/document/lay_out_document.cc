@@ -351,7 +351,12 @@ void CloseUpUnlessWorse(DiagramStore& store, int32_t number, const Diagram& befo
   auto measure = [&]() -> std::optional<quality::QualityReport> {
     try {
       const DiagramStore finished = finish(store);
-      if (settings.scored_as_written_by != nullptr) {
+      // A diagram drawn inside a frame (an expanded sub-process's content)
+      // is laid out before the diagram holding it: written now, it would
+      // be routed among that diagram's symbols as they were given, not as
+      // they will be laid out, and judged by crossings that no written
+      // file will have. Its own drawing judges it.
+      if (settings.scored_as_written_by != nullptr && before.inside == 0) {
         return quality::MeasureQuality(
             DrawingOfWrittenLayout(*settings.scored_as_written_by, finished, number));
       }

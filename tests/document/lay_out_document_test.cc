@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -9,6 +11,7 @@
 #include "document/document_file.h"
 #include "document/document_quality.h"
 #include "document/lay_out_document.h"
+#include "corpus_files.h"
 #include "diagram_generator.h"
 #include "scripted_services.h"
 
@@ -238,6 +241,40 @@ TEST(LayOutDocument, LaysOutWideUnlessLiteralAlsoInTheThreadsOfTries) {
       }
       EXPECT_GT(right, 32767) << name;
     }
+  }
+}
+
+// An expanded sub-process's content is laid out before the collaboration
+// holding it. Its closed-up drawing is judged by itself: written at that
+// time, it would be routed among the other pools' nodes where they stood
+// before their layout, and the crossings that made would keep the content
+// at the grid's spacing (2,470 units wide in this file, 1,664 closed up).
+TEST(LayOutDocument, SubProcessContentIsClosedUpWhateverItsParentLooksLikeBeforeItsLayout) {
+  const std::string name = "autolayout-process.application-processing.bpmn";
+  std::filesystem::path path;
+  for (const std::filesystem::path& file : testing::CorpusFiles()) {
+    if (file.filename() == name) path = file;
+  }
+  if (path.empty()) GTEST_SKIP() << "the shared corpus has no " << name;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const DocumentFile file = DocumentFile::Parse(testing::WithoutDrawing(text.str()), name,
+                                                DocumentFormat::kBpmn);
+  testing::ScriptedMessageBox box({kAnswerYes});
+  LayoutSettings settings{{}, 1};
+  settings.scored_as_written_by = &file;
+  const DocumentLayout layout = LayOutDocument(file.store(), settings, box);
+  ASSERT_TRUE(layout.all_ok());
+  for (const Diagram& diagram : layout.laid_out.diagrams()) {
+    if (diagram.inside == 0) continue;
+    int32_t left = INT32_MAX, right = INT32_MIN;
+    for (const Symbol& symbol : diagram.symbols) {
+      if (IsConnectionType(symbol.type)) continue;
+      left = std::min(left, symbol.position[0] - symbol.size[0]);
+      right = std::max(right, symbol.position[0]);
+    }
+    EXPECT_LT(right - left, 2000) << "diagram " << diagram.number;
   }
 }
 
