@@ -186,8 +186,233 @@ class ArtifactPlacer {
   std::vector<Taken> room_;                     // what takes up room, artifacts too
 };
 
+bool IsFrame(const Symbol& symbol) {
+  return symbol.type == kTypePool || symbol.type == kTypeSwimlane;
+}
+
+// Whether an association of the diagram, or one the layout was not given
+// (its ends in `associated`), names the annotation.
+bool IsTied(const Diagram& diagram, const Symbol& annotation,
+            const std::set<int32_t>& associated) {
+  if (associated.count(annotation.id)) return true;
+  return std::any_of(diagram.symbols.begin(), diagram.symbols.end(), [&](const Symbol& link) {
+    return link.type == kTypeAssociation &&
+           (link.origin == annotation.id || link.destination == annotation.id);
+  });
+}
+
+SymbolBox Box(const Symbol& symbol) { return BoxOf(symbol.position, symbol.size); }
+
+bool OutsideFrames(const Diagram& diagram, const Symbol& symbol) {
+  const SymbolBox box = Box(symbol);
+  return std::none_of(diagram.symbols.begin(), diagram.symbols.end(), [&](const Symbol& frame) {
+    return IsFrame(frame) && Overlaps(box, Box(frame));
+  });
+}
+
+// Where the annotations taken out of a diagram go once it is closed up.
+class LooseAnnotationPlacer {
+ public:
+  explicit LooseAnnotationPlacer(Diagram& diagram) : d_(diagram) {}
+
+  // Places the annotations at `loose` (indices, ascending); then lifts
+  // `staying`, the other annotations that lie in no lane or pool.
+  void Run(const std::vector<size_t>& loose, const std::vector<size_t>& staying) {
+    if (!FindRoom(loose, staying)) return;
+    for (size_t i : loose) {
+      if (!Place(i)) Append(i);
+    }
+    LiftBelowFrames(staying);
+  }
+
+ private:
+  // The annotations that stay in the column below all pools move up,
+  // together, to kLooseGap below what else is drawn, into the room the
+  // annotations that moved away left.
+  void LiftBelowFrames(const std::vector<size_t>& staying) {
+    std::optional<double> top;
+    for (size_t i : staying) {
+      const double y0 = Box(d_.symbols[i]).y0;
+      if (y0 < frames_bottom_) return;
+      top = top ? std::min(*top, y0) : y0;
+    }
+    const double floor = std::max(frames_bottom_, below_) + kLooseGap;
+    if (!top || *top <= floor) return;
+    const int32_t up = static_cast<int32_t>(std::round(*top - floor));
+    for (size_t i : staying) d_.symbols[i].position[1] -= up;
+  }
+
+  // The extent of everything but the annotations to place and lift, what
+  // takes room in it, the places worth trying and the message flows'
+  // strips; false for a diagram without pools.
+  bool FindRoom(const std::vector<size_t>& loose, const std::vector<size_t>& staying) {
+    std::vector<bool> skip(d_.symbols.size(), false);
+    for (size_t i : loose) skip[i] = true;
+    for (size_t i : staying) skip[i] = true;
+    std::optional<SymbolBox> extent;
+    for (size_t i = 0; i < d_.symbols.size(); ++i) {
+      const Symbol& symbol = d_.symbols[i];
+      if (skip[i] || IsConnectionType(symbol.type) || symbol.type == kTypeGroupBox) continue;
+      const SymbolBox box = Box(symbol);
+      extent = extent ? SymbolBox{std::min(extent->x0, box.x0), std::min(extent->y0, box.y0),
+                                  std::max(extent->x1, box.x1), std::max(extent->y1, box.y1)}
+                      : box;
+      taken_.push_back(Footprint(symbol, box));
+      if (symbol.type == kTypePool) {
+        xs_.push_back(box.x1 + kLooseGap);
+        ys_.push_back(box.y0 + kLooseGap);
+      }
+      if (IsFrame(symbol)) frames_bottom_ = std::max(frames_bottom_, box.y1);
+    }
+    if (!extent || xs_.empty()) return false;
+    extent_ = *extent;
+    below_ = extent_.y1;
+    right_ = extent_.x1;
+    for (const Symbol& flow : d_.symbols) {
+      if (flow.type == kTypeMessageConnection) AddStrip(flow);
+    }
+    return true;
+  }
+
+  // Between the two ends of a message flow, across the ends' own extent
+  // (a pool's only where it is the flow's only end), whatever way the
+  // router takes.
+  void AddStrip(const Symbol& flow) {
+    const Symbol* from = d_.FindSymbol(flow.origin);
+    const Symbol* to = d_.FindSymbol(flow.destination);
+    if (from == nullptr || to == nullptr) return;
+    const SymbolBox a = Box(*from), b = Box(*to);
+    const bool pool_a = from->type == kTypePool, pool_b = to->type == kTypePool;
+    const SymbolBox& across = pool_a && !pool_b ? b : a;
+    const SymbolBox& other = pool_b && !pool_a ? a : b;
+    taken_.push_back({std::min(across.x0, other.x0), std::min(a.y0, b.y0),
+                      std::max(across.x1, other.x1), std::max(a.y1, b.y1)});
+  }
+
+  bool Free(const SymbolBox& box) const {
+    if (box.x0 < extent_.x0 || box.x1 > extent_.x1 || box.y0 < extent_.y0 ||
+        box.y1 > extent_.y1) {
+      return false;
+    }
+    const SymbolBox wanted = Grown(box, kLooseGap);
+    return std::none_of(taken_.begin(), taken_.end(),
+                        [&](const SymbolBox& taken) { return Overlaps(wanted, taken); });
+  }
+
+  void MoveTo(Symbol& symbol, double left, double top) {
+    const SymbolBox box{left, top, left + symbol.size[0], top + symbol.size[1]};
+    symbol.position = {static_cast<int32_t>(std::round(box.x1)),
+                       static_cast<int32_t>(std::round(box.y1))};
+    taken_.push_back(box);
+  }
+
+  // Moves annotation `i` to the first free place; false for none.
+  bool Place(size_t i) {
+    Symbol& symbol = d_.symbols[i];
+    const double w = symbol.size[0], h = symbol.size[1];
+    std::vector<double> ys = ys_;
+    std::sort(ys.begin(), ys.end());
+    std::vector<double> xs = xs_;
+    std::sort(xs.begin(), xs.end());
+    for (double y : ys) {
+      for (double x : xs) {
+        if (!Free({x, y, x + w, y + h})) continue;
+        MoveTo(symbol, x, y);
+        // The next one may stand below this one, or beside it.
+        ys_.push_back(y + h + kLooseGap);
+        xs_.push_back(x + w + kLooseGap);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // An annotation with no free place: in a row below everything else, from
+  // the left, or in a column right of it, from the top, whichever leaves
+  // the smaller drawing.
+  void Append(size_t i) {
+    Symbol& symbol = d_.symbols[i];
+    const double w = symbol.size[0], h = symbol.size[1];
+    // Below: on the row, or on a new row when it would reach past the right.
+    const bool new_row = !row_ || *row_ + w > extent_.x1;
+    const double row_left = new_row ? extent_.x0 : *row_;
+    const double row_top = new_row ? below_ + kLooseGap : row_top_;
+    // Right: in the column, or in a new column when it would reach past the bottom.
+    const bool new_column = !column_ || *column_ + h > below_;
+    const double column_left = new_column ? right_ + kLooseGap : column_left_;
+    const double column_top = new_column ? extent_.y0 : *column_;
+    const auto area = [&](double x1, double y1) {
+      return (std::max(right_, x1) - extent_.x0) * (std::max(below_, y1) - extent_.y0);
+    };
+    if (area(row_left + w, row_top + h) <= area(column_left + w, column_top + h)) {
+      MoveTo(symbol, row_left, row_top);
+      row_ = row_left + w + kLooseGap;
+      row_top_ = row_top;
+      below_ = std::max(below_, row_top + h);
+    } else {
+      MoveTo(symbol, column_left, column_top);
+      column_ = column_top + h + kLooseGap;
+      column_left_ = column_left;
+      right_ = std::max(right_, column_left + w);
+    }
+  }
+
+  Diagram& d_;
+  SymbolBox extent_{0, 0, 0, 0};
+  double frames_bottom_ = -kHighest;
+  double below_ = 0;  // the bottom of everything placed so far
+  double right_ = 0;  // the right edge of everything placed so far
+  double row_top_ = 0, column_left_ = 0;
+  std::optional<double> row_;     // where the row's next annotation starts
+  std::optional<double> column_;  // where the column's next annotation starts
+  std::vector<SymbolBox> taken_;
+  std::vector<double> xs_, ys_;  // left and top edges worth trying
+};
+
 }  // namespace
 
 void PlaceArtifactsBesideTheirElements(Diagram& diagram) { ArtifactPlacer(diagram).Run(); }
+
+LooseAnnotations LooseAnnotations::TakeOut(Diagram& diagram,
+                                           const std::set<int32_t>& associated, bool in_pools) {
+  LooseAnnotations taken;
+  if (std::none_of(diagram.symbols.begin(), diagram.symbols.end(),
+                   [](const Symbol& symbol) { return symbol.type == kTypePool; })) {
+    return taken;
+  }
+  std::vector<Symbol> kept;
+  for (size_t i = 0; i < diagram.symbols.size(); ++i) {
+    Symbol& symbol = diagram.symbols[i];
+    if (symbol.type == kTypeArtifact && IsAnnotation(symbol) &&
+        !IsTied(diagram, symbol, associated) && (in_pools || OutsideFrames(diagram, symbol))) {
+      taken.taken_.emplace_back(i, std::move(symbol));
+    } else {
+      kept.push_back(std::move(symbol));
+    }
+  }
+  diagram.symbols = std::move(kept);
+  return taken;
+}
+
+void LooseAnnotations::PutBack(Diagram& diagram) const {
+  std::vector<size_t> loose;
+  for (const auto& [index, symbol] : taken_) {
+    const size_t at = std::min(index, diagram.symbols.size());
+    diagram.symbols.insert(diagram.symbols.begin() + static_cast<std::ptrdiff_t>(at), symbol);
+    loose.push_back(at);
+  }
+  // The other annotations that lie in no lane or pool: the column below.
+  std::vector<size_t> staying;
+  for (size_t i = 0; i < diagram.symbols.size(); ++i) {
+    const Symbol& symbol = diagram.symbols[i];
+    if (symbol.type == kTypeArtifact && IsAnnotation(symbol) &&
+        std::find(loose.begin(), loose.end(), i) == loose.end() &&
+        OutsideFrames(diagram, symbol)) {
+      staying.push_back(i);
+    }
+  }
+  if (loose.empty() && staying.empty()) return;
+  LooseAnnotationPlacer(diagram).Run(loose, staying);
+}
 
 }  // namespace kovdgm::host

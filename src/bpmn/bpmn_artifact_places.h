@@ -2,6 +2,10 @@
 // annotations moved next to the symbol they are associated with.
 #pragma once
 
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "store/diagram_store.h"
 
 namespace kovdgm::host {
@@ -18,5 +22,31 @@ namespace kovdgm::host {
 // Symbols are taken in document order, so the result is the same every
 // time.
 void PlaceArtifactsBesideTheirElements(Diagram& diagram);
+
+// Text annotations that nothing ties (no association of the diagram names
+// them, nor one the layout was not given: `associated` holds the symbols
+// those name) belong to no place in the flow: the layout stacks them in a
+// column below all pools or files them in a pool, whose band they make
+// taller. In a diagram with pools, TakeOut takes them out of the diagram
+// before it is closed up, and PutBack, after, puts each where the drawing
+// has room anyway: right of a pool narrower than the drawing, inside the
+// extent of everything else, kLooseGap clear of every pool, lane and symbol
+// and out of the strip between the two ends of every message flow; places
+// are tried top down, then left to right. One that finds no place goes in
+// a row below everything else. The tied annotations that lie in no lane or
+// pool (the column below) move up together to kLooseGap below the rest.
+class LooseAnnotations {
+ public:
+  // `in_pools`: those filed in a pool too, else only those outside every
+  // pool and lane.
+  static LooseAnnotations TakeOut(Diagram& diagram, const std::set<int32_t>& associated,
+                                  bool in_pools);
+  void PutBack(Diagram& diagram) const;
+
+ private:
+  std::vector<std::pair<size_t, Symbol>> taken_;  // (index in the diagram, annotation)
+};
+
+inline constexpr double kLooseGap = 30;
 
 }  // namespace kovdgm::host

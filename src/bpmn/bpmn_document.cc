@@ -1,6 +1,8 @@
 // BpmnDocument: the reader, the writer and the id map behind one value.
 #include "bpmn/bpmn_document.h"
 
+#include "kovdgm/host_model.h"
+
 #include "bpmn/bpmn_reader.h"
 #include "bpmn/bpmn_writer.h"
 #include "bpmn/bpmn_written_store.h"
@@ -40,6 +42,19 @@ DiagramStore BpmnDocument::WrittenStore(const DiagramStore& laid_out) const {
 std::string BpmnDocument::ElementId(int32_t symbol_id) const {
   const BpmnElement* element = model_->ElementByStoreId(symbol_id);
   return element == nullptr ? "" : element->id;
+}
+
+std::set<int32_t> BpmnDocument::AssociatedSymbols() const {
+  std::set<int32_t> named;
+  for (const BpmnElement& element : model_->elements) {
+    if (element.type != kTypeAssociation) continue;
+    for (int end : {element.source, element.target}) {
+      if (end < 0) continue;
+      const int32_t id = model_->elements[static_cast<size_t>(end)].store_id;
+      if (id != 0) named.insert(id);
+    }
+  }
+  return named;
 }
 
 int32_t BpmnDocument::SymbolId(const std::string& element_id) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,11 @@ class BpmnDocument {
   std::string ElementId(int32_t symbol_id) const;
   // The store id of a text id, 0 when the element is not a symbol.
   int32_t SymbolId(const std::string& element_id) const;
+
+  // The store ids of the symbols that an association of the file names,
+  // whether or not the layout was given that association (one whose other
+  // end is drawn in another diagram is not).
+  std::set<int32_t> AssociatedSymbols() const;
 
   // The file's own drawing of diagram `number`, as read (not laid out).
   BpmnDrawing Drawing(int32_t number) const;

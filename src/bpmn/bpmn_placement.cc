@@ -369,13 +369,19 @@ Box AnnotationSize(const std::string& text) {
   constexpr double kPadding = 5;       // inside its box, on each side
   const std::string clean = CleanText(text);
   const double one_line = TextWidth(clean, kFontSize) + 2 * kPadding;
-  const double width = std::clamp(std::ceil(one_line / 10) * 10, 100.0, 200.0);
   // The lines at 12 units are those at the label font in a width smaller
   // by as much.
-  const double room = (width - 2 * kPadding) * kLabelFontSize / kFontSize;
-  const size_t lines = std::max<size_t>(ViewerLines(clean, room).size(), 1);
-  const double height = std::ceil(static_cast<double>(lines) * kLineHeight + 2 * kPadding);
-  return Box{0, 0, width, std::clamp(height, 30.0, 600.0)};
+  const auto height_at = [&](double width) {
+    const double room = (width - 2 * kPadding) * kLabelFontSize / kFontSize;
+    const size_t lines = std::max<size_t>(ViewerLines(clean, room).size(), 1);
+    return std::ceil(static_cast<double>(lines) * kLineHeight + 2 * kPadding);
+  };
+  // A long text widens its box, up to 350 units, until the box is no
+  // taller than wide: a narrow column of many lines takes more room down
+  // the drawing than a wider box takes across.
+  double width = std::clamp(std::ceil(one_line / 10) * 10, 100.0, 200.0);
+  while (width < 350 && height_at(width) > width) width += 50;
+  return Box{0, 0, width, std::clamp(height_at(width), 30.0, 600.0)};
 }
 
 }  // namespace

@@ -73,11 +73,14 @@ void SpacePools(const BpmnModel& model, WrittenGeometry& geometry) {
     }
     const Box& box = *g.final_box[i];
     const double top = ShiftAt(found->second, g, box.y);
-    // The bottom moves as the last row the box covers; a box less than a
-    // unit tall (a pool whose lanes are all drawn elsewhere is placed with
-    // no height) covers only its top row, and so never comes out shorter
-    // than it was, nor of a negative height.
-    const double bottom = ShiftAt(found->second, g, std::max(box.y, box.bottom() - 1));
+    // A group's bottom moves as the last row the box covers; a box less
+    // than a unit tall covers only its top row, and so never comes out
+    // shorter than it was, nor of a negative height. Any other shape moves
+    // whole with its top: one reaching into a lower pool's band stands
+    // beside the pools (an annotation tied to nothing).
+    const double bottom = element.kind == BpmnKind::kGroup
+                              ? ShiftAt(found->second, g, std::max(box.y, box.bottom() - 1))
+                              : top;
     if (top == 0 && bottom == 0) continue;
     changes.emplace_back(i, Box{box.x, box.y + top, box.width, box.height + bottom - top});
   }

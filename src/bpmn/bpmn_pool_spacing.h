@@ -10,8 +10,9 @@ namespace kovdgm::host {
 // The layout stacks pools edge to edge, so that two pools read as one pool
 // with more lanes. On every plane whose pools were laid out, each pool and
 // everything drawn from its top down moves down until it stands at least
-// kPoolGap below the pool above it; a shape reaching from one pool into a
-// lower one (a group) grows by the difference. What moves is `moved`.
+// kPoolGap below the pool above it; a group reaching from one pool into a
+// lower one grows by the difference, any other shape moves with its top.
+// What moves is `moved`.
 void SpacePools(const BpmnModel& model, WrittenGeometry& geometry);
 
 inline constexpr double kPoolGap = 30;

@@ -17,6 +17,8 @@
 #include <tuple>
 
 #include "bpmn/bpmn_artifact_places.h"
+#include "bpmn/bpmn_document.h"
+#include "document/document_file.h"
 #include "document/document_quality.h"
 #include "document/drawing_compaction.h"
 #include "document/frame_fitting.h"
@@ -343,10 +345,11 @@ bool HasMoreFaults(const quality::QualityReport& a, const quality::QualityReport
 // drawing, routed anew once its frame is fitted (`finish`), shows no fault and no crossing of sequence flows that it did not
 // show as the grid spaced it: the router can need room that the narrowest
 // gaps take away, so wider gaps are tried next, and the grid's spacing
-// last. `before` is the diagram as the layout was given it.
-void CloseUpUnlessWorse(DiagramStore& store, int32_t number, const Diagram& before,
+// last. `before` is the diagram as the layout was given it. False when the
+// grid's spacing was kept because every closed-up drawing was worse.
+bool CloseUpUnlessWorse(DiagramStore& store, int32_t number, const Diagram& before,
                         const LayoutSettings& settings, const FinishRun& finish) {
-  if (store.FindDiagram(number) == nullptr) return;
+  if (store.FindDiagram(number) == nullptr) return true;
   const Diagram spaced = *store.FindDiagram(number);
   auto measure = [&]() -> std::optional<quality::QualityReport> {
     try {
@@ -371,7 +374,7 @@ void CloseUpUnlessWorse(DiagramStore& store, int32_t number, const Diagram& befo
     Diagram& diagram = *store.FindDiagram(number);
     diagram = spaced;
     CompactDrawing(diagram, {kShapeGapX * scale, kShapeGapY * scale});
-    if (diagram == spaced) return;
+    if (diagram == spaced) return true;
     const std::optional<quality::QualityReport> closed = measure();
     if (!measured) {
       Diagram compacted = std::move(*store.FindDiagram(number));
@@ -380,9 +383,36 @@ void CloseUpUnlessWorse(DiagramStore& store, int32_t number, const Diagram& befo
       measured = true;
       *store.FindDiagram(number) = std::move(compacted);
     }
-    if (closed && (!open || !HasMoreFaults(*closed, *open))) return;
+    if (closed && (!open || !HasMoreFaults(*closed, *open))) return true;
   }
   *store.FindDiagram(number) = spaced;
+  return false;
+}
+
+// Artifacts beside their elements, and diagram `number` closed up
+// (CloseUpUnlessWorse) without the annotations tied to nothing (those
+// `associated` names are tied), which then go where it has room. Where the
+// drawing keeps the grid's spacing that way, it is closed up with them
+// instead, and only those outside every pool move.
+void PlaceArtifactsAndCloseUp(DiagramStore& store, int32_t number, const Diagram& before,
+                              const LayoutSettings& settings, const FinishRun& finish,
+                              const std::set<int32_t>& associated) {
+  Diagram* diagram = store.FindDiagram(number);
+  if (diagram == nullptr) return;
+  PlaceArtifactsBesideTheirElements(*diagram);
+  const Diagram placed = *diagram;
+  LooseAnnotations loose = LooseAnnotations::TakeOut(*diagram, associated, true);
+  const FinishRun with_loose = [&](const DiagramStore& saved) {
+    DiagramStore whole = saved;
+    loose.PutBack(*whole.FindDiagram(number));
+    return finish(whole);
+  };
+  if (!CloseUpUnlessWorse(store, number, before, settings, with_loose)) {
+    *store.FindDiagram(number) = placed;
+    CloseUpUnlessWorse(store, number, before, settings, finish);
+    loose = LooseAnnotations::TakeOut(*store.FindDiagram(number), associated, false);
+  }
+  loose.PutBack(*store.FindDiagram(number));
 }
 
 // The seed of diagram `number`'s run: the one given, else (when asked) the
@@ -422,8 +452,9 @@ void RunAgainIfItLeftTheBands(const DiagramStore& store, int32_t number, const D
 // finished, and unless literal the artifacts placed and the drawing closed
 // up; then the diagram's frame fitted.
 void KeepRun(const DiagramStore& store, int32_t number, const LayoutSettings& settings,
-             const FinishRun& framed, const std::optional<Diagram>& before, Try& run,
-             DocumentLayout& layout, std::set<int32_t>& laid_out) {
+             const FinishRun& framed, const std::optional<Diagram>& before,
+             const std::set<int32_t>& associated, Try& run, DocumentLayout& layout,
+             std::set<int32_t>& laid_out) {
   if (!run.outcome.result.ok && run.outcome.saved && before) {
     FinishGroupFitting(*before, *run.saved.FindDiagram(number));
   }
@@ -436,9 +467,8 @@ void KeepRun(const DiagramStore& store, int32_t number, const LayoutSettings& se
     // its drawing as the grid spaced it. A run that failed leaves
     // exactly what it saved.
     if (!settings.literal && run.outcome.result.ok) {
-      PlaceArtifactsBesideTheirElements(*layout.laid_out.FindDiagram(number));
-      CloseUpUnlessWorse(layout.laid_out, number, *store.FindDiagram(number), settings,
-                         framed);
+      PlaceArtifactsAndCloseUp(layout.laid_out, number, *store.FindDiagram(number), settings,
+                               framed, associated);
     }
     FitFrame(layout.laid_out, number);
   }
@@ -487,6 +517,11 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
   }
   std::set<int32_t> laid_out;
   const SharedIndex index = MemoryHost::IndexOf(store);
+  // Symbols that associations name, those the layout was not given too.
+  const std::set<int32_t> associated =
+      settings.scored_as_written_by != nullptr && settings.scored_as_written_by->bpmn() != nullptr
+          ? settings.scored_as_written_by->bpmn()->AssociatedSymbols()
+          : std::set<int32_t>{};
   for (int32_t number : DiagramsToRun(store, settings)) {
     const auto start = std::chrono::steady_clock::now();
     const Diagram* given = layout.laid_out.FindDiagram(number);
@@ -508,8 +543,8 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
         symbol.hidden_from_layout = false;
       }
       if (!settings.literal) {
-        PlaceArtifactsBesideTheirElements(*finished.FindDiagram(number));
-        CloseUpUnlessWorse(finished, number, *store.FindDiagram(number), settings, framed);
+        PlaceArtifactsAndCloseUp(finished, number, *store.FindDiagram(number), settings, framed,
+                                 associated);
       }
       return framed(finished);
     };
@@ -543,7 +578,7 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
       run.outcome.seed = seed;
     }
     if (crossings) RunAgainIfItLeftTheBands(layout.laid_out, number, *given, message_box, run_on, run);
-    KeepRun(store, number, settings, framed, before, run, layout, laid_out);
+    KeepRun(store, number, settings, framed, before, associated, run, layout, laid_out);
     run.outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     layout.diagrams.push_back(std::move(run.outcome));

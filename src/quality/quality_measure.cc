@@ -324,13 +324,21 @@ void MeasureLabels(const Drawing& drawing, QualityReport& report) {
   }
 }
 
-// Symbols outside the lane, else the pool, they belong to.
+// Symbols outside the lane, else the pool, they belong to. An artifact
+// standing clear of every lane and pool (an annotation tied to nothing, put
+// beside the pools) is in none.
 void MeasureSymbolsOutsideTheirLane(const DrawnDiagram& diagram,
                                     const std::vector<const DrawnShape*>& symbols,
                                     QualityReport& report) {
+  const auto clear_of_frames = [&](const Rect& box) {
+    return std::none_of(diagram.frames.begin(), diagram.frames.end(), [&](const DrawnFrame& f) {
+      return box.x0 < f.box.x1 && f.box.x0 < box.x1 && box.y0 < f.box.y1 && f.box.y0 < box.y1;
+    });
+  };
   for (const DrawnShape* shape : symbols) {
     const int32_t frame_id = shape->lane != 0 ? shape->lane : shape->pool;
     if (frame_id == 0) continue;
+    if (shape->kind == ShapeKind::kArtifact && clear_of_frames(shape->box)) continue;
     for (const DrawnFrame& frame : diagram.frames) {
       if (frame.id == frame_id) {
         report.symbols_outside_lane += !Inside(shape->box, frame.box);

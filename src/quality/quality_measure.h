@@ -48,7 +48,8 @@ struct QualityReport {
   // Labels that a flow other than their owner runs through (each counted
   // once).
   int labels_crossed_by_flows = 0;
-  // Symbols with a lane (else a pool) whose box is not inside that frame.
+  // Symbols with a lane (else a pool) whose box is not inside that frame;
+  // an artifact clear of every lane and pool counts as in none.
   int symbols_outside_lane = 0;
   // Groups left undrawn because their members cannot be known (a document's
   // figure, not the drawing's: no fault of the layout).

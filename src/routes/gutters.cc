@@ -42,8 +42,23 @@ int RouterState::Anchor(int node) const {
   return node < 0 ? -1 : anchor[static_cast<size_t>(node)];
 }
 
+// A text annotation that stands in no pool or lane of a diagram with them
+// (one tied to nothing, put where the drawing has room) is no part of the
+// grid of rows and columns: as a band it would close the gutters of every
+// pool beside it.
+bool RouterState::OutsideTheGrid(size_t node, const std::vector<SymbolBox>& frames) const {
+  if (nodes[node].kind != RouteNodeKind::kAnnotation || frames.empty()) return false;
+  return std::none_of(frames.begin(), frames.end(), [&](const SymbolBox& frame) {
+    return Holds(frame, static_cast<int>(node));
+  });
+}
+
 void RouterState::FindBands() {
   std::vector<Band> xs, ys;
+  std::vector<SymbolBox> frames;
+  for (const RouteNode& node : nodes) {
+    if (IsFrameKind(node.kind)) frames.push_back(node.box);
+  }
   for (size_t i = 0; i < nodes.size(); ++i) {
     const RouteNode& node = nodes[i];
     if (IsFrameKind(node.kind)) {
@@ -61,7 +76,7 @@ void RouterState::FindBands() {
       vborders.insert(vborders.end(), {node.box.x0, node.box.x1});
       continue;
     }
-    if (!IsObstacleKind(node.kind)) continue;
+    if (!IsObstacleKind(node.kind) || OutsideTheGrid(i, frames)) continue;
     xs.push_back({node.box.x0, node.box.x1});
     ys.push_back({node.box.y0, node.box.y1});
     if (below[i]) {

@@ -232,6 +232,7 @@ struct RouterState {
 
   // The grid (gutters.cc).
   void FindBands();
+  bool OutsideTheGrid(size_t node, const std::vector<SymbolBox>& frames) const;
   int BandOf(const std::vector<Band>& bands, double at) const;
   int GutterAt(bool vertical, double lo, double hi);
   int GutterAfter(bool vertical, int band);   // right of a column, below a row

@@ -556,5 +556,76 @@ TEST(BpmnDocumentLayout, CorpusPicturesAgreeWithTheWrittenFiles) {
   }
 }
 
+// A wide pool above a narrow one, and text annotations that no association
+// ties to anything: each lies outside every pool, at least 30 units clear
+// of them and apart from the other. The short one fits beside the narrow
+// pool and takes no room the pools do not take anyway; the long one gets a
+// box wider than the usual 200 units and no taller than wide, and, too tall
+// for that room, widens or heightens the drawing by its own size and the
+// gap alone. An annotation tied to a task stays in the task's pool.
+TEST(BpmnDocumentLayout, LooseAnnotationsGoWhereTheDrawingHasRoom) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word" + std::to_string(i) + " ";
+  const std::string text = Definitions(R"(
+<bpmn:collaboration id="C">
+  <bpmn:participant id="Wide" name="Wide" processRef="P1"/>
+  <bpmn:participant id="Narrow" name="Narrow" processRef="P2"/>
+</bpmn:collaboration>
+<bpmn:process id="P1"><bpmn:startEvent id="S1"/><bpmn:task id="T1"/><bpmn:task id="T2"/>
+  <bpmn:task id="T3"/><bpmn:task id="T4"/><bpmn:task id="T5"/><bpmn:task id="T6"/>
+  <bpmn:endEvent id="E1"/>)" + Chain("F", {"S1", "T1", "T2", "T3", "T4", "T5", "T6", "E1"}) +
+                                       R"(
+  <bpmn:textAnnotation id="Long"><bpmn:text>)" + words + R"(</bpmn:text></bpmn:textAnnotation>
+  <bpmn:textAnnotation id="Tied"><bpmn:text>on T1</bpmn:text></bpmn:textAnnotation>
+  <bpmn:association id="AT" sourceRef="T1" targetRef="Tied"/>
+</bpmn:process>
+<bpmn:process id="P2"><bpmn:startEvent id="S2"/><bpmn:task id="U1"/><bpmn:endEvent id="E2"/>)" +
+                                       Chain("G", {"S2", "U1", "E2"}) + R"(
+  <bpmn:textAnnotation id="Short"><bpmn:text>a note</bpmn:text></bpmn:textAnnotation>
+</bpmn:process>)");
+  DocumentFile file = DocumentFile::Parse(text, "loose.bpmn", DocumentFormat::kBpmn);
+  testing::ScriptedMessageBox box({kAnswerYes});
+  LayoutSettings settings{{}, 1};
+  settings.scored_as_written_by = &file;
+  DocumentLayout layout = LayOutDocument(file.store(), settings, box);
+  ASSERT_TRUE(layout.all_ok());
+  const std::string written = file.Serialize(layout.laid_out);
+  const std::optional<Bounds> wide = BoundsOf(written, "Wide");
+  const std::optional<Bounds> narrow = BoundsOf(written, "Narrow");
+  ASSERT_TRUE(wide && narrow) << written;
+  const Bounds pools{std::min(wide->x, narrow->x), std::min(wide->y, narrow->y),
+                     std::max(wide->right(), narrow->right()) - std::min(wide->x, narrow->x),
+                     std::max(wide->bottom(), narrow->bottom()) - std::min(wide->y, narrow->y)};
+  const auto grown = [](const Bounds& b, double by) {
+    return Bounds{b.x - by, b.y - by, b.width + 2 * by, b.height + 2 * by};
+  };
+  std::vector<Bounds> placed;
+  Bounds all = pools;
+  for (const char* id : {"Long", "Short"}) {
+    const std::optional<Bounds> note = BoundsOf(written, id);
+    ASSERT_TRUE(note) << id;
+    EXPECT_FALSE(Overlap(grown(*note, 29), *wide)) << id;
+    EXPECT_FALSE(Overlap(grown(*note, 29), *narrow)) << id;
+    for (const Bounds& other : placed) EXPECT_FALSE(Overlap(*note, other)) << id;
+    placed.push_back(*note);
+    const double right = std::max(all.right(), note->right());
+    const double bottom = std::max(all.bottom(), note->bottom());
+    all = {std::min(all.x, note->x), std::min(all.y, note->y), 0, 0};
+    all.width = right - all.x;
+    all.height = bottom - all.y;
+  }
+  EXPECT_TRUE(Inside(placed[1], pools)) << "the short note widens or heightens the drawing";
+  const Bounds& long_note = placed[0];
+  EXPECT_GT(long_note.width, 200);
+  EXPECT_LE(long_note.width, 350);
+  EXPECT_LE(long_note.height, long_note.width);
+  EXPECT_TRUE(all.width == pools.width || all.height == pools.height);
+  EXPECT_LE(all.width, pools.width + long_note.width + 30);
+  EXPECT_LE(all.height, pools.height + long_note.height + 30);
+  const std::optional<Bounds> tied = BoundsOf(written, "Tied");
+  ASSERT_TRUE(tied);
+  EXPECT_TRUE(Inside(*tied, *wide));
+}
+
 }  // namespace
 }  // namespace kovdgm::host
