@@ -58,12 +58,13 @@ struct Try {
 using SharedIndex = std::shared_ptr<const MemoryHost::SymbolIndex>;
 
 // One run of the component on diagram `number` of `store`, its plan refined
-// or not, and unless `literal` with the symbols that begin a flow taken as
+// or not (its message starts after their senders or not), and unless
+// `literal` with the symbols that begin a flow taken as
 // start symbols where the diagram has none (implicit_starts.h). When the
 // run saves nothing, `unsaved` receives its store as it came.
 Try RunApplication(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
-                   bool refined, bool literal, MessageBox& box, const SharedIndex& index,
-                   DiagramStore& unsaved) {
+                   bool refined, bool literal, bool after_senders, MessageBox& box,
+                   const SharedIndex& index, DiagramStore& unsaved) {
   Try one;
   one.outcome.diagram = number;
   std::vector<ImplicitStart> starts;
@@ -80,7 +81,7 @@ Try RunApplication(DiagramStore store, int32_t number, std::optional<uint64_t> s
   std::unique_ptr<RandomSource> random = MakeRandomSource(seed);
   CountingRandomSource counted(*random);
   Application application(launcher, strings, box, counted);
-  FlowRefinement refinement;
+  FlowRefinement refinement(after_senders);
   if (refined) application.SetPlanRefinement(&refinement);
   one.outcome.result = application.Run(DecimalText(number));
   one.outcome.random_draws = counted.draws();
@@ -128,16 +129,19 @@ class ReplayMessageBox : public MessageBox {
 // is `store` as it came), so that a caller who hands over its store needs
 // no copy of it.
 Try RunOnce(DiagramStore store, int32_t number, std::optional<uint64_t> seed,
-            bool literal, MessageBox& box, const SharedIndex& index,
+            const LayoutSettings& settings, MessageBox& box, const SharedIndex& index,
             DiagramStore* unsaved = nullptr) {
+  const bool literal = settings.literal;
+  const bool after = settings.message_starts_after_senders;
   std::vector<ShownMessage> shown;
   RecordingMessageBox recording(box, shown);
   DiagramStore given;
   Try one =
-      RunApplication(std::move(store), number, seed, !literal, literal, recording, index, given);
+      RunApplication(std::move(store), number, seed, !literal, literal, after, recording, index,
+                     given);
   if (!literal && !one.outcome.saved && one.outcome.result.code == ErrorCode::kOverflow) {
     ReplayMessageBox replay(box, shown);
-    one = RunApplication(std::move(given), number, seed, false, false, replay, index, given);
+    one = RunApplication(std::move(given), number, seed, false, false, after, replay, index, given);
   }
   if (!one.outcome.saved && unsaved != nullptr) *unsaved = std::move(given);
   return one;
@@ -179,7 +183,7 @@ Try BestOfTries(const DiagramStore& store, int32_t number, uint64_t first,
       try {
         std::vector<ShownMessage> shown;
         TryMessageBox box(answers, shown);
-        runs[k] = RunOnce(store, number, first + k, settings.literal, box, index);
+        runs[k] = RunOnce(store, number, first + k, settings, box, index);
         runs[k].outcome.messages = std::move(shown);
         runs[k].outcome.seed = first + k;
         runs[k].outcome.quality = Score(store, number, runs[k], settings, finish);
@@ -393,12 +397,13 @@ bool CloseUpUnlessWorse(DiagramStore& store, int32_t number, const Diagram& befo
 // (CloseUpUnlessWorse) without the annotations tied to nothing (those
 // `associated` names are tied), which then go where it has room. Where the
 // drawing keeps the grid's spacing that way, it is closed up with them
-// instead, and only those outside every pool move.
-void PlaceArtifactsAndCloseUp(DiagramStore& store, int32_t number, const Diagram& before,
+// instead, and only those outside every pool move. False when even that
+// keeps the grid's spacing.
+bool PlaceArtifactsAndCloseUp(DiagramStore& store, int32_t number, const Diagram& before,
                               const LayoutSettings& settings, const FinishRun& finish,
                               const std::set<int32_t>& associated) {
   Diagram* diagram = store.FindDiagram(number);
-  if (diagram == nullptr) return;
+  if (diagram == nullptr) return true;
   PlaceArtifactsBesideTheirElements(*diagram);
   const Diagram placed = *diagram;
   LooseAnnotations loose = LooseAnnotations::TakeOut(*diagram, associated, true);
@@ -407,12 +412,14 @@ void PlaceArtifactsAndCloseUp(DiagramStore& store, int32_t number, const Diagram
     loose.PutBack(*whole.FindDiagram(number));
     return finish(whole);
   };
-  if (!CloseUpUnlessWorse(store, number, before, settings, with_loose)) {
+  bool closed = CloseUpUnlessWorse(store, number, before, settings, with_loose);
+  if (!closed) {
     *store.FindDiagram(number) = placed;
-    CloseUpUnlessWorse(store, number, before, settings, finish);
+    closed = CloseUpUnlessWorse(store, number, before, settings, finish);
     loose = LooseAnnotations::TakeOut(*store.FindDiagram(number), associated, false);
   }
   loose.PutBack(*store.FindDiagram(number));
+  return closed;
 }
 
 // The seed of diagram `number`'s run: the one given, else (when asked) the
@@ -451,10 +458,13 @@ void RunAgainIfItLeftTheBands(const DiagramStore& store, int32_t number, const D
 // Takes what a run saved into the document: a failed run's group fitting
 // finished, and unless literal the artifacts placed and the drawing closed
 // up; then the diagram's frame fitted.
-void KeepRun(const DiagramStore& store, int32_t number, const LayoutSettings& settings,
+// False when the drawing kept the grid's spacing because closing it up
+// showed more faults.
+bool KeepRun(const DiagramStore& store, int32_t number, const LayoutSettings& settings,
              const FinishRun& framed, const std::optional<Diagram>& before,
              const std::set<int32_t>& associated, Try& run, DocumentLayout& layout,
              std::set<int32_t>& laid_out) {
+  bool closed = true;
   if (!run.outcome.result.ok && run.outcome.saved && before) {
     FinishGroupFitting(*before, *run.saved.FindDiagram(number));
   }
@@ -467,11 +477,20 @@ void KeepRun(const DiagramStore& store, int32_t number, const LayoutSettings& se
     // its drawing as the grid spaced it. A run that failed leaves
     // exactly what it saved.
     if (!settings.literal && run.outcome.result.ok) {
-      PlaceArtifactsAndCloseUp(layout.laid_out, number, *store.FindDiagram(number), settings,
-                               framed, associated);
+      closed = PlaceArtifactsAndCloseUp(layout.laid_out, number, *store.FindDiagram(number),
+                                        settings, framed, associated);
     }
     FitFrame(layout.laid_out, number);
   }
+  return closed;
+}
+
+// The symbols that the document's associations name, those the layout was
+// not given too.
+std::set<int32_t> AssociatedSymbols(const LayoutSettings& settings) {
+  const DocumentFile* file = settings.scored_as_written_by;
+  if (file == nullptr || file->bpmn() == nullptr) return {};
+  return file->bpmn()->AssociatedSymbols();
 }
 
 }  // namespace
@@ -504,6 +523,118 @@ bool DocumentLayout::all_ok() const {
   return true;
 }
 
+namespace {
+
+// The layout of one document, diagram by diagram.
+class DocumentRun {
+ public:
+  DocumentRun(const DiagramStore& store, const LayoutSettings& settings, MessageBox& box,
+              DocumentLayout& layout)
+      : store_(store), settings_(settings), box_(box), layout_(layout),
+        index_(MemoryHost::IndexOf(store)), associated_(AssociatedSymbols(settings)),
+        active_(settings) {}
+
+  void LayOut(int32_t number);
+  const std::set<int32_t>& laid_out() const { return laid_out_; }
+
+ private:
+  Try FirstRun(int32_t number, std::optional<uint64_t> seed, bool crossings,
+               const RunOn& run_on);
+
+  const DiagramStore& store_;
+  const LayoutSettings& settings_;
+  MessageBox& box_;
+  DocumentLayout& layout_;
+  const SharedIndex index_;
+  const std::set<int32_t> associated_;
+  LayoutSettings active_;  // with the message starts of the run at hand
+  std::set<int32_t> laid_out_;
+};
+
+// The diagram's first run: where only one is wanted, the run's host works
+// on the document itself and gives it back, saved or as it was.
+Try DocumentRun::FirstRun(int32_t number, std::optional<uint64_t> seed, bool crossings,
+                          const RunOn& run_on) {
+  if (settings_.tries > 1 || crossings) return run_on(layout_.laid_out, box_);
+  std::vector<ShownMessage> shown;
+  RecordingMessageBox box(box_, shown);
+  Try run = RunOnce(std::move(layout_.laid_out), number, seed, active_, box, index_,
+                    &layout_.laid_out);
+  run.outcome.messages = std::move(shown);
+  run.outcome.seed = seed;
+  return run;
+}
+
+void DocumentRun::LayOut(int32_t number) {
+  const auto start = std::chrono::steady_clock::now();
+  const Diagram* given = layout_.laid_out.FindDiagram(number);
+  const std::optional<uint64_t> seed = DiagramSeed(settings_, given, number);
+  const uint64_t first = seed ? *seed : layout_.first_seed.value_or(0);
+  // The document as it will be written once this diagram's frame is
+  // fitted and its content moved into it.
+  const FinishRun framed = [&](const DiagramStore& saved) {
+    DiagramStore finished = saved;
+    FitFrame(finished, number);
+    std::set<int32_t> done = laid_out_;
+    done.insert(number);
+    PlaceContentInFrames(store_, finished, done);
+    return finished;
+  };
+  const FinishRun finish = [&](const DiagramStore& saved) {
+    DiagramStore finished = saved;
+    for (Symbol& symbol : finished.FindDiagram(number)->symbols) {
+      symbol.hidden_from_layout = false;
+    }
+    if (!settings_.literal) {
+      PlaceArtifactsAndCloseUp(finished, number, *store_.FindDiagram(number), settings_, framed,
+                               associated_);
+    }
+    return framed(finished);
+  };
+  const RunOn run_on = [&](const DiagramStore& given, MessageBox& answers) {
+    if (settings_.tries > 1) {
+      Try best = BestOfTries(given, number, first, active_, finish, answers, index_);
+      best.outcome.first_seed = first;
+      return best;
+    }
+    std::vector<ShownMessage> shown;
+    RecordingMessageBox box(answers, shown);
+    Try one = RunOnce(given, number, seed, active_, box, index_);
+    one.outcome.messages = std::move(shown);
+    one.outcome.seed = seed;
+    return one;
+  };
+  const bool crossings = given != nullptr && HasPoolCrossings(*given);
+  const std::optional<Diagram> before =
+      given != nullptr ? std::optional<Diagram>(*given) : std::nullopt;
+  // A diagram with message flows, kept as it came for a second layout.
+  std::optional<DiagramStore> again;
+  if (crossings && !settings_.literal && !settings_.message_starts_after_senders) {
+    again = layout_.laid_out;
+  }
+  Try run = FirstRun(number, seed, crossings, run_on);
+  if (crossings) RunAgainIfItLeftTheBands(layout_.laid_out, number, *before, box_, run_on, run);
+  if (!KeepRun(store_, number, settings_, framed, before, associated_, run, layout_,
+               laid_out_) &&
+      again) {
+    // The bent message flows left the drawing no room to close up: the
+    // message starts follow their senders instead.
+    layout_.laid_out = std::move(*again);
+    laid_out_.erase(number);
+    active_.message_starts_after_senders = true;
+    ReplayMessageBox replay(box_, run.outcome.messages);
+    run = run_on(layout_.laid_out, replay);
+    RunAgainIfItLeftTheBands(layout_.laid_out, number, *before, replay, run_on, run);
+    KeepRun(store_, number, settings_, framed, before, associated_, run, layout_, laid_out_);
+    active_.message_starts_after_senders = settings_.message_starts_after_senders;
+  }
+  run.outcome.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  layout_.diagrams.push_back(std::move(run.outcome));
+}
+
+}  // namespace
+
 DocumentLayout LayOutDocument(const DiagramStore& store,
                               const LayoutSettings& settings,
                               MessageBox& message_box) {
@@ -515,75 +646,9 @@ DocumentLayout LayOutDocument(const DiagramStore& store,
   if (settings.tries > 1 && (settings.seed || !settings.seed_from_model)) {
     layout.first_seed = settings.seed.value_or(ClockSeed());
   }
-  std::set<int32_t> laid_out;
-  const SharedIndex index = MemoryHost::IndexOf(store);
-  // Symbols that associations name, those the layout was not given too.
-  const std::set<int32_t> associated =
-      settings.scored_as_written_by != nullptr && settings.scored_as_written_by->bpmn() != nullptr
-          ? settings.scored_as_written_by->bpmn()->AssociatedSymbols()
-          : std::set<int32_t>{};
-  for (int32_t number : DiagramsToRun(store, settings)) {
-    const auto start = std::chrono::steady_clock::now();
-    const Diagram* given = layout.laid_out.FindDiagram(number);
-    const std::optional<uint64_t> seed = DiagramSeed(settings, given, number);
-    const uint64_t first = seed ? *seed : layout.first_seed.value_or(0);
-    // The document as it will be written once this diagram's frame is
-    // fitted and its content moved into it.
-    const FinishRun framed = [&](const DiagramStore& saved) {
-      DiagramStore finished = saved;
-      FitFrame(finished, number);
-      std::set<int32_t> done = laid_out;
-      done.insert(number);
-      PlaceContentInFrames(store, finished, done);
-      return finished;
-    };
-    const FinishRun finish = [&](const DiagramStore& saved) {
-      DiagramStore finished = saved;
-      for (Symbol& symbol : finished.FindDiagram(number)->symbols) {
-        symbol.hidden_from_layout = false;
-      }
-      if (!settings.literal) {
-        PlaceArtifactsAndCloseUp(finished, number, *store.FindDiagram(number), settings, framed,
-                                 associated);
-      }
-      return framed(finished);
-    };
-    const RunOn run_on = [&](const DiagramStore& given, MessageBox& answers) {
-      if (settings.tries > 1) {
-        Try best = BestOfTries(given, number, first, settings, finish, answers, index);
-        best.outcome.first_seed = first;
-        return best;
-      }
-      std::vector<ShownMessage> shown;
-      RecordingMessageBox box(answers, shown);
-      Try one = RunOnce(given, number, seed, settings.literal, box, index);
-      one.outcome.messages = std::move(shown);
-      one.outcome.seed = seed;
-      return one;
-    };
-    const bool crossings = given != nullptr && HasPoolCrossings(*given);
-    const std::optional<Diagram> before =
-        given != nullptr ? std::optional<Diagram>(*given) : std::nullopt;
-    Try run;
-    if (settings.tries > 1 || crossings) {
-      run = run_on(layout.laid_out, message_box);
-    } else {
-      // One run and no second one: the run's host works on the document
-      // itself and gives it back, saved or as it was.
-      std::vector<ShownMessage> shown;
-      RecordingMessageBox box(message_box, shown);
-      run = RunOnce(std::move(layout.laid_out), number, seed, settings.literal, box, index,
-                    &layout.laid_out);
-      run.outcome.messages = std::move(shown);
-      run.outcome.seed = seed;
-    }
-    if (crossings) RunAgainIfItLeftTheBands(layout.laid_out, number, *given, message_box, run_on, run);
-    KeepRun(store, number, settings, framed, before, associated, run, layout, laid_out);
-    run.outcome.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    layout.diagrams.push_back(std::move(run.outcome));
-  }
-  PlaceContentInFrames(store, layout.laid_out, laid_out);
+  DocumentRun run(store, settings, message_box, layout);
+  for (int32_t number : DiagramsToRun(store, settings)) run.LayOut(number);
+  PlaceContentInFrames(store, layout.laid_out, run.laid_out());
   return layout;
 }
 

@@ -79,6 +79,12 @@ struct LayoutSettings {
   // false (the default) lays out on the wide canvas and refines each run's
   // plan after its symbols are placed (refine/).
   bool literal = false;
+  // Unless literal, true sets a pool's message start in the column after
+  // its message's sender; false (the default) starts the pool at its left
+  // and bends the message flow, and lays a diagram with message flows out
+  // again as with true where its drawing cannot be closed up without more
+  // faults that way.
+  bool message_starts_after_senders = false;
   // Without a seed: true seeds each diagram's run from its model
   // (ModelSeed, of the diagram as the run is given it), so that the same
   // document always gets the same layout; false seeds from the clock.

@@ -112,9 +112,11 @@ bool Reaches(const std::vector<std::vector<int32_t>>& out, int32_t from, int32_t
 }
 
 // The flows the layers follow: the sequence flows that close no loop, and
-// the message flows into nodes that no such flow enters (a pool's message
-// start), each in turn unless its destination already leads to its origin.
-PlanGraph KeptFlows(const PlanGraph& graph, const std::vector<bool>& loop_returns) {
+// (with `messages`) the message flows into nodes that no such flow enters
+// (a pool's message start), each in turn unless its destination already
+// leads to its origin.
+PlanGraph KeptFlows(const PlanGraph& graph, const std::vector<bool>& loop_returns,
+                    bool messages) {
   PlanGraph kept{graph.nodes, {}, graph.associations, {}};
   std::vector<std::vector<int32_t>> out(graph.nodes.size());
   for (size_t f = 0; f < graph.flows.size(); ++f) {
@@ -125,6 +127,7 @@ PlanGraph KeptFlows(const PlanGraph& graph, const std::vector<bool>& loop_return
   std::vector<bool> entered(graph.nodes.size(), false);
   for (const PlanEdge& flow : kept.flows) entered[flow.to] = true;
   for (const PlanEdge& message : graph.messages) {
+    if (!messages) break;
     if (entered[message.to] || Reaches(out, message.to, message.from)) continue;
     kept.flows.push_back(message);
     out[message.from].push_back(message.to);
@@ -189,8 +192,9 @@ std::vector<bool> FindLoopReturns(const PlanGraph& graph) {
   return loop_returns;
 }
 
-int32_t AssignFlowLayers(PlanGraph& given, const std::vector<bool>& loop_returns) {
-  PlanGraph graph = KeptFlows(given, loop_returns);
+int32_t AssignFlowLayers(PlanGraph& given, const std::vector<bool>& loop_returns,
+                         bool message_starts_after_senders) {
+  PlanGraph graph = KeptFlows(given, loop_returns, message_starts_after_senders);
   const Adjacency adjacency = AdjacencyOf(graph, nullptr);
   const std::vector<int32_t> order = TopologicalOrder(graph, adjacency);
   for (PlanNode& node : graph.nodes) node.layer = 0;

@@ -18,15 +18,17 @@ std::vector<bool> FindLoopReturns(const PlanGraph& graph);
 
 // Sets every node's layer from 1: one more than the highest layer of its
 // predecessors over the flows that close no loop (1 for a node no such flow
-// enters). A node that no such flow enters but a message flow does (a
-// pool's message start) counts the message's origin as a predecessor too,
-// unless that would close a cycle, so that a pool starts where its message
-// comes from. A node whose predecessors lead nowhere else, back to a node no
+// enters). With `message_starts_after_senders`, a node that no such flow
+// enters but a message flow does (a pool's message start) counts the
+// message's origin as a predecessor too, unless that would close a cycle,
+// so that a pool starts where its message comes from; without, the pool
+// starts at its left and the message flow bends. A node whose predecessors lead nowhere else, back to a node no
 // flow enters, is then moved right to just before its nearest successor, so
 // that a later thread starts beside the flow it joins. A node without flows
 // takes the layer of a node it is associated with, else keeps the column the
 // steps gave it. Finally empty layers are closed up. Returns the highest
 // layer (0 for no nodes).
-int32_t AssignFlowLayers(PlanGraph& graph, const std::vector<bool>& loop_returns);
+int32_t AssignFlowLayers(PlanGraph& graph, const std::vector<bool>& loop_returns,
+                         bool message_starts_after_senders = true);
 
 }  // namespace kovdgm

@@ -121,7 +121,8 @@ void FlowRefinement::Refine(PlacedPlan& plan) {
   if (!CollectPlanNodes(plan, graph) || graph.nodes.empty()) return;
   ReadPlanConnections(plan.model, plan.diagramId, graph);
   const std::vector<bool> loop_returns = FindLoopReturns(graph);
-  const int32_t layer_count = SpreadLooseNodes(graph, AssignFlowLayers(graph, loop_returns));
+  const int32_t layer_count = SpreadLooseNodes(
+      graph, AssignFlowLayers(graph, loop_returns, message_starts_after_senders_));
   const std::vector<PlanEdge> segments = SplitLongFlows(graph, loop_returns);
   const BandRows rows = BandRowsOf(plan);
   const StraightPaths paths = StraightestOrder(graph, segments, layer_count, rows);

@@ -627,5 +627,39 @@ TEST(BpmnDocumentLayout, LooseAnnotationsGoWhereTheDrawingHasRoom) {
   EXPECT_TRUE(Inside(*tied, *wide));
 }
 
+// A pool whose thread starts with a message from late in another pool's
+// thread starts at its own left: the message flow bends rather than the
+// pool standing empty up to the sender's column.
+TEST(BpmnDocumentLayout, AMessageStartedPoolStartsAtItsLeft) {
+  const std::string text = Definitions(R"(
+<bpmn:collaboration id="C">
+  <bpmn:participant id="PA" name="A" processRef="A"/>
+  <bpmn:participant id="PB" name="B" processRef="B"/>
+  <bpmn:messageFlow id="M" sourceRef="T4" targetRef="SB"/>
+</bpmn:collaboration>
+<bpmn:process id="A"><bpmn:startEvent id="SA"/><bpmn:task id="T1"/><bpmn:task id="T2"/>
+  <bpmn:task id="T3"/><bpmn:task id="T4"/><bpmn:endEvent id="EA"/>)" +
+                                       Chain("F", {"SA", "T1", "T2", "T3", "T4", "EA"}) + R"(
+</bpmn:process>
+<bpmn:process id="B"><bpmn:startEvent id="SB"><bpmn:messageEventDefinition/></bpmn:startEvent>
+  <bpmn:task id="U1"/><bpmn:endEvent id="EB"/>)" + Chain("G", {"SB", "U1", "EB"}) + R"(
+</bpmn:process>)");
+  DocumentFile file = DocumentFile::Parse(text, "message.bpmn", DocumentFormat::kBpmn);
+  testing::ScriptedMessageBox box({kAnswerYes});
+  LayoutSettings settings{{}, 1};
+  settings.scored_as_written_by = &file;
+  DocumentLayout layout = LayOutDocument(file.store(), settings, box);
+  ASSERT_TRUE(layout.all_ok());
+  const std::string written = file.Serialize(layout.laid_out);
+  const std::optional<Bounds> start_a = BoundsOf(written, "SA");
+  const std::optional<Bounds> start_b = BoundsOf(written, "SB");
+  const std::optional<Bounds> sender = BoundsOf(written, "T4");
+  const std::optional<Bounds> pool_b = BoundsOf(written, "PB");
+  ASSERT_TRUE(start_a && start_b && sender && pool_b) << written;
+  EXPECT_LT(start_b->x, start_a->x + 100) << written;
+  EXPECT_LT(start_b->right(), sender->x);
+  EXPECT_LT(pool_b->right(), sender->x + 300) << "pool B is no wider than its content needs";
+}
+
 }  // namespace
 }  // namespace kovdgm::host

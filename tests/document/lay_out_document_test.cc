@@ -244,12 +244,16 @@ TEST(LayOutDocument, LaysOutWideUnlessLiteralAlsoInTheThreadsOfTries) {
   }
 }
 
-// An expanded sub-process's content is laid out before the collaboration
-// holding it. Its closed-up drawing is judged by itself: written at that
-// time, it would be routed among the other pools' nodes where they stood
-// before their layout, and the crossings that made would keep the content
-// at the grid's spacing (2,470 units wide in this file, 1,664 closed up).
-TEST(LayOutDocument, SubProcessContentIsClosedUpWhateverItsParentLooksLikeBeforeItsLayout) {
+// A collaboration of 17 pools. An expanded sub-process's content is laid
+// out before the collaboration holding it. Its closed-up drawing is judged
+// by itself: written at that time, it would be routed among the other
+// pools' nodes where they stood before their layout, and the crossings that
+// made would keep the content at the grid's spacing (2,470 units wide in
+// this file, 1,664 closed up). The collaboration itself, its message flows
+// bent, cannot be closed up without more faults; with its message starts
+// after their senders it can (4,260 units wide at the grid's spacing,
+// 3,616 closed up).
+TEST(LayOutDocument, SubProcessContentAndCollaborationAreClosedUp) {
   const std::string name = "autolayout-process.application-processing.bpmn";
   std::filesystem::path path;
   for (const std::filesystem::path& file : testing::CorpusFiles()) {
@@ -267,14 +271,13 @@ TEST(LayOutDocument, SubProcessContentIsClosedUpWhateverItsParentLooksLikeBefore
   const DocumentLayout layout = LayOutDocument(file.store(), settings, box);
   ASSERT_TRUE(layout.all_ok());
   for (const Diagram& diagram : layout.laid_out.diagrams()) {
-    if (diagram.inside == 0) continue;
     int32_t left = INT32_MAX, right = INT32_MIN;
     for (const Symbol& symbol : diagram.symbols) {
       if (IsConnectionType(symbol.type)) continue;
       left = std::min(left, symbol.position[0] - symbol.size[0]);
       right = std::max(right, symbol.position[0]);
     }
-    EXPECT_LT(right - left, 2000) << "diagram " << diagram.number;
+    EXPECT_LT(right - left, diagram.inside == 0 ? 4000 : 2000) << "diagram " << diagram.number;
   }
 }
 

@@ -42,6 +42,7 @@ struct Case {
   Plan plan;
   std::vector<bool> loop_returns;
   std::vector<int32_t> layers;
+  bool message_starts_after_senders = true;
 };
 
 TEST(FlowLayers, EveryKeptFlowRunsRightAndNoLayerStaysEmpty) {
@@ -70,6 +71,12 @@ TEST(FlowLayers, EveryKeptFlowRunsRightAndNoLayerStaysEmpty) {
         {},
         {{1, 3}, {4, 2}}},
        {false, false, false}, {1, 2, 3, 3, 4}},
+      {"without, the pool starts at its left and the message bends",
+       {{{1, 1}, {1, 2}, {1, 3}, {21, 1}, {21, 2}},
+        {{0, 1}, {1, 2}, {3, 4}},
+        {},
+        {{1, 3}, {4, 2}}},
+       {false, false, false}, {1, 2, 3, 1, 2}, false},
       {"a message into a node a flow enters, or back to its own sender, moves nothing",
        {{{1, 1}, {1, 2}, {21, 1}, {21, 2}},
         {{0, 1}, {2, 3}},
@@ -83,7 +90,7 @@ TEST(FlowLayers, EveryKeptFlowRunsRightAndNoLayerStaysEmpty) {
     PlanGraph graph = GraphOf(c.plan);
     const std::vector<bool> loop_returns = FindLoopReturns(graph);
     EXPECT_EQ(loop_returns, c.loop_returns) << c.name;
-    AssignFlowLayers(graph, loop_returns);
+    AssignFlowLayers(graph, loop_returns, c.message_starts_after_senders);
     EXPECT_EQ(Layers(graph), c.layers) << c.name;
   }
 }
