@@ -339,7 +339,7 @@ void FinishGroupFitting(const Diagram& before, Diagram& saved) {
 bool HasMoreFaults(const quality::QualityReport& a, const quality::QualityReport& b) {
   return a.overlapping_symbols > b.overlapping_symbols ||
          a.flows_through_symbols > b.flows_through_symbols ||
-         a.collinear_overlaps > b.collinear_overlaps ||
+         a.collinear_overlaps > b.collinear_overlaps || a.doubled_lines > b.doubled_lines ||
          a.overlapped_labels > b.overlapped_labels ||
          a.symbols_outside_lane > b.symbols_outside_lane ||
          a.sequence_crossings > b.sequence_crossings;
@@ -458,13 +458,10 @@ void RunAgainIfItLeftTheBands(const DiagramStore& store, int32_t number, const D
 // Takes what a run saved into the document: a failed run's group fitting
 // finished, and unless literal the artifacts placed and the drawing closed
 // up; then the diagram's frame fitted.
-// False when the drawing kept the grid's spacing because closing it up
-// showed more faults.
-bool KeepRun(const DiagramStore& store, int32_t number, const LayoutSettings& settings,
+void KeepRun(const DiagramStore& store, int32_t number, const LayoutSettings& settings,
              const FinishRun& framed, const std::optional<Diagram>& before,
              const std::set<int32_t>& associated, Try& run, DocumentLayout& layout,
              std::set<int32_t>& laid_out) {
-  bool closed = true;
   if (!run.outcome.result.ok && run.outcome.saved && before) {
     FinishGroupFitting(*before, *run.saved.FindDiagram(number));
   }
@@ -477,12 +474,11 @@ bool KeepRun(const DiagramStore& store, int32_t number, const LayoutSettings& se
     // its drawing as the grid spaced it. A run that failed leaves
     // exactly what it saved.
     if (!settings.literal && run.outcome.result.ok) {
-      closed = PlaceArtifactsAndCloseUp(layout.laid_out, number, *store.FindDiagram(number),
-                                        settings, framed, associated);
+      PlaceArtifactsAndCloseUp(layout.laid_out, number, *store.FindDiagram(number), settings,
+                               framed, associated);
     }
     FitFrame(layout.laid_out, number);
   }
-  return closed;
 }
 
 // The symbols that the document's associations name, those the layout was
@@ -540,6 +536,9 @@ class DocumentRun {
  private:
   Try FirstRun(int32_t number, std::optional<uint64_t> seed, bool crossings,
                const RunOn& run_on);
+  std::optional<quality::QualityReport> Judge(int32_t number, const FinishRun& framed) const;
+  void TryAfterSenders(int32_t number, const RunOn& run_on, const FinishRun& framed,
+                       const std::optional<Diagram>& before, DiagramStore given, Try& run);
 
   const DiagramStore& store_;
   const LayoutSettings& settings_;
@@ -563,6 +562,54 @@ Try DocumentRun::FirstRun(int32_t number, std::optional<uint64_t> seed, bool cro
   run.outcome.messages = std::move(shown);
   run.outcome.seed = seed;
   return run;
+}
+
+// The laid-out diagram as it will be written, judged; none when it could
+// not be drawn.
+std::optional<quality::QualityReport> DocumentRun::Judge(int32_t number,
+                                                         const FinishRun& framed) const {
+  if (layout_.laid_out.FindDiagram(number) == nullptr) return std::nullopt;
+  try {
+    const DiagramStore finished = framed(layout_.laid_out);
+    if (settings_.scored_as_written_by != nullptr) {
+      return quality::MeasureQuality(
+          DrawingOfWrittenLayout(*settings_.scored_as_written_by, finished, number));
+    }
+    return quality::MeasureQuality(
+        DrawingOfLayout(*finished.FindDiagram(number), *store_.FindDiagram(number)));
+  } catch (const DocumentError&) {
+    return std::nullopt;
+  }
+}
+
+// A diagram with message flows laid out (`run`, kept in the document) with
+// its message starts at their pools' left, the flows bent, is laid out
+// again from `given` with its message starts after their senders; the
+// second is kept when it draws fewer faults, or as many in less room.
+void DocumentRun::TryAfterSenders(int32_t number, const RunOn& run_on, const FinishRun& framed,
+                                  const std::optional<Diagram>& before, DiagramStore given,
+                                  Try& run) {
+  const std::optional<quality::QualityReport> bent = Judge(number, framed);
+  DiagramStore bent_store = std::move(layout_.laid_out);
+  const std::set<int32_t> bent_laid_out = laid_out_;
+  layout_.laid_out = std::move(given);
+  laid_out_.erase(number);
+  active_.message_starts_after_senders = true;
+  ReplayMessageBox replay(box_, run.outcome.messages);
+  Try again = run_on(layout_.laid_out, replay);
+  RunAgainIfItLeftTheBands(layout_.laid_out, number, *before, replay, run_on, again);
+  KeepRun(store_, number, settings_, framed, before, associated_, again, layout_, laid_out_);
+  active_.message_starts_after_senders = settings_.message_starts_after_senders;
+  const std::optional<quality::QualityReport> after = Judge(number, framed);
+  const bool better = again.outcome.result.ok && after &&
+                      (!bent || HasMoreFaults(*bent, *after) ||
+                       (!HasMoreFaults(*after, *bent) && after->area() < bent->area()));
+  if (better) {
+    run = std::move(again);
+  } else {
+    layout_.laid_out = std::move(bent_store);
+    laid_out_ = bent_laid_out;
+  }
 }
 
 void DocumentRun::LayOut(int32_t number) {
@@ -614,20 +661,8 @@ void DocumentRun::LayOut(int32_t number) {
   }
   Try run = FirstRun(number, seed, crossings, run_on);
   if (crossings) RunAgainIfItLeftTheBands(layout_.laid_out, number, *before, box_, run_on, run);
-  if (!KeepRun(store_, number, settings_, framed, before, associated_, run, layout_,
-               laid_out_) &&
-      again) {
-    // The bent message flows left the drawing no room to close up: the
-    // message starts follow their senders instead.
-    layout_.laid_out = std::move(*again);
-    laid_out_.erase(number);
-    active_.message_starts_after_senders = true;
-    ReplayMessageBox replay(box_, run.outcome.messages);
-    run = run_on(layout_.laid_out, replay);
-    RunAgainIfItLeftTheBands(layout_.laid_out, number, *before, replay, run_on, run);
-    KeepRun(store_, number, settings_, framed, before, associated_, run, layout_, laid_out_);
-    active_.message_starts_after_senders = settings_.message_starts_after_senders;
-  }
+  KeepRun(store_, number, settings_, framed, before, associated_, run, layout_, laid_out_);
+  if (again) TryAfterSenders(number, run_on, framed, before, std::move(*again), run);
   run.outcome.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   layout_.diagrams.push_back(std::move(run.outcome));

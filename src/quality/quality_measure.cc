@@ -278,6 +278,50 @@ void MeasureFlowPairs(const Drawing& drawing, size_t e, QualityReport& report) {
   }
 }
 
+// Axis-parallel segments farther apart than this and at most kDoubledApart
+// apart, side by side for more than kDoubledLength, read as one doubled line.
+constexpr double kDoubledNear = 0.5;
+constexpr double kDoubledApart = 6;
+constexpr double kDoubledLength = 10;
+
+bool RunDoubled(const Segment& s, const Segment& t) {
+  const auto horizontal = [](const Segment& g) {
+    return std::abs(g.a.y - g.b.y) < kDoubledNear && std::abs(g.a.x - g.b.x) > kDoubledNear;
+  };
+  const auto vertical = [](const Segment& g) {
+    return std::abs(g.a.x - g.b.x) < kDoubledNear && std::abs(g.a.y - g.b.y) > kDoubledNear;
+  };
+  const bool across_y = horizontal(s) && horizontal(t);
+  if (!across_y && !(vertical(s) && vertical(t))) return false;
+  const double apart = across_y ? std::abs(s.a.y - t.a.y) : std::abs(s.a.x - t.a.x);
+  if (apart <= kDoubledNear || apart > kDoubledApart) return false;
+  const auto lo = [&](const Segment& g) { return across_y ? std::min(g.a.x, g.b.x) : std::min(g.a.y, g.b.y); };
+  const auto hi = [&](const Segment& g) { return across_y ? std::max(g.a.x, g.b.x) : std::max(g.a.y, g.b.y); };
+  return std::min(hi(s), hi(t)) - std::max(lo(s), lo(t)) > kDoubledLength;
+}
+
+// The later connections that run beside connection `e` as one doubled line.
+void MeasureDoubledLines(const Drawing& drawing, size_t e, QualityReport& report) {
+  std::vector<int32_t> near;
+  for (const Segment& s : drawing.segments[e]) {
+    const Rect around{std::min(s.a.x, s.b.x) - kDoubledApart, std::min(s.a.y, s.b.y) - kDoubledApart,
+                      std::max(s.a.x, s.b.x) + kDoubledApart, std::max(s.a.y, s.b.y) + kDoubledApart};
+    const std::vector<int32_t> found = drawing.edges_near.Near(around);
+    near.insert(near.end(), found.begin(), found.end());
+  }
+  std::sort(near.begin(), near.end());
+  near.erase(std::unique(near.begin(), near.end()), near.end());
+  for (int32_t f : near) {
+    if (static_cast<size_t>(f) <= e) continue;
+    const std::vector<Segment>& others = drawing.segments[static_cast<size_t>(f)];
+    report.doubled_lines += std::any_of(drawing.segments[e].begin(), drawing.segments[e].end(),
+                                        [&](const Segment& s) {
+                                          return std::any_of(others.begin(), others.end(),
+                                                             [&](const Segment& t) { return RunDoubled(s, t); });
+                                        });
+  }
+}
+
 // What each connection runs through or along: symbols, borders, other
 // connections (crossings and collinear overlaps, each pair counted once).
 void MeasureConnections(const Drawing& drawing, QualityReport& report) {
@@ -292,6 +336,7 @@ void MeasureConnections(const Drawing& drawing, QualityReport& report) {
           frames.begin(), frames.end(), [&](const DrawnFrame& f) { return OnBorder(s, f.box); });
     }
     MeasureFlowPairs(drawing, e, report);
+    MeasureDoubledLines(drawing, e, report);
   }
 }
 

@@ -30,6 +30,10 @@ struct QualityReport {
   // pass through the point strictly inside their length, at an angle.
   // Shared end points and T-junctions do not count.
   int crossings = 0;
+  // Pairs of connections with two axis-parallel segments more than half a
+  // unit and at most 6 apart, side by side for more than 10 units: they
+  // read as one doubled line.
+  int doubled_lines = 0;
   // The crossings between two sequence flows, the ones a reader follows.
   int sequence_crossings = 0;
   // Sequence flows whose destination's centre lies left of their origin's

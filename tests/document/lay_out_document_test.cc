@@ -248,11 +248,10 @@ TEST(LayOutDocument, LaysOutWideUnlessLiteralAlsoInTheThreadsOfTries) {
 // out before the collaboration holding it. Its closed-up drawing is judged
 // by itself: written at that time, it would be routed among the other
 // pools' nodes where they stood before their layout, and the crossings that
-// made would keep the content at the grid's spacing (2,470 units wide in
-// this file, 1,664 closed up). The collaboration itself, its message flows
-// bent, cannot be closed up without more faults; with its message starts
-// after their senders it can (4,260 units wide at the grid's spacing,
-// 3,616 closed up).
+// made would keep the content at the grid's spacing (2,470 units wide).
+// The collaboration itself, its message flows bent, cannot be closed up
+// without more faults; with its message starts after their senders it can
+// (over 4,000 units wide at the grid's spacing).
 TEST(LayOutDocument, SubProcessContentAndCollaborationAreClosedUp) {
   const std::string name = "autolayout-process.application-processing.bpmn";
   std::filesystem::path path;

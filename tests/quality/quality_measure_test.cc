@@ -84,7 +84,16 @@ std::vector<Case> Cases() {
     d.edges = {Flow(10, 1, 2, {{40, 18}, {100, 18}}), Flow(11, 2, 1, {{100, 23}, {40, 23}}),
                Flow(12, 2, 9, {{140, 20}, {170, 20}}), Flow(13, 9, 3, {{170, 20}, {200, 20}})};
     // 5 units apart, and end to end on one line meeting in a point.
-    cases.push_back({"parallel tracks and end-to-end are no overlap", d, {.backward_flows = 1}});
+    cases.push_back({"parallel tracks 5 apart read doubled; end to end is no overlap", d,
+                     {.doubled_lines = 1, .backward_flows = 1}});
+  }
+  {
+    DrawnDiagram d = Row();
+    d.edges = {Flow(10, 1, 2, {{40, 18}, {100, 18}}), Flow(11, 2, 1, {{100, 25}, {40, 25}}),
+               Flow(12, 3, 4, {{40, 30}, {49, 30}}), Flow(13, 3, 4, {{40, 33}, {49, 33}})};
+    // 7 apart; 3 apart but side by side for 9 units only.
+    cases.push_back({"tracks 7 apart, or side by side for 9 units, are not doubled", d,
+                     {.backward_flows = 1}});
   }
   {
     DrawnDiagram d;

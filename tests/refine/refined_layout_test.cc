@@ -92,15 +92,17 @@ bool Overlap(const Symbol& a, const Symbol& b) {
          a.position[1] - a.size[1] < b.position[1] && b.position[1] - b.size[1] < a.position[1];
 }
 
-// Diagram 1 of `store` laid out by one run, refined or not.
-Diagram RunOnce(const host::DiagramStore& store, uint64_t seed, bool refined) {
+// Diagram 1 of `store` laid out by one run, refined or not (with its
+// message starts after their senders or not).
+Diagram RunOnce(const host::DiagramStore& store, uint64_t seed, bool refined,
+                bool after_senders = false) {
   host::MemoryHost memory(store, 1);
   host::MemoryLauncher launcher(memory);
   host::MemoryStringTable strings;
   testing::ScriptedMessageBox box;
   std::unique_ptr<RandomSource> random = MakeRandomSource(seed);
   Application application(launcher, strings, box, *random);
-  FlowRefinement refinement;
+  FlowRefinement refinement(after_senders);
   if (refined) application.SetPlanRefinement(&refinement);
   const RunResult result = application.Run("1");
   EXPECT_TRUE(result.laid_out_as_reported()) << result.message;
@@ -173,11 +175,22 @@ TEST(RefinedLayout, LiteralSettingLaysOutAsTheStepsAlone) {
     EXPECT_EQ(*layout.laid_out.FindDiagram(1), RunOnce(store, seed, false)) << "seed " << seed;
     settings.literal = false;
     const host::DocumentLayout refined = host::LayOutDocument(store, settings, box);
-    // The refined layout is the run with its plan refined, its drawing then
-    // closed up.
-    Diagram compacted = RunOnce(store, seed, true);
-    host::CompactDrawing(compacted);
-    EXPECT_EQ(*refined.laid_out.FindDiagram(1), compacted) << "seed " << seed;
+    // The refined layout is the run with its plan refined (its message
+    // flows bent, or its message starts after their senders), its drawing
+    // then closed up as far as that shows no more faults: with the
+    // narrowest gaps, wider ones, or not at all.
+    const Diagram& laid_out = *refined.laid_out.FindDiagram(1);
+    bool found = false;
+    for (bool after_senders : {false, true}) {
+      const Diagram run = RunOnce(store, seed, true, after_senders);
+      found = found || laid_out == run;
+      for (double scale : {1.0, 1.5, 2.0}) {
+        Diagram compacted = run;
+        host::CompactDrawing(compacted, {host::kShapeGapX * scale, host::kShapeGapY * scale});
+        found = found || laid_out == compacted;
+      }
+    }
+    EXPECT_TRUE(found) << "seed " << seed;
   }
 }
 
