@@ -17,7 +17,8 @@
 namespace kovdgm::host {
 namespace {
 
-constexpr double kNameGap = 4;  // between a symbol and the name drawn below it
+constexpr double kNameGap = 4;
+constexpr double kNameClear = 10;  // between a name and the pool's right border  // between a symbol and the name drawn below it
 constexpr double kGroupMargin = 20;  // around what a group box frames
 constexpr double kGroupNameHeight = 2 * kLabelLineHeight;
 // Along a flow, before and after its name as the router sets it.
@@ -62,24 +63,26 @@ std::optional<Rect> NameBelow(const std::string& name, const Rect& box) {
               box.y1 + kNameGap + height};
 }
 
-// The room a name below `box` takes: its height below the box, no wider than
-// the box. A name wider than its symbol reaches into the gaps beside it,
-// under the flows that run level with the symbol's middle, as drawings by
-// hand have it; the router keeps it clear of what lies there.
-Rect DownOnly(Rect name, const Rect& box) {
-  name.x0 = std::max(name.x0, box.x0);
-  name.x1 = std::min(name.x1, box.x1);
+// The room a name below `box` takes: its height below the box, and across
+// only what reaches farther out than `reach` beside the box. A name wider
+// than its symbol reaches into the gaps beside it, under the flows that run
+// level with the symbol's middle, as drawings by hand have it; the gap left
+// keeps it clear of the next symbol.
+Rect DownOnly(Rect name, const Rect& box, double reach) {
+  name.x0 = std::min(box.x0, name.x0 + reach);
+  name.x1 = std::max(box.x1, name.x1 - reach);
   return name;
 }
 
-// What a symbol takes up: its box, the events on its border and, down, the
-// names drawn below it and them.
-Rect Footprint(const Symbol& symbol) {
+// What a symbol takes up: its box, the events on its border and the names
+// drawn below it and them, across only where a name reaches farther than
+// `reach` beside its symbol.
+Rect Footprint(const Symbol& symbol, double reach = 0) {
   const Rect box = RectOf(symbol);
   Rect room = box;
   if (HasNameBelow(symbol.type) && !IsAnnotation(symbol)) {
     if (std::optional<Rect> name = NameBelow(symbol.name, box)) {
-      room = Union(room, DownOnly(*name, box));
+      room = Union(room, DownOnly(*name, box, reach));
     }
   }
   for (const AttachedEvent& event : symbol.attached) {
@@ -88,10 +91,27 @@ Rect Footprint(const Symbol& symbol) {
                   box.y0 + event.offset[1] + event.size[1]};
     room = Union(room, on);
     if (std::optional<Rect> name = NameBelow(event.name, on)) {
-      room = Union(room, DownOnly(*name, on));
+      room = Union(room, DownOnly(*name, on, reach));
     }
   }
   return room;
+}
+
+// The right edge of the names drawn below a symbol and the events on its
+// border, at their full width; the symbol's left edge when it has none.
+double NamesRight(const Symbol& symbol) {
+  const Rect box = RectOf(symbol);
+  double right = box.x0;
+  if (HasNameBelow(symbol.type) && !IsAnnotation(symbol)) {
+    if (std::optional<Rect> name = NameBelow(symbol.name, box)) right = std::max(right, name->x1);
+  }
+  for (const AttachedEvent& event : symbol.attached) {
+    const Rect on{box.x0 + event.offset[0], box.y0 + event.offset[1],
+                  box.x0 + event.offset[0] + event.size[0],
+                  box.y0 + event.offset[1] + event.size[1]};
+    if (std::optional<Rect> name = NameBelow(event.name, on)) right = std::max(right, name->x1);
+  }
+  return right;
 }
 
 bool TakesRoom(const Symbol& symbol) {
@@ -340,7 +360,9 @@ class Compaction {
     for (size_t i = 0; i < s_.size(); ++i) {
       if (band_of_[i] < 0) continue;
       const int32_t pool = Group(bands_[static_cast<size_t>(band_of_[i])].pool);
-      const Rect room = Footprint(s_[i]);
+      // A name may reach into the gap beside its symbol up to 5 units short
+      // of the next symbol.
+      const Rect room = Footprint(s_[i], std::max(0.0, gaps_.across - 5));
       spans[pool].push_back({room.x0, room.x1});
     }
     for (auto& [pool, pool_spans] : spans) {
@@ -355,7 +377,18 @@ class Compaction {
       AxisMap& map = across_[pool];
       const double end = AddSpans(map, joined, start, margin, joined.front().lo - start,
                                   gaps_.across, RoomForFlowNames(pool, joined));
-      content_right_[pool] = end;
+      // A name wider than its symbol stays inside the pool, 10 units clear
+      // of its border, even where it reaches past the last symbol.
+      double names_right = end;
+      for (size_t i = 0; i < s_.size(); ++i) {
+        if (band_of_[i] < 0 || Group(bands_[static_cast<size_t>(band_of_[i])].pool) != pool) {
+          continue;
+        }
+        const Rect box = RectOf(s_[i]);
+        const double dx = map(box.x0) - box.x0;
+        names_right = std::max(names_right, NamesRight(s_[i]) + dx + kNameClear - kBandMarginX);
+      }
+      content_right_[pool] = std::max(end, names_right);
     }
   }
 

@@ -168,17 +168,28 @@ TEST(DrawingCompaction, NamesBelowSymbolsTakeRoomDownNotAcross) {
 }
 
 // The pool closes up to its content and margin, yet the name below its last
-// event, wider than the event, still ends inside it.
+// event, wider than the event, still ends inside it, 10 units clear of its
+// border; a name too wide for the gap beside its event keeps 5 units clear
+// of the task before it.
 TEST(DrawingCompaction, TheNameBelowThePoolsLastEventEndsInsideThePool) {
-  Diagram diagram;
-  Symbol event = Frame(10, kTypeEvent, {482, 82, 518, 118});
-  event.name = "Expense reimbursement rejected";
-  diagram.symbols = {Frame(1, kTypePool, {0, 0, 900, 300}), Task(11, 300, 100), event};
-  CompactDrawing(diagram);
-  const Rect e = RectOf(*diagram.FindSymbol(10));
-  const double half = LabelWidth(WrapLabel(event.name, kOutsideLabelWidth)) / 2;
-  EXPECT_LE((e.left + e.right) / 2.0 + half, RectOf(*diagram.FindSymbol(1)).right);
-  EXPECT_EQ(RectOf(*diagram.FindSymbol(1)).right, e.right + kBandMarginX);
+  for (const char* name : {"Expense reimbursement rejected", "New position announced",
+                           "Supercalifragilisticexpialidocious"}) {
+    SCOPED_TRACE(name);
+    Diagram diagram;
+    Symbol event = Frame(10, kTypeEvent, {482, 82, 518, 118});
+    event.name = name;
+    diagram.symbols = {Frame(1, kTypePool, {0, 0, 900, 300}), Task(11, 300, 100), event};
+    CompactDrawing(diagram);
+    const Rect e = RectOf(*diagram.FindSymbol(10));
+    const Rect task = RectOf(*diagram.FindSymbol(11));
+    const double half = LabelWidth(WrapLabel(event.name, kOutsideLabelWidth)) / 2;
+    const double middle = (e.left + e.right) / 2.0;
+    const int pool_right = RectOf(*diagram.FindSymbol(1)).right;
+    EXPECT_LE(middle + half + 10, pool_right + 0.5);  // positions are whole units
+    EXPECT_LE(pool_right, std::max<double>(e.right + kBandMarginX, middle + half + 11));
+    EXPECT_GE(middle - half, task.right + 5);
+    EXPECT_GE(e.left - task.right, kShapeGapX);
+  }
 }
 
 // A named sequence flow from a symbol to the next one level with it runs on
