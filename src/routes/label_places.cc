@@ -2,6 +2,7 @@
 // flows, where they cover no symbol, route or other name.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "routes/label_text.h"
@@ -24,6 +25,20 @@ bool RouterState::LabelFree(const SymbolBox& box, int own_node, bool routes_too)
     if (a.y == b.y) return a.y > box.y0 && a.y < box.y1 && a.x < box.x1 && b.x > box.x0;
     return a.x > box.x0 && a.x < box.x1 && a.y < box.y1 && b.y > box.y0;
   });
+}
+
+// The innermost pool or lane whose box holds all of `box`; none outside
+// every frame.
+std::optional<SymbolBox> RouterState::FrameAround(const SymbolBox& box) const {
+  std::optional<SymbolBox> around;
+  for (const RouteNode& node : nodes) {
+    if (node.kind != RouteNodeKind::kPool && node.kind != RouteNodeKind::kLane) continue;
+    if (!Within(box, node.box)) continue;
+    if (!around || node.box.Width() * node.box.Height() < around->Width() * around->Height()) {
+      around = node.box;
+    }
+  }
+  return around;
 }
 
 // Names under events, gateways and artifacts: centred below, unless a route
@@ -51,15 +66,20 @@ void RouterState::PlaceNodeLabels(RoutedDiagram& result) {
       farther[more++] = {c.x0, c.y0 + dy, c.x1, c.y1 + dy};
       farther[more++] = {c.x0, c.y0 + 2 * dy, c.x1, c.y1 + 2 * dy};
     }
-    // Where every place is crossed by a route, the first that at least
-    // covers no symbol and no name.
-    const auto free = [&](bool routes_too) {
+    // The first place inside the pool or lane that holds the symbol and
+    // clear of routes; else the first clear of routes; where every place is
+    // crossed by a route, the first that at least covers no symbol and no
+    // name.
+    const std::optional<SymbolBox> frame = FrameAround(box);
+    const auto free = [&](bool routes_too, bool inside) {
       return std::find_if(farther.begin(), farther.end(), [&](const SymbolBox& candidate) {
-        return LabelFree(candidate, static_cast<int>(i), routes_too);
+        return (!inside || !frame || Within(candidate, *frame)) &&
+               LabelFree(candidate, static_cast<int>(i), routes_too);
       });
     };
-    auto found = free(true);
-    if (found == farther.end()) found = free(false);
+    auto found = free(true, true);
+    if (found == farther.end()) found = free(true, false);
+    if (found == farther.end()) found = free(false, false);
     if (found != farther.end()) label.box = *found;
     labels->Add(label.box, static_cast<int64_t>(i));
     result.labels.push_back({nodes[i].id, std::move(label)});

@@ -152,6 +152,12 @@ inline bool Overlaps(const SymbolBox& a, const SymbolBox& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
+// Whether all of `inner` lies inside `outer` (on its border counts).
+inline bool Within(const SymbolBox& inner, const SymbolBox& outer) {
+  return inner.x0 >= outer.x0 && inner.x1 <= outer.x1 && inner.y0 >= outer.y0 &&
+         inner.y1 <= outer.y1;
+}
+
 bool AlongBorder(RoutePoint a, RoutePoint b, const SymbolBox& box);
 
 // Points without repeats and without points inside a straight run.
@@ -313,6 +319,7 @@ struct RouterState {
   // Whether a name's box covers no symbol but `own_node`'s, no other name
   // and (with `routes_too`) no route.
   bool LabelFree(const SymbolBox& box, int own_node, bool routes_too = true) const;
+  std::optional<SymbolBox> FrameAround(const SymbolBox& box) const;
 
   const RouteInput& in;
   const std::vector<RouteNode>& nodes;

@@ -144,6 +144,22 @@ TEST(RouteRules, EventNamesGoBelowUnlessAFlowRunsThere) {
 }
 
 
+TEST(RouteRules, AnEventNameNearItsPoolsBorderStaysInsideThePool) {
+  // The end event stands 34 units from its pool's right border, its name
+  // one word far wider than that: centred below, it would cross the border.
+  RouteInput input;
+  input.nodes = {Node(1, RouteNodeKind::kPool, 0, 0, 400, 300),
+                 Node(2, RouteNodeKind::kActivity, 100, 78, 100, 80),
+                 Node(3, RouteNodeKind::kEvent, 330, 100, 36, 36, "Supercalifragilisticexpialidocious")};
+  input.edges = {Flow(10, 2, 3)};
+  const RoutedDiagram routes = RouteDiagram(input);
+  const LabelledNode* name = routes.FindLabel(3);
+  ASSERT_NE(name, nullptr);
+  EXPECT_LE(name->label.box.x1, 400);
+  EXPECT_GE(name->label.box.x0, 0);
+  EXPECT_LE(name->label.box.y1, 300);
+}
+
 // The side of `box` a route end at `end` lies on, judged by the way the
 // route runs from it (to `next`).
 const char* SideOf(RoutePoint end, RoutePoint next) {
