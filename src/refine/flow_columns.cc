@@ -135,6 +135,8 @@ PlanGraph KeptFlows(const PlanGraph& graph, const std::vector<bool>& loop_return
   return kept;
 }
 
+}  // namespace
+
 int32_t CloseUpLayers(PlanGraph& graph) {
   std::map<int32_t, int32_t> used;
   for (const PlanNode& node : graph.nodes) used.emplace(node.layer, 0);
@@ -143,8 +145,6 @@ int32_t CloseUpLayers(PlanGraph& graph) {
   for (PlanNode& node : graph.nodes) node.layer = used[node.layer];
   return next;
 }
-
-}  // namespace
 
 std::vector<bool> FindLoopReturns(const PlanGraph& graph) {
   const size_t n = graph.nodes.size();

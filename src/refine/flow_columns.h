@@ -31,4 +31,8 @@ std::vector<bool> FindLoopReturns(const PlanGraph& graph);
 int32_t AssignFlowLayers(PlanGraph& graph, const std::vector<bool>& loop_returns,
                          bool message_starts_after_senders = true);
 
+// Renumbers the layers the nodes take 1, 2, ... in their order, so that no
+// layer is left empty. Returns the highest (0 for no nodes).
+int32_t CloseUpLayers(PlanGraph& graph);
+
 }  // namespace kovdgm

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <utility>
 #include <set>
+#include <utility>
 #include <vector>
+
+#include "refine/flow_columns.h"
 
 namespace kovdgm {
 
@@ -56,14 +58,8 @@ int32_t SpreadLooseNodes(PlanGraph& graph, int32_t layer_count) {
       graph.nodes[v].layer = static_cast<int32_t>(fewest - taken.begin());
     }
   }
-  if (!dealt) return layer_count;
   // Columns the loose nodes left are closed up.
-  std::map<int32_t, int32_t> renumbered;
-  for (const PlanNode& node : graph.nodes) renumbered.emplace(node.layer, 0);
-  int32_t next = 0;
-  for (auto& [layer, to] : renumbered) to = ++next;
-  for (PlanNode& node : graph.nodes) node.layer = renumbered[node.layer];
-  return next;
+  return dealt ? CloseUpLayers(graph) : layer_count;
 }
 
 }  // namespace kovdgm

@@ -556,6 +556,21 @@ TEST(BpmnDocumentLayout, CorpusPicturesAgreeWithTheWrittenFiles) {
   }
 }
 
+// `text` laid out with seed 1 as the command does it (each try judged as
+// written) and written back; empty, with a failure, when the layout fails.
+std::string WrittenLayout(const std::string& text, const std::string& name) {
+  DocumentFile file = DocumentFile::Parse(text, name, DocumentFormat::kBpmn);
+  testing::ScriptedMessageBox box({kAnswerYes});
+  LayoutSettings settings{{}, 1};
+  settings.scored_as_written_by = &file;
+  const DocumentLayout layout = LayOutDocument(file.store(), settings, box);
+  if (!layout.all_ok()) {
+    ADD_FAILURE() << name << " did not lay out";
+    return "";
+  }
+  return file.Serialize(layout.laid_out);
+}
+
 // A wide pool above a narrow one, and text annotations that no association
 // ties to anything: each lies outside every pool, at least 30 units clear
 // of them and apart from the other. The short one fits beside the narrow
@@ -583,13 +598,8 @@ TEST(BpmnDocumentLayout, LooseAnnotationsGoWhereTheDrawingHasRoom) {
                                        Chain("G", {"S2", "U1", "E2"}) + R"(
   <bpmn:textAnnotation id="Short"><bpmn:text>a note</bpmn:text></bpmn:textAnnotation>
 </bpmn:process>)");
-  DocumentFile file = DocumentFile::Parse(text, "loose.bpmn", DocumentFormat::kBpmn);
-  testing::ScriptedMessageBox box({kAnswerYes});
-  LayoutSettings settings{{}, 1};
-  settings.scored_as_written_by = &file;
-  DocumentLayout layout = LayOutDocument(file.store(), settings, box);
-  ASSERT_TRUE(layout.all_ok());
-  const std::string written = file.Serialize(layout.laid_out);
+  const std::string written = WrittenLayout(text, "loose.bpmn");
+  ASSERT_FALSE(written.empty());
   const std::optional<Bounds> wide = BoundsOf(written, "Wide");
   const std::optional<Bounds> narrow = BoundsOf(written, "Narrow");
   ASSERT_TRUE(wide && narrow) << written;
@@ -644,13 +654,8 @@ TEST(BpmnDocumentLayout, AMessageStartedPoolStartsAtItsLeft) {
 <bpmn:process id="B"><bpmn:startEvent id="SB"><bpmn:messageEventDefinition/></bpmn:startEvent>
   <bpmn:task id="U1"/><bpmn:endEvent id="EB"/>)" + Chain("G", {"SB", "U1", "EB"}) + R"(
 </bpmn:process>)");
-  DocumentFile file = DocumentFile::Parse(text, "message.bpmn", DocumentFormat::kBpmn);
-  testing::ScriptedMessageBox box({kAnswerYes});
-  LayoutSettings settings{{}, 1};
-  settings.scored_as_written_by = &file;
-  DocumentLayout layout = LayOutDocument(file.store(), settings, box);
-  ASSERT_TRUE(layout.all_ok());
-  const std::string written = file.Serialize(layout.laid_out);
+  const std::string written = WrittenLayout(text, "message.bpmn");
+  ASSERT_FALSE(written.empty());
   const std::optional<Bounds> start_a = BoundsOf(written, "SA");
   const std::optional<Bounds> start_b = BoundsOf(written, "SB");
   const std::optional<Bounds> sender = BoundsOf(written, "T4");
