@@ -96,7 +96,7 @@ void SortLayer(const PlanGraph& graph, const std::vector<bool>& pinned,
     }
     keyed.emplace_back(key, v);
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) -> bool {
     const Coord band_a = graph.nodes[a.second].band;
     const Coord band_b = graph.nodes[b.second].band;
     if (band_a != band_b) return band_a < band_b;
