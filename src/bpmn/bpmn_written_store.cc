@@ -49,6 +49,7 @@ class StoreWriter {
   }
 
   DiagramStore Run() {
+    MoveOwnPools();
     for (size_t i = 0; i < m_.elements.size(); ++i) {
       const BpmnElement& element = m_.elements[i];
       if (element.kind == BpmnKind::kConnection || element.kind == BpmnKind::kBoundaryEvent) {
@@ -68,6 +69,28 @@ class StoreWriter {
     if (element.store_id == 0 || element.diagram == 0) return nullptr;
     Diagram* diagram = store_.FindDiagram(element.diagram);
     return diagram == nullptr ? nullptr : diagram->FindSymbol(element.store_id);
+  }
+
+  // The host's own pools (which the file has no element for) move down as
+  // far as the pool spacing moved their lanes; read before the lanes move.
+  void MoveOwnPools() {
+    for (const OwnPool& pool : m_.own_pools) {
+      Diagram* diagram = store_.FindDiagram(pool.diagram);
+      Symbol* symbol = diagram == nullptr ? nullptr : diagram->FindSymbol(pool.store_id);
+      if (symbol == nullptr) continue;
+      for (size_t i = 0; i < m_.elements.size(); ++i) {
+        const BpmnElement& lane = m_.elements[i];
+        if (lane.kind != BpmnKind::kLane || lane.diagram != pool.diagram ||
+            lane.container != pool.container) {
+          continue;
+        }
+        const Symbol* laid_out = StoreSymbol(lane);
+        const std::optional<Box> box = WrittenBox(*g_, i);
+        if (laid_out == nullptr || !box) continue;
+        symbol->position[1] += Whole(box->bottom()) - laid_out->position[1];
+        break;
+      }
+    }
   }
 
   // An activity's events are its symbol's attached events in document

@@ -666,5 +666,37 @@ TEST(BpmnDocumentLayout, AMessageStartedPoolStartsAtItsLeft) {
   EXPECT_LT(pool_b->right(), sender->x + 300) << "pool B is no wider than its content needs";
 }
 
+// A drawn pool, and right below it the lanes of a process that no
+// participant draws: the lanes stand 30 units below the pool, as pools do,
+// not as if they were more lanes of it.
+TEST(BpmnDocumentLayout, LanesInNoPoolStandApartFromThePoolAboveThem) {
+  const std::string text = Definitions(R"(
+<bpmn:collaboration id="C"><bpmn:participant id="Pool" name="Pool" processRef="A"/></bpmn:collaboration>
+<bpmn:process id="A"><bpmn:startEvent id="SA"/><bpmn:task id="TA"/>)" + Flow("FA", "SA", "TA") +
+                                       R"(</bpmn:process>
+<bpmn:process id="B">
+  <bpmn:laneSet id="LS">
+    <bpmn:lane id="L1" name="One"><bpmn:flowNodeRef>SB</bpmn:flowNodeRef></bpmn:lane>
+    <bpmn:lane id="L2" name="Two"><bpmn:flowNodeRef>TB</bpmn:flowNodeRef></bpmn:lane>
+  </bpmn:laneSet>
+  <bpmn:startEvent id="SB"/><bpmn:task id="TB"/>)" + Flow("FB", "SB", "TB") +
+                                       "</bpmn:process>" +
+                                       Plane("C", Shape("Pool", 0, 0, 600, 150) +
+                                                      Shape("SA", 100, 57, 36, 36) +
+                                                      Shape("TA", 200, 35, 100, 80) +
+                                                      Shape("L1", 30, 150, 570, 150) +
+                                                      Shape("L2", 30, 300, 570, 150) +
+                                                      Shape("SB", 100, 207, 36, 36) +
+                                                      Shape("TB", 200, 335, 100, 80)));
+  const std::string written = WrittenLayout(text, "lanes-below.bpmn");
+  ASSERT_FALSE(written.empty());
+  const std::optional<Bounds> pool = BoundsOf(written, "Pool");
+  const std::optional<Bounds> first = BoundsOf(written, "L1");
+  const std::optional<Bounds> second = BoundsOf(written, "L2");
+  ASSERT_TRUE(pool && first && second) << written;
+  EXPECT_GE(first->y - pool->bottom(), 30) << written;
+  EXPECT_EQ(second->y, first->bottom()) << "the lanes keep together";
+}
+
 }  // namespace
 }  // namespace kovdgm::host
