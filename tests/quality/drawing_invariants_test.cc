@@ -145,8 +145,9 @@ TEST(DrawingInvariants, CorpusFilesStrippedOfTheirDrawing) {
 // Laid out with their drawing kept, the corpus's files hold the zeros too,
 // as written: labels clear of nodes and each other (data inputs and outputs
 // and groups among them), no overlapping nodes, no segment on a border or
-// diagonal. A diagram the layout finds nothing to lay out in is written as
-// its authors drew it, and is not judged.
+// diagonal; pools, the host's own around lanes no participant holds among
+// them, stand apart. A diagram the layout finds nothing to lay out in is
+// written as its authors drew it, and is not judged.
 TEST(DrawingInvariants, CorpusFilesAsDrawn) {
   for (const std::filesystem::path& path : testing::CorpusFiles()) {
     std::ifstream in(path, std::ios::binary);
@@ -154,6 +155,7 @@ TEST(DrawingInvariants, CorpusFilesAsDrawn) {
     text << in.rdbuf();
     for (const Judged& j : LayOutAndJudge(text.str(), path.filename().string() + " as drawn")) {
       if (!j.laid_out) continue;
+      ExpectPoolsApart(j);
       for (const Invariant& invariant : Invariants()) {
         if (!invariant.in_corpus) continue;
         EXPECT_EQ(invariant.count(j.written), 0)
